@@ -1,0 +1,21 @@
+#include "testenvironment.h"
+
+#include <QDir>
+#include <unistd.h>
+
+TestEnvironment::TestEnvironment()
+{
+    const QString base = m_home.path();
+    for (const char* folder : {"config", "data", "cache"})
+        QDir(base).mkpath(QString::fromLatin1(folder));
+    qputenv("HOME", base.toUtf8());
+    qputenv("XDG_CONFIG_HOME", (base + "/config").toUtf8());
+    qputenv("XDG_DATA_HOME", (base + "/data").toUtf8());
+    qputenv("XDG_CACHE_HOME", (base + "/cache").toUtf8());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Chromium will not start as root with its sandbox on; test runs in CI are root.
+    if (geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
