@@ -1,0 +1,219 @@
+#include "form1.h"
+
+#include "browser/browserview.h"
+#include "browser/viewevents.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+namespace
+{
+
+const QString caption = QStringLiteral("ombrix自动学习型浏览器v1.6");
+const QString noticeText =
+    QStringLiteral("ombrix自动学习型浏览器（2016年市学校安全教育平台专版）"
+                   "设计目的是为了让大家更快的完成学习任务。虽然只要点一次鼠标就可以完成学习任务，"
+                   "但还是建议你认真学习！");
+constexpr int studyWatchIntervalMs = 5000;
+
+// The design's "宋体"; Linux desktops seldom have it, so the nearest CJK faces stand in.
+QFont songTi(qreal pointSize)
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("SimSun"), QStringLiteral("宋体"),
+                      QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Noto Sans CJK SC")});
+    font.setPointSizeF(pointSize);
+    return font;
+}
+
+template <typename Widget> Widget* named(Widget* widget, const char* name)
+{
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+QLabel* label(QWidget* parent, const char* name, const QString& text, const TwipsRect& rect)
+{
+    auto* control = named(new QLabel(text, parent), name);
+    control->setGeometry(rect.toPixels());
+    return control;
+}
+
+// A text box is known to assistive technology by the caption of the label beside it.
+QLineEdit* textBox(QWidget* parent, const char* name, const QLabel* caption, qreal pointSize,
+                   const TwipsRect& rect)
+{
+    auto* control = named(new QLineEdit(parent), name);
+    control->setAccessibleName(caption->text());
+    control->setFont(songTi(pointSize));
+    control->setGeometry(rect.toPixels());
+    return control;
+}
+
+QTimer* studyTimer(QObject* parent, const char* name)
+{
+    auto* timer = named(new QTimer(parent), name);
+    timer->setInterval(studyWatchIntervalMs);
+    return timer;
+}
+
+} // namespace
+
+Form1::Form1(QWebEngineProfile* profile, const PortalSettings& settings, QWidget* parent)
+    : QMainWindow(parent), m_settings(settings)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(caption);
+    setFont(songTi(9));
+    setCentralWidget(new QWidget(this));
+    createMenu();
+    createViews(profile);
+    createPanel();
+    m_timer3 = studyTimer(this, "Timer3");
+    m_timer4 = studyTimer(this, "Timer4");
+    m_viewEvents = new ViewEvents(
+        {this, m_webBrowser1, m_webBrowser2, m_webBrowser3, m_command2, m_command3}, this);
+    fitToScreen();
+    Form_Load();
+}
+
+// Pages must go before the profile they belong to, which outlives the window.
+Form1::~Form1()
+{
+    delete m_webBrowser1;
+    delete m_webBrowser2;
+    delete m_webBrowser3;
+}
+
+void Form1::createMenu()
+{
+    m_clearhc = named(menuBar()->addAction(QStringLiteral("清除缓存")), "clearhc");
+}
+
+void Form1::createViews(QWebEngineProfile* profile)
+{
+    // Created bottom first: view 2 lies under view 1, view 3 over both.
+    QWidget* client = centralWidget();
+    m_webBrowser2 = new BrowserView(QStringLiteral("WebBrowser2"), profile, client);
+    m_webBrowser1 = new BrowserView(QStringLiteral("WebBrowser1"), profile, client);
+    m_webBrowser3 = new BrowserView(QStringLiteral("WebBrowser3"), profile, client);
+    m_webBrowser3->hide();
+    placeDesigned(m_webBrowser1, m_layout.webBrowser1);
+    placeDesigned(m_webBrowser2, m_layout.webBrowser2);
+    placeDesigned(m_webBrowser3, m_layout.webBrowser3);
+}
+
+void Form1::createPanel()
+{
+    QWidget* client = centralWidget();
+    m_command2 = named(new QPushButton(QStringLiteral("连续学习"), client), "Command2");
+    m_command2->setFont(songTi(15.75));
+    placeDesigned(m_command2, m_layout.command2);
+    m_frame1 = createFrame1();
+    placeDesigned(m_frame1, m_layout.frame1);
+    m_frame2 = createFrame2();
+    placeDesigned(m_frame2, m_layout.frame2);
+}
+
+QGroupBox* Form1::createFrame1()
+{
+    auto* frame = named(new QGroupBox(QStringLiteral("登录"), centralWidget()), "Frame1");
+    const QLabel* label10 = label(frame, "Label10", QStringLiteral("用户名"), {240, 300, 615, 255});
+    m_text3 = textBox(frame, "Text3", label10, 10.5, {1080, 240, 1455, 375});
+    const QLabel* label9 = label(frame, "Label9", QStringLiteral("密  码"), {240, 780, 615, 255});
+    m_text2 = textBox(frame, "Text2", label9, 12, {1080, 720, 1455, 375});
+    m_text2->setEchoMode(QLineEdit::Password);
+    m_text2->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+    QLabel* label8 = label(frame, "Label8", QStringLiteral("验证码"), {240, 1320, 615, 255});
+    label8->hide();
+    m_text1 = textBox(frame, "Text1", label8, 14.25, {1080, 1200, 1455, 405});
+    m_text1->hide();
+    m_command3 = named(new QPushButton(QStringLiteral("登录"), frame), "Command3");
+    m_command3->setGeometry(TwipsRect{720, 1200, 1575, 540}.toPixels());
+    return frame;
+}
+
+QGroupBox* Form1::createFrame2()
+{
+    auto* frame = named(new QGroupBox(QStringLiteral("注意"), centralWidget()), "Frame2");
+    label(frame, "Label6", noticeText, {240, 240, 2295, 1335})->setWordWrap(true);
+    QLabel* label1 =
+        label(frame, "Label1", QStringLiteral("欢迎免费定制远程培训软件"), {240, 2256, 2415, 255});
+    QFont bold = songTi(9);
+    bold.setBold(true);
+    label1->setFont(bold);
+    label1->setStyleSheet(QStringLiteral("color: red;"));
+    label(frame, "Label7", QStringLiteral("建议分辨率：1440*900以上"), {240, 2880, 2175, 255});
+    return frame;
+}
+
+void Form1::placeDesigned(QWidget* control, const TwipsRect& rect)
+{
+    control->setGeometry(rect.toPixels());
+}
+
+// Opens at the designed client size, or smaller when the screen is smaller.
+void Form1::fitToScreen()
+{
+    QSize size(TwipsRect::toPixels(15120),
+               TwipsRect::toPixels(9915) + menuBar()->sizeHint().height());
+    if (const QScreen* shown = screen())
+        size = size.boundedTo(shown->availableGeometry().size());
+    resize(size);
+}
+
+void Form1::Form_Load()
+{
+    for (BrowserView* view : {m_webBrowser1, m_webBrowser2, m_webBrowser3})
+        view->setSilent(true);
+    if (m_settings.portalHomeUrl().isValid())
+        m_webBrowser1->Navigate(m_settings.portalHomeUrl());
+    m_webBrowser1->show();
+    m_webBrowser2->show();
+    if (m_settings.portalLoginUrl().isValid())
+        m_webBrowser2->Navigate(m_settings.portalLoginUrl());
+}
+
+void Form1::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    Form_Resize();
+}
+
+void Form1::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        Form_Activate();
+}
+
+void Form1::Form_Resize()
+{
+    applyLayoutRule(LayoutRule::Mode::Resize);
+}
+
+void Form1::Form_Activate()
+{
+    applyLayoutRule(LayoutRule::Mode::Activate);
+}
+
+void Form1::applyLayoutRule(LayoutRule::Mode mode)
+{
+    const float clientWidth = TwipsRect::fromPixels(width());
+    const float outerHeight = TwipsRect::fromPixels(frameGeometry().height());
+    m_layout = LayoutRule::apply(m_layout, clientWidth, outerHeight, mode);
+    placeDesigned(m_webBrowser1, m_layout.webBrowser1);
+    placeDesigned(m_frame1, m_layout.frame1);
+    placeDesigned(m_frame2, m_layout.frame2);
+    placeDesigned(m_command2, m_layout.command2);
+    placeDesigned(m_webBrowser2, m_layout.webBrowser2);
+    update();
+    placeDesigned(m_webBrowser3, m_layout.webBrowser3);
+}

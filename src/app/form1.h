@@ -1,0 +1,68 @@
+#pragma once
+
+#include "layoutrule.h"
+#include "portalsettings.h"
+
+#include <QMainWindow>
+
+class BrowserView;
+class QAction;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+class QWebEngineProfile;
+class ViewEvents;
+
+// The program's one window: three browser views laid over one rectangle, and the right-hand
+// panel with the continuous-study button, the sign-in frame and the notice frame.
+class Form1 : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    Form1(QWebEngineProfile* profile, const PortalSettings& settings, QWidget* parent = nullptr);
+    ~Form1() override;
+
+    BrowserView* webBrowser1() const { return m_webBrowser1; }
+    BrowserView* webBrowser2() const { return m_webBrowser2; }
+    BrowserView* webBrowser3() const { return m_webBrowser3; }
+    const FormLayout& layoutTwips() const { return m_layout; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void createMenu();
+    void createViews(QWebEngineProfile* profile);
+    void createPanel();
+    QGroupBox* createFrame1();
+    QGroupBox* createFrame2();
+    void placeDesigned(QWidget* control, const TwipsRect& rect);
+    void fitToScreen();
+
+    void Form_Load();
+    void Form_Resize();
+    void Form_Activate();
+    void applyLayoutRule(LayoutRule::Mode mode);
+
+    PortalSettings m_settings;
+    FormLayout m_layout = FormLayout::designed();
+
+    QAction* m_clearhc = nullptr;
+    BrowserView* m_webBrowser1 = nullptr;
+    BrowserView* m_webBrowser2 = nullptr;
+    BrowserView* m_webBrowser3 = nullptr;
+    QPushButton* m_command2 = nullptr;
+    QGroupBox* m_frame1 = nullptr;
+    QGroupBox* m_frame2 = nullptr;
+    QLineEdit* m_text1 = nullptr;
+    QLineEdit* m_text2 = nullptr;
+    QLineEdit* m_text3 = nullptr;
+    QPushButton* m_command3 = nullptr;
+    QTimer* m_timer3 = nullptr;
+    QTimer* m_timer4 = nullptr;
+    ViewEvents* m_viewEvents = nullptr;
+};

@@ -1,0 +1,76 @@
+#include "browserview.h"
+
+#include "browserpage.h"
+#include "pagescript.h"
+
+#include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
+
+namespace
+{
+const QString documentCompleteScript = QStringLiteral("ombrix-document-complete");
+const QString windowCloseScript = QStringLiteral("ombrix-window-close");
+} // namespace
+
+BrowserView::BrowserView(const QString& name, QWebEngineProfile* profile, QWidget* parent)
+    : QWebEngineView(parent), m_page(new BrowserPage(profile, this))
+{
+    setObjectName(name);
+    setPage(m_page);
+    m_page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
+    installInjectedScripts();
+
+    connect(m_page, &QWebEnginePage::loadStarted, this, [this] { m_readyState = Loading; });
+    connect(m_page, &QWebEnginePage::loadFinished, this, [this] { m_readyState = Complete; });
+    connect(m_page, &QWebEnginePage::windowCloseRequested, this, &BrowserView::windowClosing);
+    connect(m_page, &BrowserPage::injectedScriptMessage, this,
+            &BrowserView::onInjectedScriptMessage);
+}
+
+void BrowserView::Navigate(const QUrl& url)
+{
+    m_readyState = Loading;
+    m_page->load(url);
+}
+
+void BrowserView::setSilent(bool silent)
+{
+    m_page->setSilent(silent);
+}
+
+void BrowserView::setNewWindowHandler(std::function<BrowserView*()> handler)
+{
+    m_page->setNewWindowHandler([handler = std::move(handler)]() -> QWebEnginePage* {
+        BrowserView* target = handler();
+        return target ? target->page() : nullptr;
+    });
+}
+
+void BrowserView::installInjectedScripts()
+{
+    // Load events of the engine concern the top-level document only; this script reports every
+    // document, frames included, once it has loaded.
+    QWebEngineScript documentComplete = PageScript::injected(
+        documentCompleteScript, QStringLiteral(":/browser/reportdocumentcomplete.js"));
+    documentComplete.setInjectionPoint(QWebEngineScript::DocumentReady);
+    documentComplete.setWorldId(QWebEngineScript::ApplicationWorld);
+    documentComplete.setRunsOnSubFrames(true);
+
+    // The engine ignores window.close() for most top-level pages (any with history); a page that
+    // closes its window must be heard whatever its history holds.
+    QWebEngineScript windowClose =
+        PageScript::injected(windowCloseScript, QStringLiteral(":/browser/reportwindowclose.js"));
+    windowClose.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    windowClose.setWorldId(QWebEngineScript::MainWorld);
+    windowClose.setRunsOnSubFrames(false);
+
+    m_page->scripts().insert({documentComplete, windowClose});
+}
+
+void BrowserView::onInjectedScriptMessage(const QString& scriptName)
+{
+    if (scriptName == documentCompleteScript)
+        emit documentComplete();
+    else if (scriptName == windowCloseScript)
+        emit windowClosing();
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QWebEngineView>
+#include <functional>
+
+class BrowserPage;
+class QWebEngineProfile;
+
+// One embedded browser view: navigation, readiness, silence, and the events the window handles.
+class BrowserView : public QWebEngineView
+{
+    Q_OBJECT
+
+public:
+    // Readiness as the automation sees it: only `Complete` means the page has finished loading.
+    enum ReadyState { Uninitialized = 0, Loading = 1, Complete = 4 };
+
+    BrowserView(const QString& name, QWebEngineProfile* profile, QWidget* parent = nullptr);
+
+    void Navigate(const QUrl& url);
+    int readyState() const { return m_readyState; }
+    void setSilent(bool silent);
+    BrowserPage* browserPage() const { return m_page; }
+
+    // Decides which view a window that this view's page opens is shown in.
+    void setNewWindowHandler(std::function<BrowserView*()> handler);
+
+signals:
+    // The top-level document or one of its frames has finished loading; comes once per frame.
+    void documentComplete();
+    // The page asked to close its window.
+    void windowClosing();
+
+private:
+    void installInjectedScripts();
+    void onInjectedScriptMessage(const QString& scriptName);
+
+    BrowserPage* m_page;
+    int m_readyState = Uninitialized;
+};
