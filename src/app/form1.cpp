@@ -2,6 +2,11 @@
 
 #include "browser/browserview.h"
 #include "browser/viewevents.h"
+#include "messagebox.h"
+#include "study/continuousstudy.h"
+#include "study/pageactions.h"
+#include "toolkit/browsingdatacleaner.h"
+#include "toolkit/pageprobes.h"
 
 #include <QAction>
 #include <QEvent>
@@ -11,7 +16,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QTimer>
 
 namespace
 {
@@ -21,7 +25,6 @@ const QString noticeText =
     QStringLiteral("ombrix自动学习型浏览器（2016年市学校安全教育平台专版）"
                    "设计目的是为了让大家更快的完成学习任务。虽然只要点一次鼠标就可以完成学习任务，"
                    "但还是建议你认真学习！");
-constexpr int studyWatchIntervalMs = 5000;
 
 // The design's "宋体"; Linux desktops seldom have it, so the nearest CJK faces stand in.
 QFont songTi(qreal pointSize)
@@ -57,13 +60,6 @@ QLineEdit* textBox(QWidget* parent, const char* name, const QLabel* caption, qre
     return control;
 }
 
-QTimer* studyTimer(QObject* parent, const char* name)
-{
-    auto* timer = named(new QTimer(parent), name);
-    timer->setInterval(studyWatchIntervalMs);
-    return timer;
-}
-
 } // namespace
 
 Form1::Form1(QWebEngineProfile* profile, const PortalSettings& settings, QWidget* parent)
@@ -76,10 +72,16 @@ Form1::Form1(QWebEngineProfile* profile, const PortalSettings& settings, QWidget
     createMenu();
     createViews(profile);
     createPanel();
-    m_timer3 = studyTimer(this, "Timer3");
-    m_timer4 = studyTimer(this, "Timer4");
     m_viewEvents = new ViewEvents(
         {this, m_webBrowser1, m_webBrowser2, m_webBrowser3, m_command2, m_command3}, this);
+    m_probes = new PageProbes(m_webBrowser2, this);
+    m_pageActions = new PageActions(m_webBrowser2, this);
+    m_study = new ContinuousStudy(m_probes, m_pageActions, m_command2,
+                                  ContinuousStudy::watchIntervalMs, this);
+    connect(m_command2, &QPushButton::clicked, m_study, &ContinuousStudy::Command2_Click);
+    m_cleaner =
+        new BrowsingDataCleaner(profile, {m_webBrowser1, m_webBrowser2, m_webBrowser3}, this);
+    connect(m_clearhc, &QAction::triggered, this, &Form1::clearhc_Click);
     fitToScreen();
     Form_Load();
 }
@@ -216,4 +218,11 @@ void Form1::applyLayoutRule(LayoutRule::Mode mode)
     placeDesigned(m_webBrowser2, m_layout.webBrowser2);
     update();
     placeDesigned(m_webBrowser3, m_layout.webBrowser3);
+}
+
+void Form1::clearhc_Click()
+{
+    const QString problem = m_cleaner->Command5_Click();
+    if (!problem.isEmpty())
+        MessageBox::show(this, QStringLiteral("浏览数据未能全部清除：%1").arg(problem));
 }

@@ -6,12 +6,15 @@
 #include <QMainWindow>
 
 class BrowserView;
+class BrowsingDataCleaner;
+class ContinuousStudy;
+class PageActions;
+class PageProbes;
 class QAction;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTimer;
 class QWebEngineProfile;
 class ViewEvents;
 
@@ -29,6 +32,9 @@ public:
     BrowserView* webBrowser2() const { return m_webBrowser2; }
     BrowserView* webBrowser3() const { return m_webBrowser3; }
     const FormLayout& layoutTwips() const { return m_layout; }
+    PageProbes* probes() const { return m_probes; }
+    PageActions* pageActions() const { return m_pageActions; }
+    ContinuousStudy* study() const { return m_study; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -47,6 +53,7 @@ private:
     void Form_Resize();
     void Form_Activate();
     void applyLayoutRule(LayoutRule::Mode mode);
+    void clearhc_Click();
 
     PortalSettings m_settings;
     FormLayout m_layout = FormLayout::designed();
@@ -62,7 +69,9 @@ private:
     QLineEdit* m_text2 = nullptr;
     QLineEdit* m_text3 = nullptr;
     QPushButton* m_command3 = nullptr;
-    QTimer* m_timer3 = nullptr;
-    QTimer* m_timer4 = nullptr;
     ViewEvents* m_viewEvents = nullptr;
+    PageProbes* m_probes = nullptr;
+    PageActions* m_pageActions = nullptr;
+    ContinuousStudy* m_study = nullptr;
+    BrowsingDataCleaner* m_cleaner = nullptr;
 };

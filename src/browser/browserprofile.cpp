@@ -1,5 +1,7 @@
 #include "browserprofile.h"
 
+#include "toolkit/browsingdatacleaner.h"
+
 #include <QDir>
 #include <QStandardPaths>
 #include <QWebEngineProfile>
@@ -19,6 +21,7 @@ QString privateFolder(const QString& path)
 
 QWebEngineProfile* BrowserProfile::create(QObject* parent)
 {
+    BrowsingDataCleaner::deletePendingStorage(storagePath());
     auto* profile = new QWebEngineProfile(QStringLiteral("ombrix"), parent);
     profile->setPersistentStoragePath(privateFolder(storagePath()));
     profile->setCachePath(privateFolder(cachePath()));

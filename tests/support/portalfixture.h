@@ -1,0 +1,45 @@
+#pragma once
+
+#include "app/form1.h"
+#include "demoportal.h"
+
+#include <QVariant>
+#include <memory>
+
+class BrowserView;
+class QWebEngineProfile;
+
+// A running stand-in portal and a main window opened on it, with a browser profile of its own.
+class PortalFixture
+{
+public:
+    explicit PortalFixture(demo::DemoPortal::Options options = quickOptions());
+    ~PortalFixture();
+
+    static demo::DemoPortal::Options quickOptions();
+
+    demo::DemoPortal& portal() { return m_portal; }
+    Form1& form() { return *m_form; }
+    QWebEngineProfile* profile() const { return m_profile; }
+    template <typename Control> Control* control(const char* name) const
+    {
+        return m_form->findChild<Control*>(QLatin1String(name));
+    }
+
+    // Whether the browser asked `host` ("main" or "login") for `path`, with `query` in its query.
+    bool requested(const QString& host, const QString& path,
+                   const QMap<QString, QString>& query = {}) const;
+    int requestCount(const QString& host, const QString& path) const;
+
+private:
+    demo::DemoPortal m_portal;
+    QWebEngineProfile* m_profile;
+    std::unique_ptr<Form1> m_form;
+};
+
+// Test-side page access, in the page's own world, waiting for the answer.
+QVariant evaluate(BrowserView* view, const QString& script);
+// Navigates and waits until the top-level page has loaded.
+bool load(BrowserView* view, const QUrl& url);
+// Waits until every handler that a document complete started has finished its page read.
+void settle(BrowserView* view);
