@@ -1,0 +1,80 @@
+#include "portalhost.h"
+
+#include <chrono>
+#include <httplib.h>
+#include <sys/socket.h>
+
+namespace demo
+{
+
+namespace
+{
+
+// Idle browser connections hold a worker until this runs out, and stopping waits for them.
+constexpr time_t keepAliveSeconds = 1;
+
+// Not the library's default, which adds SO_REUSEPORT: that would let another server bind our very
+// address and port and take a share of our connections.
+void allowQuickRebind(socket_t socket)
+{
+    int yes = 1;
+    setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+}
+
+} // namespace
+
+PortalHost::PortalHost(QString name, Handler handler)
+    : m_name(std::move(name)), m_handler(std::move(handler))
+{
+}
+
+PortalHost::~PortalHost()
+{
+    stop();
+}
+
+int PortalHost::bind(const QString& address, int port)
+{
+    stop();
+    m_server = std::make_unique<httplib::Server>();
+    m_server->set_socket_options(allowQuickRebind);
+    m_server->set_keep_alive_timeout(keepAliveSeconds);
+    // Tests count requests: no page may come from the browser's cache.
+    m_server->set_default_headers({{"Cache-Control", "no-store"}});
+    m_server->Get(".*", m_handler);
+    m_server->Post(".*", m_handler);
+
+    const std::string host = address.toStdString();
+    const bool bound = port == 0 ? (port = m_server->bind_to_any_port(host)) > 0
+                                 : m_server->bind_to_port(host, port);
+    if (!bound) {
+        m_server.reset();
+        return 0;
+    }
+    return port;
+}
+
+void PortalHost::serve()
+{
+    m_listenEnded = false;
+    m_thread = std::thread([this] {
+        m_server->listen_after_bind();
+        m_listenEnded = true;
+    });
+    while (!m_server->is_running() && !m_listenEnded)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+void PortalHost::stop()
+{
+    if (!m_server)
+        return;
+    // Only a listening server closes its socket on stop; a merely bound one would leak it.
+    if (!m_thread.joinable())
+        serve();
+    m_server->stop();
+    m_thread.join();
+    m_server.reset();
+}
+
+} // namespace demo

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "sessionstore.h"
+
+#include <QString>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <thread>
+
+namespace httplib
+{
+class Server;
+struct Request;
+struct Response;
+} // namespace httplib
+
+namespace demo
+{
+
+// One host name of the portal: an HTTP server on one loopback address, answering every request
+// through one handler on its own threads, with the sessions it has handed out.
+class PortalHost
+{
+public:
+    using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
+
+    PortalHost(QString name, Handler handler);
+    ~PortalHost();
+    PortalHost(const PortalHost&) = delete;
+    PortalHost& operator=(const PortalHost&) = delete;
+
+    // Binds the address (port 0 picks a free port); answers the bound port, or 0 on failure.
+    int bind(const QString& address, int port);
+    // Accepts connections in the background; returns once the host accepts them.
+    void serve();
+    void stop();
+
+    QString name() const { return m_name; }
+    SessionStore& sessions() { return m_sessions; }
+
+private:
+    QString m_name;
+    Handler m_handler;
+    SessionStore m_sessions;
+    std::unique_ptr<httplib::Server> m_server;
+    std::thread m_thread;
+    std::atomic<bool> m_listenEnded = false;
+};
+
+} // namespace demo
