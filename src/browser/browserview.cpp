@@ -29,7 +29,6 @@ BrowserView::BrowserView(const QString& name, QWebEngineProfile* profile, QWidge
 
 void BrowserView::Navigate(const QUrl& url)
 {
-    m_readyState = Loading;
     m_page->load(url);
 }
 

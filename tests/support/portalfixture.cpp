@@ -1,15 +1,17 @@
 #include "portalfixture.h"
 
+#include "browser/browserprofile.h"
 #include "browser/browserview.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QSignalSpy>
 #include <QTest>
 #include <QWebEngineProfile>
 
-PortalFixture::PortalFixture(demo::DemoPortal::Options options)
-    : m_portal(std::move(options)), m_profile(new QWebEngineProfile())
+PortalFixture::PortalFixture(demo::DemoPortal::Options options, Profile profile)
+    : m_portal(std::move(options)),
+      m_profile(profile == Profile::Persistent ? BrowserProfile::create(nullptr)
+                                               : new QWebEngineProfile())
 {
     if (!m_portal.start())
         qFatal("the stand-in portal could not start");
@@ -55,6 +57,17 @@ int PortalFixture::requestCount(const QString& host, const QString& path) const
     }));
 }
 
+QStringList clicksOn(const demo::DemoPortal& portal, const QString& name)
+{
+    const QString prefix = QStringLiteral("/click/%1/").arg(name);
+    QStringList clicks;
+    for (const demo::RecordedRequest& r : portal.requests()) {
+        if (r.path.startsWith(prefix))
+            clicks << r.path.mid(prefix.size());
+    }
+    return clicks;
+}
+
 QVariant evaluate(BrowserView* view, const QString& script)
 {
     bool done = false;
@@ -71,9 +84,18 @@ QVariant evaluate(BrowserView* view, const QString& script)
 
 bool load(BrowserView* view, const QUrl& url)
 {
-    QSignalSpy finished(view->page(), &QWebEnginePage::loadFinished);
     view->Navigate(url);
-    return finished.wait(15000) && finished.first().first().toBool();
+    // A load that the navigation cut short may still report its end: wait for this document.
+    const QString href = url.toString(QUrl::FullyEncoded);
+    QDeadlineTimer deadline(20000);
+    while (!deadline.hasExpired()) {
+        if (view->readyState() == BrowserView::Complete &&
+            evaluate(view, QStringLiteral("document.readyState + ' ' + location.href")) ==
+                QStringLiteral("complete ") + href)
+            return true;
+        QTest::qWait(20);
+    }
+    return false;
 }
 
 void settle(BrowserView* view)

@@ -13,7 +13,10 @@ class QWebEngineProfile;
 class PortalFixture
 {
 public:
-    explicit PortalFixture(demo::DemoPortal::Options options = quickOptions());
+    enum class Profile { OffTheRecord, Persistent };
+
+    explicit PortalFixture(demo::DemoPortal::Options options = quickOptions(),
+                           Profile profile = Profile::OffTheRecord);
     ~PortalFixture();
 
     static demo::DemoPortal::Options quickOptions();
@@ -39,6 +42,9 @@ private:
 
 // Test-side page access, in the page's own world, waiting for the answer.
 QVariant evaluate(BrowserView* view, const QString& script);
+// The paths under /click/ that the lesson case `name` recorded, in order ("/click/next/link"
+// gives "link").
+QStringList clicksOn(const demo::DemoPortal& portal, const QString& name);
 // Navigates and waits until the top-level page has loaded.
 bool load(BrowserView* view, const QUrl& url);
 // Waits until every handler that a document complete started has finished its page read.
