@@ -146,12 +146,13 @@ private slots:
         QCOMPARE(f.form().windowTitle(), QStringLiteral("ombrix自动学习型浏览器v1.6"));
 
         // Once the deletion has gone through, the portal meets a browser without its cookie.
+        // A navigation that meets the deletion half-way may be dropped: then ask again.
         bool cookieGone = false;
-        for (QDeadlineTimer deadline(timeout); !cookieGone && !deadline.hasExpired();) {
+        for (QDeadlineTimer deadline(3 * timeout); !cookieGone && !deadline.hasExpired();) {
             f.portal().clearRequests();
             view1->Navigate(f.portal().mainUrl("/windows/child.html"));
-            QTRY_VERIFY_WITH_TIMEOUT(f.requested("main", "/windows/child.html"), timeout);
-            cookieGone = !sessionCookieSent(f, "/windows/child.html");
+            if (QTest::qWaitFor([&] { return f.requested("main", "/windows/child.html"); }, 5000))
+                cookieGone = !sessionCookieSent(f, "/windows/child.html");
         }
         QVERIFY(cookieGone);
         QVERIFY(load(view1, f.portal().mainUrl("/windows/opener.html")));
