@@ -1,0 +1,417 @@
+#include "signin/credentialsfile.h"
+#include "signin/keystore.h"
+#include "signin/passwordprotector.h"
+#include "testenvironment.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QStandardPaths>
+#include <csignal>
+#include <memory>
+#include <optional>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+int modeOf(const QString& path)
+{
+    struct stat status = {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 07777)
+                                                                      : -1;
+}
+
+void setMode(const QString& path, mode_t mode)
+{
+    QVERIFY(::chmod(QFile::encodeName(path).constData(), mode) == 0);
+}
+
+// Every write past a few bytes fails as on a full disk; unlike permissions, this binds root too.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, m_previous.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &m_previous); }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_previous{};
+};
+
+QByteArray keyBytes(const PasswordProtector::Key& key)
+{
+    return QByteArray(reinterpret_cast<const char*>(key.data()), qsizetype(key.size()));
+}
+
+} // namespace
+
+class TestCredentials : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class FileKind { Missing, Folder, Pipe, Content };
+    enum class Line2 { ForeignKey, NoKeyStored, Altered, NotBase64, TooShort, LaterVersion };
+    enum class Obstacle { ParentIsFile, DiskFull, UserNameWithLineBreak, KeyCannotBeStored };
+
+private slots:
+    void init() { m_dir = std::make_unique<QTemporaryDir>(); }
+
+    void roundTrip_data();
+    void roundTrip();
+    void rewriteIsPrivateAndWhole();
+    void readFailures_data();
+    void readFailures();
+    void undecryptablePassword_data();
+    void undecryptablePassword();
+    void writeFailures_data();
+    void writeFailures();
+    void keyFileCreatedInDataFolderAndReused();
+    void untrustedKeyFileReplaced_data();
+    void untrustedKeyFileReplaced();
+    void busWithoutSecretStoreFallsBackQuickly();
+
+private:
+    QString bootPath() const { return m_dir->filePath(QStringLiteral("config/ombrix/boot.txt")); }
+    QString keyPath() const { return m_dir->filePath(QStringLiteral("data/ombrix/password.key")); }
+    KeyStore keyStore() const { return KeyStore(KeyStore::Place::FileOnly, keyPath()); }
+    CredentialsFile credentialsFile() const { return CredentialsFile(bootPath(), keyStore()); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestCredentials::roundTrip_data()
+{
+    QTest::addColumn<QString>("userName");
+    QTest::addColumn<QString>("password");
+    QTest::newRow("inner and trailing blanks") << "Li  Ming  "
+                                               << "p@ss word!";
+    QTest::newRow("CJK") << QStringLiteral("张 三 ") << QStringLiteral("密码 123");
+    QTest::newRow("a single blank as password") << "alice"
+                                                << " ";
+    QTest::newRow("empty password") << "alice"
+                                    << "";
+    QTest::newRow("line break and quotes in password") << "bob"
+                                                       << "a\r\nb\"'\\";
+}
+
+void TestCredentials::roundTrip()
+{
+    QFETCH(QString, userName);
+    QFETCH(QString, password);
+
+    const WriteResult result = credentialsFile().write(userName, password);
+    QVERIFY2(result.ok, qPrintable(result.error));
+
+    const QByteArray bytes = readBytes(bootPath());
+    const QByteArray line1 = userName.toUtf8() + "\r\n";
+    QVERIFY(bytes.startsWith(line1));
+    QVERIFY(bytes.endsWith("\r\n"));
+    const QByteArray line2 = bytes.sliced(line1.size()).chopped(2);
+    QVERIFY(line2.startsWith("ombrix-secretbox-v1:"));
+    QVERIFY(!line2.contains('\r') && !line2.contains('\n'));
+    if (!password.isEmpty())
+        QVERIFY(!line2.contains(password.toUtf8()));
+
+    const Credentials restored = credentialsFile().read();
+    QCOMPARE(restored.userName, userName);
+    QCOMPARE(restored.password, password);
+}
+
+void TestCredentials::rewriteIsPrivateAndWhole()
+{
+    const QString folder = QFileInfo(bootPath()).absolutePath();
+    writeBytes(bootPath(), "somebody else\r\nan old and much longer plain password\r\nthird\r\n");
+    setMode(folder, 0755);
+    setMode(bootPath(), 0644);
+
+    QVERIFY(credentialsFile().write("alice", "secret").ok);
+    QCOMPARE(modeOf(folder), 0700);
+    QCOMPARE(modeOf(bootPath()), 0600);
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{"boot.txt"});
+    const QByteArray first = readBytes(bootPath());
+    QCOMPARE(first.count("\r\n"), 2);
+
+    QVERIFY(credentialsFile().write("alice", "secret").ok);
+    QVERIFY2(readBytes(bootPath()) != first,
+             "the same password must protect differently each time");
+}
+
+void TestCredentials::readFailures_data()
+{
+    QTest::addColumn<FileKind>("kind");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("userName");
+    QTest::addColumn<QString>("password");
+
+    const QByteArray filler(64 * 1024 - 7, 'x');
+    QTest::newRow("missing") << FileKind::Missing << QByteArray() << ""
+                             << "";
+    QTest::newRow("a folder in its place") << FileKind::Folder << QByteArray() << ""
+                                           << "";
+    QTest::newRow("a pipe in its place") << FileKind::Pipe << QByteArray() << ""
+                                         << "";
+    QTest::newRow("empty") << FileKind::Content << QByteArray() << ""
+                           << "";
+    QTest::newRow("one line") << FileKind::Content << QByteArray("alice \r\n") << "alice "
+                              << "";
+    QTest::newRow("one line, no terminator") << FileKind::Content << QByteArray("alice") << "alice"
+                                             << "";
+    QTest::newRow("more than two lines")
+        << FileKind::Content << QByteArray("alice\r\nsecret\r\nthird\r\n") << "alice"
+        << "secret";
+    QTest::newRow("LF only") << FileKind::Content << QByteArray("alice \nse cret\n") << "alice "
+                             << "se cret";
+    QTest::newRow("last line without terminator")
+        << FileKind::Content << QByteArray("alice\r\nsecret") << "alice"
+        << "secret";
+    QTest::newRow("byte order mark")
+        << FileKind::Content << QByteArray("\xEF\xBB\xBF\xE5\xBC\xA0\xE4\xB8\x89\r\npw\r\n")
+        << QStringLiteral("张三") << "pw";
+    QTest::newRow("exactly 64 KiB")
+        << FileKind::Content << "alice\r\n" + filler << "alice" << QString::fromLatin1(filler);
+    QTest::newRow("larger than 64 KiB") << FileKind::Content << "alice\r\n" + filler + "x"
+                                        << ""
+                                        << "";
+    QTest::newRow("NUL byte") << FileKind::Content << QByteArray("alice\r\nsec\0ret\r\n", 15) << ""
+                              << "";
+    QTest::newRow("not UTF-8") << FileKind::Content << QByteArray("alice\r\nsecr\xFFt\r\n") << ""
+                               << "";
+}
+
+void TestCredentials::readFailures()
+{
+    QFETCH(FileKind, kind);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, userName);
+    QFETCH(QString, password);
+
+    QDir().mkpath(QFileInfo(bootPath()).absolutePath());
+    if (kind == FileKind::Folder)
+        QVERIFY(QDir().mkpath(bootPath()));
+    if (kind == FileKind::Pipe)
+        QVERIFY(::mkfifo(QFile::encodeName(bootPath()).constData(), 0600) == 0);
+    if (kind == FileKind::Content)
+        writeBytes(bootPath(), content);
+
+    const Credentials credentials = credentialsFile().read();
+    QCOMPARE(credentials.userName, userName);
+    QCOMPARE(credentials.password, password);
+    if (kind == FileKind::Content)
+        QCOMPARE(readBytes(bootPath()), content);
+}
+
+void TestCredentials::undecryptablePassword_data()
+{
+    QTest::addColumn<Line2>("line2");
+    QTest::newRow("another user's key") << Line2::ForeignKey;
+    QTest::newRow("no key stored") << Line2::NoKeyStored;
+    QTest::newRow("altered") << Line2::Altered;
+    QTest::newRow("not base64") << Line2::NotBase64;
+    QTest::newRow("too short") << Line2::TooShort;
+    QTest::newRow("later format version") << Line2::LaterVersion;
+}
+
+void TestCredentials::undecryptablePassword()
+{
+    QFETCH(Line2, line2);
+
+    const PasswordProtector::Key storedKey =
+        line2 == Line2::NoKeyStored ? PasswordProtector::newKey() : *keyStore().key().key;
+    const PasswordProtector own(storedKey);
+    const PasswordProtector foreign(PasswordProtector::newKey());
+    QString line;
+    switch (line2) {
+    case Line2::ForeignKey:
+        line = foreign.protect("secret");
+        break;
+    case Line2::NoKeyStored:
+        line = own.protect("secret");
+        break;
+    case Line2::Altered:
+        line = own.protect("secret");
+        line[line.size() / 2] = line[line.size() / 2] == u'A' ? u'B' : u'A';
+        break;
+    case Line2::NotBase64:
+        line = "ombrix-secretbox-v1:not base64!";
+        break;
+    case Line2::TooShort:
+        line = "ombrix-secretbox-v1:" + QString::fromLatin1(QByteArray(39, 'x').toBase64());
+        break;
+    case Line2::LaterVersion:
+        line = own.protect("secret").replace("-v1:", "-v2:");
+        break;
+    }
+    writeBytes(bootPath(), "alice \r\n" + line.toUtf8() + "\r\n");
+
+    const Credentials credentials = credentialsFile().read();
+    QCOMPARE(credentials.userName, "alice ");
+    QCOMPARE(credentials.password, "");
+    QCOMPARE(QFile::exists(keyPath()), line2 != Line2::NoKeyStored);
+}
+
+void TestCredentials::writeFailures_data()
+{
+    QTest::addColumn<Obstacle>("obstacle");
+    QTest::newRow("folder path is a file") << Obstacle::ParentIsFile;
+    QTest::newRow("disk full") << Obstacle::DiskFull;
+    QTest::newRow("line break in user name") << Obstacle::UserNameWithLineBreak;
+    QTest::newRow("key cannot be stored") << Obstacle::KeyCannotBeStored;
+}
+
+void TestCredentials::writeFailures()
+{
+    QFETCH(Obstacle, obstacle);
+
+    const QString password = "s3cret pw";
+    const QByteArray existing = "alice\r\nold\r\n";
+    const QString folder = QFileInfo(bootPath()).absolutePath();
+    QString userName = "alice";
+    if (obstacle == Obstacle::ParentIsFile)
+        writeBytes(folder, "a file where the folder belongs");
+    else
+        writeBytes(bootPath(), existing);
+    if (obstacle == Obstacle::DiskFull)
+        QVERIFY(keyStore().key().key);
+    if (obstacle == Obstacle::UserNameWithLineBreak)
+        userName = "ali\nce";
+    if (obstacle == Obstacle::KeyCannotBeStored)
+        writeBytes(m_dir->filePath("data"), "a file where the data folder belongs");
+
+    std::optional<FileSizeLimit> fullDisk;
+    if (obstacle == Obstacle::DiskFull)
+        fullDisk.emplace(8);
+    const WriteResult result = credentialsFile().write(userName, password);
+    fullDisk.reset();
+
+    QVERIFY(!result.ok);
+    QVERIFY(!result.error.isEmpty());
+    QVERIFY(!result.error.contains(password));
+    if (obstacle != Obstacle::ParentIsFile) {
+        QCOMPARE(readBytes(bootPath()), existing);
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"boot.txt"});
+    }
+}
+
+void TestCredentials::keyFileCreatedInDataFolderAndReused()
+{
+    // No session bus, so no secret store: the key goes to the per-user data folder.
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    qunsetenv("XDG_RUNTIME_DIR");
+    const QString dataFolder = qEnvironmentVariable("XDG_DATA_HOME") + "/ombrix";
+    const QString path = dataFolder + "/password.key";
+    QCOMPARE(KeyStore::defaultKeyFilePath(), path);
+    QVERIFY(QFileInfo(CredentialsFile::defaultPath()).absolutePath() != dataFolder);
+
+    QVERIFY(!KeyStore().existingKey());
+    QVERIFY(!QFile::exists(path));
+    const KeyStore::Obtained created = KeyStore().key();
+    QVERIFY2(created.key, qPrintable(created.error));
+    QCOMPARE(modeOf(path), 0600);
+    QCOMPARE(modeOf(dataFolder), 0700);
+    QCOMPARE(readBytes(path), keyBytes(*created.key));
+
+    QVERIFY(KeyStore().key().key == created.key);
+    QVERIFY(KeyStore().existingKey() == created.key);
+}
+
+void TestCredentials::untrustedKeyFileReplaced_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("link");
+    const QByteArray goodSize(crypto_secretbox_KEYBYTES, 'k');
+    QTest::newRow("too short") << goodSize.chopped(1) << 0600 << false;
+    QTest::newRow("too long") << goodSize + "k" << 0600 << false;
+    QTest::newRow("readable by others") << goodSize << 0644 << false;
+    QTest::newRow("a link") << goodSize << 0600 << true;
+}
+
+void TestCredentials::untrustedKeyFileReplaced()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, mode);
+    QFETCH(bool, link);
+
+    const QString target = link ? m_dir->filePath("elsewhere.key") : keyPath();
+    writeBytes(target, content);
+    setMode(target, mode_t(mode));
+    if (link) {
+        QDir().mkpath(QFileInfo(keyPath()).absolutePath());
+        QVERIFY(QFile::link(target, keyPath()));
+    }
+
+    QVERIFY(!keyStore().existingKey());
+    const KeyStore::Obtained replaced = keyStore().key();
+    QVERIFY2(replaced.key, qPrintable(replaced.error));
+    QVERIFY(!QFileInfo(keyPath()).isSymLink());
+    QCOMPARE(modeOf(keyPath()), 0600);
+    QCOMPARE(readBytes(keyPath()), keyBytes(*replaced.key));
+    if (link)
+        QCOMPARE(readBytes(target), content);
+}
+
+void TestCredentials::busWithoutSecretStoreFallsBackQuickly()
+{
+    const QString daemon = QStandardPaths::findExecutable("dbus-daemon");
+    if (daemon.isEmpty())
+        QSKIP("dbus-daemon is not installed");
+    // A private bus that offers and can start no services, so no secret store answers.
+    const QString config = m_dir->filePath("bus.conf");
+    writeBytes(
+        config,
+        "<busconfig><type>session</type><listen>unix:tmpdir=" + QFile::encodeName(m_dir->path()) +
+            "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
+            "<allow send_destination=\"*\"/><allow receive_sender=\"*\"/><allow own=\"*\"/>"
+            "</policy>"
+            "</busconfig>");
+    QProcess bus;
+    bus.start(daemon, {"--config-file=" + config, "--nofork", "--print-address=1"});
+    const auto stopBus = qScopeGuard([&bus] {
+        bus.kill();
+        bus.waitForFinished();
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    });
+    QVERIFY(bus.waitForReadyRead(10000));
+    qputenv("DBUS_SESSION_BUS_ADDRESS", bus.readLine().trimmed());
+
+    QElapsedTimer timer;
+    timer.start();
+    const KeyStore::Obtained obtained =
+        KeyStore(KeyStore::Place::SecretStoreOrFile, keyPath()).key();
+    QVERIFY2(obtained.key, qPrintable(obtained.error));
+    QCOMPARE(readBytes(keyPath()), keyBytes(*obtained.key));
+    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed()) + " ms"));
+}
+
+OMBRIX_TEST_MAIN(TestCredentials)
+
+#include "tst_credentials.moc"
