@@ -3,6 +3,7 @@
 #include "browser/browserview.h"
 #include "browser/viewevents.h"
 #include "messagebox.h"
+#include "signin/signin.h"
 #include "study/continuousstudy.h"
 #include "study/pageactions.h"
 #include "toolkit/browsingdatacleaner.h"
@@ -82,6 +83,7 @@ Form1::Form1(QWebEngineProfile* profile, const PortalSettings& settings, QWidget
     m_cleaner =
         new BrowsingDataCleaner(profile, {m_webBrowser1, m_webBrowser2, m_webBrowser3}, this);
     connect(m_clearhc, &QAction::triggered, this, &Form1::clearhc_Click);
+    createSignIn();
     fitToScreen();
     Form_Load();
 }
@@ -97,6 +99,21 @@ Form1::~Form1()
 void Form1::createMenu()
 {
     m_clearhc = named(menuBar()->addAction(QStringLiteral("清除缓存")), "clearhc");
+}
+
+// A sign-in that is never greeted (a wrong password) would go on forever: while one runs, the
+// menu bar offers to stop it, and so does Esc.
+void Form1::createSignIn()
+{
+    m_signIn = new SignIn({this, m_webBrowser1, m_webBrowser2, m_text1, m_text2, m_text3}, m_probes,
+                          CredentialsFile(), this);
+    connect(m_command3, &QPushButton::clicked, m_signIn, [this] { m_signIn->Command3_Click(); });
+    m_stopSignIn = named(menuBar()->addAction(QStringLiteral("停止登录 (Esc)")), "stopSignIn");
+    m_stopSignIn->setShortcut(QKeySequence(Qt::Key_Escape));
+    m_stopSignIn->setShortcutContext(Qt::WindowShortcut);
+    m_stopSignIn->setVisible(false);
+    connect(m_stopSignIn, &QAction::triggered, m_signIn, &SignIn::stop);
+    connect(m_signIn, &SignIn::runningChanged, m_stopSignIn, &QAction::setVisible);
 }
 
 void Form1::createViews(QWebEngineProfile* profile)
@@ -181,6 +198,7 @@ void Form1::Form_Load()
     m_webBrowser2->show();
     if (m_settings.portalLoginUrl().isValid())
         m_webBrowser2->Navigate(m_settings.portalLoginUrl());
+    m_signIn->readRememberedCredentials();
 }
 
 void Form1::resizeEvent(QResizeEvent* event)

@@ -10,6 +10,7 @@ class BrowsingDataCleaner;
 class ContinuousStudy;
 class PageActions;
 class PageProbes;
+class SignIn;
 class QAction;
 class QGroupBox;
 class QLabel;
@@ -35,6 +36,7 @@ public:
     PageProbes* probes() const { return m_probes; }
     PageActions* pageActions() const { return m_pageActions; }
     ContinuousStudy* study() const { return m_study; }
+    SignIn* signIn() const { return m_signIn; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -42,6 +44,7 @@ protected:
 
 private:
     void createMenu();
+    void createSignIn();
     void createViews(QWebEngineProfile* profile);
     void createPanel();
     QGroupBox* createFrame1();
@@ -59,6 +62,7 @@ private:
     FormLayout m_layout = FormLayout::designed();
 
     QAction* m_clearhc = nullptr;
+    QAction* m_stopSignIn = nullptr;
     BrowserView* m_webBrowser1 = nullptr;
     BrowserView* m_webBrowser2 = nullptr;
     BrowserView* m_webBrowser3 = nullptr;
@@ -74,4 +78,5 @@ private:
     PageActions* m_pageActions = nullptr;
     ContinuousStudy* m_study = nullptr;
     BrowsingDataCleaner* m_cleaner = nullptr;
+    SignIn* m_signIn = nullptr;
 };

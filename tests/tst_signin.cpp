@@ -1,0 +1,226 @@
+#include "app/form1.h"
+#include "browser/browserview.h"
+#include "portalfixture.h"
+#include "signin/credentialsfile.h"
+#include "signin/signin.h"
+#include "testenvironment.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+
+namespace
+{
+
+// Presses the sign-in button and answers the message box it shows, giving its text and title.
+QStringList pressAndReadMessage(QPushButton* button)
+{
+    QStringList seen;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            seen = {box->text(), box->windowTitle()};
+            box->accept();
+        }
+    });
+    poll.start(50);
+    button->click();
+    return QTest::qWaitFor([&] { return !seen.isEmpty(); }, 10000) ? seen : QStringList();
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+// The sign-in panel against the stand-in portal's login page.
+class TestSignIn : public QObject
+{
+    Q_OBJECT
+
+    static constexpr int timeout = 30000;
+
+    struct Panel {
+        QLineEdit* userName;
+        QLineEdit* password;
+        QPushButton* command3;
+    };
+    static Panel panel(PortalFixture& f)
+    {
+        return {f.control<QLineEdit>("Text3"), f.control<QLineEdit>("Text2"),
+                f.control<QPushButton>("Command3")};
+    }
+    static void openLogin(PortalFixture& f, const QString& page = "/gxlogin.html")
+    {
+        QVERIFY(load(f.form().webBrowser2(), f.portal().loginUrl(page)));
+    }
+    static QList<demo::RecordedRequest> posts(PortalFixture& f)
+    {
+        QList<demo::RecordedRequest> found;
+        for (const auto& r : f.portal().requests()) {
+            if (r.host == "login" && r.path == "/login")
+                found << r;
+        }
+        return found;
+    }
+
+private slots:
+    void cleanup() { QFile::remove(CredentialsFile::defaultPath()); }
+
+    void emptyEntriesAreRefused_data()
+    {
+        QTest::addColumn<QString>("userName");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("both empty") << ""
+                                    << ""
+                                    << "用户名不能为空！";
+        QTest::newRow("user name empty") << ""
+                                         << "secret"
+                                         << "用户名不能为空！";
+        QTest::newRow("password empty") << "student"
+                                        << ""
+                                        << "密码不能为空！";
+    }
+
+    void emptyEntriesAreRefused()
+    {
+        QFETCH(QString, userName);
+        QFETCH(QString, password);
+        QFETCH(QString, message);
+        QVERIFY(CredentialsFile().write("earlier", "earlier-secret").ok);
+        const QByteArray before = fileBytes(CredentialsFile::defaultPath());
+
+        PortalFixture f;
+        openLogin(f);
+        Panel p = panel(f);
+        p.userName->setText(userName);
+        p.password->setText(password);
+        QCOMPARE(pressAndReadMessage(p.command3),
+                 (QStringList{message, QStringLiteral("ombrix学习型浏览器")}));
+        QVERIFY(f.form().webBrowser1()->isHidden());
+        QCOMPARE(fileBytes(CredentialsFile::defaultPath()), before);
+        QVERIFY(posts(f).isEmpty());
+    }
+
+    // Remembered entries fill the panel; one press signs in, greys out the button and protects
+    // a password that was remembered in clear.
+    void signInEndToEnd()
+    {
+        QFile file(CredentialsFile::defaultPath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("student\r\nombrix-demo\r\n");
+        file.close();
+
+        PortalFixture f;
+        Panel p = panel(f);
+        QCOMPARE(p.userName->text(), QStringLiteral("student"));
+        QCOMPARE(p.password->text(), QStringLiteral("ombrix-demo"));
+        QCOMPARE(p.password->displayText(), QStringLiteral("***********"));
+        QTRY_COMPARE_WITH_TIMEOUT(f.form().webBrowser2()->readyState(), 4, timeout);
+
+        p.command3->click();
+        QVERIFY(f.form().webBrowser1()->isHidden());
+        QTRY_VERIFY_WITH_TIMEOUT(!p.command3->isEnabled(), timeout);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.form().signIn()->isRunning(), timeout);
+        QVERIFY(f.form().webBrowser2()->url().path() == "/welcome.html");
+
+        const auto posted = posts(f);
+        QCOMPARE(posted.size(), 1);
+        QCOMPARE(posted[0].form.value("u"), QStringLiteral("student"));
+        QCOMPARE(posted[0].form.value("p"), QStringLiteral("ombrix-demo"));
+        QCOMPARE(posted[0].form.value("randomCode"), QString());
+        // Decoys: a name-only user field, an id-only code field, a button that is no input.
+        QCOMPARE(posted[0].form.value("UserName"), QString());
+        QCOMPARE(posted[0].form.value("decoyCode"), QString());
+        QVERIFY(!f.requested("main", "/click/login/decoy-button") &&
+                !f.requested("login", "/click/login/decoy-button"));
+
+        const QByteArray stored = fileBytes(CredentialsFile::defaultPath());
+        QVERIFY(stored.startsWith("student\r\n"));
+        QVERIFY(!stored.contains("ombrix-demo"));
+        QCOMPARE(CredentialsFile().read().password, QStringLiteral("ombrix-demo"));
+    }
+
+    // Entries reach the page's fields exactly as typed, and never run as script.
+    void hostileEntriesArriveExactly()
+    {
+        demo::DemoPortal::Options options = PortalFixture::quickOptions();
+        options.userName = QStringLiteral("  a\"b'c\\d</script><b>学员 ");
+        options.password = QStringLiteral("p\"); window.pwned=1; (\"\\\u2028</script>密码");
+        PortalFixture f(options);
+        openLogin(f);
+        Panel p = panel(f);
+        p.userName->setText(options.userName);
+        p.password->setText(options.password);
+        p.command3->click();
+        QTRY_COMPARE_WITH_TIMEOUT(posts(f).size(), 1, timeout);
+        QCOMPARE(posts(f)[0].form.value("u"), options.userName);
+        QCOMPARE(posts(f)[0].form.value("p"), options.password);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.form().signIn()->isRunning(), timeout);
+        QCOMPARE(CredentialsFile().read().userName, options.userName);
+    }
+
+    // With the button before the password field the first pass clicks too early; the next
+    // pass fills the password first.
+    void buttonBeforePasswordTakesTwoPasses()
+    {
+        PortalFixture f;
+        openLogin(f, "/gxlogin.html?order=button-first");
+        Panel p = panel(f);
+        p.userName->setText("student");
+        p.password->setText("ombrix-demo");
+        QSignalSpy attempts(f.form().signIn(), &SignIn::attempted);
+        p.command3->click();
+        QTRY_VERIFY_WITH_TIMEOUT(f.requested("login", "/click/login/incomplete"), timeout);
+        QTRY_COMPARE_WITH_TIMEOUT(posts(f).size(), 1, timeout);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.form().signIn()->isRunning(), timeout);
+        QCOMPARE(attempts.count(), 2);
+    }
+
+    // A wrong password is retried until the user stops it, or presses again with other entries.
+    void neverGreetedSignInCanBeStoppedOrRestarted()
+    {
+        PortalFixture f;
+        openLogin(f);
+        Panel p = panel(f);
+        auto* stop = f.control<QAction>("stopSignIn");
+        QVERIFY(!stop->isVisible());
+        p.userName->setText("student");
+        p.password->setText("wrong");
+        QSignalSpy attempts(f.form().signIn(), &SignIn::attempted);
+        p.command3->click();
+        QTRY_VERIFY_WITH_TIMEOUT(posts(f).size() >= 2, timeout);
+        QVERIFY(stop->isVisible());
+
+        // Esc stops it: no further pass comes.
+        QTest::keyClick(&f.form(), Qt::Key_Escape);
+        QVERIFY(!f.form().signIn()->isRunning());
+        QVERIFY(!stop->isVisible());
+        const int passes = attempts.count();
+        QVERIFY(!attempts.wait(4000));
+        QCOMPARE(attempts.count(), passes);
+
+        // Pressing again with the right password signs in; the wrong one is not tried again.
+        p.command3->click();
+        QTRY_VERIFY_WITH_TIMEOUT(posts(f).size() > passes, timeout);
+        p.password->setText("ombrix-demo");
+        f.portal().clearRequests();
+        p.command3->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!p.command3->isEnabled(), timeout);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.form().signIn()->isRunning(), timeout);
+        for (const auto& post : posts(f))
+            QCOMPARE(post.form.value("p"), QStringLiteral("ombrix-demo"));
+    }
+};
+
+OMBRIX_TEST_MAIN(TestSignIn)
+#include "tst_signin.moc"
