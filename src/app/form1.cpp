@@ -162,7 +162,9 @@ QGroupBox* Form1::createFrame1()
 QGroupBox* Form1::createFrame2()
 {
     auto* frame = named(new QGroupBox(QStringLiteral("注意"), centralWidget()), "Frame2");
-    label(frame, "Label6", noticeText, {240, 240, 2295, 1335})->setWordWrap(true);
+    // Taller than designed: the design counted on a 12-pixel bitmap face, and the notice must show
+    // whole in the CJK faces that stand in for it.
+    label(frame, "Label6", noticeText, {240, 240, 2295, 1935})->setWordWrap(true);
     QLabel* label1 =
         label(frame, "Label1", QStringLiteral("欢迎免费定制远程培训软件"), {240, 2256, 2415, 255});
     QFont bold = songTi(9);
