@@ -92,12 +92,11 @@ private slots:
 
     void delayWaitsWhileTheWindowWorks()
     {
-        PortalFixture f;
-        auto* command3 = f.control<QPushButton>("Command3");
+        QPushButton button;
         bool clickedDuringWait = false;
         bool done = false;
-        connect(command3, &QPushButton::clicked, this, [&] { clickedDuringWait = !done; });
-        QTimer::singleShot(100, command3, &QPushButton::click);
+        connect(&button, &QPushButton::clicked, this, [&] { clickedDuringWait = !done; });
+        QTimer::singleShot(100, &button, &QPushButton::click);
 
         QElapsedTimer clock;
         clock.start();
