@@ -1,6 +1,7 @@
 #include "app/form1.h"
 #include "app/messagebox.h"
 #include "browser/browserprofile.h"
+#include "browser/enginesetup.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -9,7 +10,7 @@
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    EngineSetup::beforeApplication();
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("ombrix"));
 

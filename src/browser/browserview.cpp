@@ -3,11 +3,13 @@
 #include "browserpage.h"
 #include "pagescript.h"
 
+#include <QTimer>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 
 namespace
 {
+constexpr int recoveryDelayMs = 1000;
 const QString documentCompleteScript = QStringLiteral("ombrix-document-complete");
 const QString windowCloseScript = QStringLiteral("ombrix-window-close");
 } // namespace
@@ -25,6 +27,8 @@ BrowserView::BrowserView(const QString& name, QWebEngineProfile* profile, QWidge
     connect(m_page, &QWebEnginePage::windowCloseRequested, this, &BrowserView::windowClosing);
     connect(m_page, &BrowserPage::injectedScriptMessage, this,
             &BrowserView::onInjectedScriptMessage);
+    connect(m_page, &QWebEnginePage::renderProcessTerminated, this,
+            &BrowserView::onRenderProcessTerminated);
 }
 
 void BrowserView::Navigate(const QUrl& url)
@@ -72,4 +76,24 @@ void BrowserView::onInjectedScriptMessage(const QString& scriptName)
         emit documentComplete();
     else if (scriptName == windowCloseScript)
         emit windowClosing();
+}
+
+// A page whose process was killed, ran out of memory or crashed comes back by itself, so an
+// unattended lesson goes on. The engine must not be asked to reload from within its signal.
+void BrowserView::onRenderProcessTerminated(QWebEnginePage::RenderProcessTerminationStatus status)
+{
+    if (status == QWebEnginePage::NormalTerminationStatus)
+        return;
+    m_readyState = Loading;
+    emit recovering();
+    QTimer::singleShot(recoveryDelayMs, this,
+                       [this] { m_page->triggerAction(QWebEnginePage::Reload); });
+}
+
+// A lesson left alone must not see itself hidden: many portals pause their players when the
+// page reports itself hidden. So a view that is hidden, or whose window is minimised or hidden,
+// does not pass that on to its page.
+void BrowserView::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
 }

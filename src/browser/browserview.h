@@ -30,10 +30,16 @@ signals:
     void documentComplete();
     // The page asked to close its window.
     void windowClosing();
+    // The page's process ended unexpectedly; the page is reloaded shortly.
+    void recovering();
+
+protected:
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void installInjectedScripts();
     void onInjectedScriptMessage(const QString& scriptName);
+    void onRenderProcessTerminated(QWebEnginePage::RenderProcessTerminationStatus status);
 
     BrowserPage* m_page;
     int m_readyState = Uninitialized;

@@ -1,5 +1,7 @@
 #include "testenvironment.h"
 
+#include "browser/enginesetup.h"
+
 #include <QDir>
 #include <unistd.h>
 
@@ -17,5 +19,5 @@ TestEnvironment::TestEnvironment()
     // Chromium will not start as root with its sandbox on; test runs in CI are root.
     if (geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    EngineSetup::beforeApplication();
 }

@@ -209,6 +209,8 @@ std::vector<DemoPortal::Impl::Route> DemoPortal::Impl::mainRoutes()
                   QStringLiteral("content"), QStringLiteral("greeting-in-attribute.html")),
         fixedPage(R"(/courses\.html)", QStringLiteral("我的课程"), QStringLiteral("content"),
                   QStringLiteral("courses.html")),
+        fixedPage(R"(/lesson/video\.html)", QStringLiteral("课程视频"), QStringLiteral("content"),
+                  QStringLiteral("video.html")),
         fixedPage(R"(/windows/opener\.html)", QStringLiteral("打开新窗口"),
                   QStringLiteral("content"), QStringLiteral("opener.html")),
         {"GET", std::regex(R"(/windows/child\.html)"), bound(&Impl::windowChild)},
