@@ -1,0 +1,16 @@
+#pragma once
+
+#include <sys/types.h>
+
+// Processor time used so far by a process and every process below it (the engine's zygote and
+// renderers hang below the program), read from /proc.
+class ProcessTreeCpu
+{
+public:
+    struct Sample {
+        double seconds = 0;
+        int processes = 0;
+    };
+
+    static Sample sample(pid_t root);
+};

@@ -1,0 +1,211 @@
+// Prints what continuous study costs: the time and the window freeze of one page probe on
+// lessons of growing size, and the processor time a minute of study takes.
+
+#include "browser/browserview.h"
+#include "loopstallmeter.h"
+#include "portalfixture.h"
+#include "processtreecpu.h"
+#include "study/continuousstudy.h"
+#include "testenvironment.h"
+#include "toolkit/pageprobes.h"
+
+#include <QCommandLineParser>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QThread>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <unistd.h>
+
+namespace
+{
+
+const QString nextChapterMarker = QStringLiteral("进入下一章节");
+constexpr int probeRuns = 20;
+constexpr int studyChapters = 1000; // more than any run can get through
+constexpr int studyPadBytes = 200 * 1024;
+
+struct FrameSize {
+    const char* label;
+    int bytes;
+};
+constexpr FrameSize probedFrames[] = {
+    {"100 KB", 100 * 1024}, {"1 MB", 1024 * 1024}, {"10 MB", 10 * 1024 * 1024}};
+
+double ms(qint64 ns)
+{
+    return double(ns) / 1e6;
+}
+
+void waitUntil(const std::function<bool()>& condition, const char* what)
+{
+    QDeadlineTimer deadline(120000);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            qFatal("timed out waiting until %s", what);
+        QTest::qWait(20);
+    }
+}
+
+// Opens a lesson in view 2 and waits for its first chapter, `padBytes` of mark-up longer than
+// a plain one. A long chapter can take the engine longer than the tests' page loads may.
+void openLesson(PortalFixture& f, int chapters, int padBytes)
+{
+    BrowserView* view = f.form().webBrowser2();
+    const QUrl lesson =
+        f.portal().mainUrl(QStringLiteral("/lesson/?count=%1&pad=%2").arg(chapters).arg(padBytes));
+    view->Navigate(lesson);
+    const QVariant loaded = lesson.toString(QUrl::FullyEncoded) + QStringLiteral(" complete");
+    waitUntil(
+        [view, loaded] {
+            return view->readyState() == BrowserView::Complete &&
+                   evaluate(view, QStringLiteral("location.href + ' ' + "
+                                                 "window.frames[0].document.readyState")) == loaded;
+        },
+        "the lesson and its chapter frame have loaded");
+}
+
+struct ProbeFigures {
+    qint64 medianNs;
+    qint64 maxNs;
+    qint64 longestStallNs;
+};
+
+ProbeFigures measureProbe(PortalFixture& f, int padBytes)
+{
+    openLesson(f, 2, padBytes);
+    PageProbes* probes = f.form().probes();
+    QList<qint64> times;
+    LoopStallMeter stalls;
+    stalls.start();
+    for (int run = 0; run < probeRuns; ++run) {
+        QElapsedTimer clock;
+        clock.start();
+        if (!QCoro::waitFor(probes->PageContains(nextChapterMarker)))
+            qFatal("the probe missed the next-chapter link");
+        times << clock.nsecsElapsed();
+    }
+    stalls.stop();
+    std::sort(times.begin(), times.end());
+    const qsizetype middle = times.size() / 2;
+    return {(times[middle - 1] + times[middle]) / 2, times.last(), stalls.longestGapNs()};
+}
+
+struct CpuFigures {
+    double secondsPerMinute;
+    int processes;
+};
+
+// What every process of the program spends while the window goes on for `seconds`.
+CpuFigures cpuWhileRunning(int seconds)
+{
+    const ProcessTreeCpu::Sample before = ProcessTreeCpu::sample(getpid());
+    QElapsedTimer clock;
+    clock.start();
+    QTest::qWait(seconds * 1000);
+    const ProcessTreeCpu::Sample after = ProcessTreeCpu::sample(getpid());
+    const double minutes = double(clock.nsecsElapsed()) / 60e9;
+    return {(after.seconds - before.seconds) / minutes, after.processes};
+}
+
+struct StudyFigures {
+    CpuFigures idle;
+    CpuFigures studying;
+    int chapters;
+};
+
+// Measures the open lesson before and after the window's own study starts, 5 s watches and all,
+// so the study's share stands apart from what the open pages cost by themselves.
+StudyFigures measureStudy(PortalFixture& f, int seconds)
+{
+    openLesson(f, studyChapters, studyPadBytes);
+    const CpuFigures idle = cpuWhileRunning(seconds);
+    ContinuousStudy* study = f.form().study();
+    QSignalSpy advanced(study, &ContinuousStudy::chapterAdvanced);
+    study->Command2_Click();
+    const CpuFigures studying = cpuWhileRunning(seconds);
+    return {idle, studying, int(advanced.count())};
+}
+
+struct Arguments {
+    int seconds = 60;
+    std::optional<int> exitCode; // set when the program should stop at once
+};
+
+// The parser is not left to end the program itself, so the temporary home is always removed.
+Arguments parseArguments(const QCoreApplication& app)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Measures page probes and continuous study."));
+    const QCommandLineOption helpOption = parser.addHelpOption();
+    const QCommandLineOption secondsOption(
+        QStringLiteral("seconds"),
+        QStringLiteral("How long each processor-time measure lasts (default 60)."),
+        QStringLiteral("N"), QStringLiteral("60"));
+    parser.addOption(secondsOption);
+    Arguments arguments;
+    if (!parser.parse(app.arguments())) {
+        std::fprintf(stderr, "%s\n", qPrintable(parser.errorText()));
+        arguments.exitCode = 2;
+    } else if (parser.isSet(helpOption)) {
+        std::printf("%s", qPrintable(parser.helpText()));
+        arguments.exitCode = 0;
+    } else {
+        bool valid = false;
+        arguments.seconds = parser.value(secondsOption).toInt(&valid);
+        if (!valid || arguments.seconds <= 0) {
+            std::fprintf(stderr, "--seconds needs a whole number above zero\n");
+            arguments.exitCode = 2;
+        }
+    }
+    return arguments;
+}
+
+void printProbeTable(PortalFixture& f)
+{
+    std::printf("PageContains round trip, %d runs per frame; longest event-loop stall during "
+                "them (gap between 1 ms ticks)\n",
+                probeRuns);
+    std::printf("%-14s %12s %12s %12s\n", "frame mark-up", "median ms", "max ms", "stall ms");
+    for (const FrameSize& frame : probedFrames) {
+        const ProbeFigures figures = measureProbe(f, frame.bytes);
+        std::printf("%-14s %12.1f %12.1f %12.1f\n", frame.label, ms(figures.medianNs),
+                    ms(figures.maxNs), ms(figures.longestStallNs));
+        std::fflush(stdout);
+    }
+}
+
+void printStudyTable(PortalFixture& f, int seconds)
+{
+    std::printf("\nCPU seconds per minute of all processes, %d s each, 200 KB lesson frame\n",
+                seconds);
+    std::printf("%-32s %12s %12s\n", "", "CPU s/min", "processes");
+    std::fflush(stdout);
+    const StudyFigures figures = measureStudy(f, seconds);
+    std::printf("%-32s %12.2f %12d\n", "lesson open, study not started",
+                figures.idle.secondsPerMinute, figures.idle.processes);
+    std::printf("%-32s %12.2f %12d\n", "continuous study (5 s watches)",
+                figures.studying.secondsPerMinute, figures.studying.processes);
+    std::printf("chapters advanced during study: %d\n", figures.chapters);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    TestEnvironment environment;
+    QApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("ombrix"));
+    const Arguments arguments = parseArguments(app);
+    if (arguments.exitCode)
+        return *arguments.exitCode;
+
+    PortalFixture f(demo::DemoPortal::Options(), PortalFixture::Profile::Persistent);
+    std::printf("ombrix-bench-study: Qt %s, %d cores\n\n", qVersion(), QThread::idealThreadCount());
+    printProbeTable(f);
+    printStudyTable(f, arguments.seconds);
+    return 0;
+}
