@@ -1,0 +1,63 @@
+#include "app/portalsettings.h"
+#include "testenvironment.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+// The portal addresses from ombrix.conf, without a window.
+class TestSettings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void addressesFromTheFile_data()
+    {
+        QTest::addColumn<QByteArray>("file"); // empty: no file at all
+        QTest::addColumn<QUrl>("home");
+        QTest::addColumn<QUrl>("login");
+        QTest::addColumn<int>("problems");
+
+        const QUrl demoHome("http://127.0.0.1:8917/");
+        const QUrl demoLogin("http://127.0.0.2:8917/gxlogin.html");
+        QTest::newRow("no file") << QByteArray() << demoHome << demoLogin << 0;
+        QTest::newRow("both set") << QByteArray("portalHomeUrl=https://a.example/\n"
+                                                "portalLoginUrl=https://b.example/gxlogin.html\n")
+                                  << QUrl("https://a.example/")
+                                  << QUrl("https://b.example/gxlogin.html") << 0;
+        QTest::newRow("one set") << QByteArray("portalLoginUrl=http://b.example/x\n") << demoHome
+                                 << QUrl("http://b.example/x") << 0;
+        QTest::newRow("comma in an address")
+            << QByteArray("portalHomeUrl=http://a.example/?a=1,2\n")
+            << QUrl("http://a.example/?a=1,2") << demoLogin << 0;
+        // A wrong value is never navigated to, and is reported; the other still holds.
+        QTest::newRow("not a web address")
+            << QByteArray("portalHomeUrl=file:///etc/passwd\n") << QUrl() << demoLogin << 1;
+        QTest::newRow("no host") << QByteArray("portalHomeUrl=http://\nportalLoginUrl=portal\n")
+                                 << QUrl() << QUrl() << 2;
+    }
+
+    void addressesFromTheFile()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QUrl, home);
+        QFETCH(QUrl, login);
+        QFETCH(int, problems);
+
+        QTemporaryDir folder;
+        const QString path = folder.filePath("ombrix.conf");
+        if (!file.isEmpty()) {
+            QFile conf(path);
+            QVERIFY(conf.open(QIODevice::WriteOnly));
+            conf.write(file);
+        }
+        const PortalSettings settings = PortalSettings::load(path);
+        QCOMPARE(settings.portalHomeUrl(), home);
+        QCOMPARE(settings.portalLoginUrl(), login);
+        QCOMPARE(settings.problems().size(), problems);
+        for (const QString& problem : settings.problems())
+            QVERIFY(problem.contains("portal") && problem.contains("http"));
+    }
+};
+
+OMBRIX_TEST_MAIN(TestSettings)
+#include "tst_settings.moc"
