@@ -2,8 +2,7 @@
 
 #include <sys/types.h>
 
-// Processor time used so far by a process and every process below it (the engine's zygote and
-// renderers hang below the program), read from /proc.
+// Processor time used so far by a process and every process below it, read from /proc.
 class ProcessTreeCpu
 {
 public:

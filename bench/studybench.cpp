@@ -1,7 +1,8 @@
 // Prints what continuous study costs: the time and the window freeze of one page probe on
 // lessons of growing size, and the processor time a minute of study takes.
 
-#include "browser/browserview.h"
+#include "benchcommandline.h"
+#include "benchsupport.h"
 #include "loopstallmeter.h"
 #include "portalfixture.h"
 #include "processtreecpu.h"
@@ -9,14 +10,11 @@
 #include "testenvironment.h"
 #include "toolkit/pageprobes.h"
 
-#include <QCommandLineParser>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QThread>
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <optional>
 #include <unistd.h>
 
@@ -38,34 +36,6 @@ constexpr FrameSize probedFrames[] = {
 double ms(qint64 ns)
 {
     return double(ns) / 1e6;
-}
-
-void waitUntil(const std::function<bool()>& condition, const char* what)
-{
-    QDeadlineTimer deadline(120000);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            qFatal("timed out waiting until %s", what);
-        QTest::qWait(20);
-    }
-}
-
-// Opens a lesson in view 2 and waits for its first chapter, `padBytes` of mark-up longer than
-// a plain one. A long chapter can take the engine longer than the tests' page loads may.
-void openLesson(PortalFixture& f, int chapters, int padBytes)
-{
-    BrowserView* view = f.form().webBrowser2();
-    const QUrl lesson =
-        f.portal().mainUrl(QStringLiteral("/lesson/?count=%1&pad=%2").arg(chapters).arg(padBytes));
-    view->Navigate(lesson);
-    const QVariant loaded = lesson.toString(QUrl::FullyEncoded) + QStringLiteral(" complete");
-    waitUntil(
-        [view, loaded] {
-            return view->readyState() == BrowserView::Complete &&
-                   evaluate(view, QStringLiteral("location.href + ' ' + "
-                                                 "window.frames[0].document.readyState")) == loaded;
-        },
-        "the lesson and its chapter frame have loaded");
 }
 
 struct ProbeFigures {
@@ -130,40 +100,6 @@ StudyFigures measureStudy(PortalFixture& f, int seconds)
     return {idle, studying, int(advanced.count())};
 }
 
-struct Arguments {
-    int seconds = 60;
-    std::optional<int> exitCode; // set when the program should stop at once
-};
-
-// The parser is not left to end the program itself, so the temporary home is always removed.
-Arguments parseArguments(const QCoreApplication& app)
-{
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Measures page probes and continuous study."));
-    const QCommandLineOption helpOption = parser.addHelpOption();
-    const QCommandLineOption secondsOption(
-        QStringLiteral("seconds"),
-        QStringLiteral("How long each processor-time measure lasts (default 60)."),
-        QStringLiteral("N"), QStringLiteral("60"));
-    parser.addOption(secondsOption);
-    Arguments arguments;
-    if (!parser.parse(app.arguments())) {
-        std::fprintf(stderr, "%s\n", qPrintable(parser.errorText()));
-        arguments.exitCode = 2;
-    } else if (parser.isSet(helpOption)) {
-        std::printf("%s", qPrintable(parser.helpText()));
-        arguments.exitCode = 0;
-    } else {
-        bool valid = false;
-        arguments.seconds = parser.value(secondsOption).toInt(&valid);
-        if (!valid || arguments.seconds <= 0) {
-            std::fprintf(stderr, "--seconds needs a whole number above zero\n");
-            arguments.exitCode = 2;
-        }
-    }
-    return arguments;
-}
-
 void printProbeTable(PortalFixture& f)
 {
     std::printf("PageContains round trip, %d runs per frame; longest event-loop stall during "
@@ -199,13 +135,15 @@ int main(int argc, char** argv)
     TestEnvironment environment;
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("ombrix"));
-    const Arguments arguments = parseArguments(app);
-    if (arguments.exitCode)
-        return *arguments.exitCode;
+    BenchCommandLine commandLine(QStringLiteral("Measures page probes and continuous study."));
+    commandLine.addNumber(QStringLiteral("seconds"),
+                          QStringLiteral("How long each processor-time measure lasts"), 60);
+    if (const std::optional<int> exitCode = commandLine.parse(app.arguments()))
+        return *exitCode;
 
     PortalFixture f(demo::DemoPortal::Options(), PortalFixture::Profile::Persistent);
     std::printf("ombrix-bench-study: Qt %s, %d cores\n\n", qVersion(), QThread::idealThreadCount());
     printProbeTable(f);
-    printStudyTable(f, arguments.seconds);
+    printStudyTable(f, commandLine.number(QStringLiteral("seconds")));
     return 0;
 }
