@@ -2,14 +2,18 @@
 
 #include "browser/browserview.h"
 #include "browser/viewevents.h"
+#include "desktopnotifier.h"
 #include "messagebox.h"
 #include "signin/signin.h"
+#include "statusreport.h"
 #include "study/continuousstudy.h"
 #include "study/pageactions.h"
+#include "study/stuckwatch.h"
 #include "toolkit/browsingdatacleaner.h"
 #include "toolkit/pageprobes.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -17,6 +21,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QStatusBar>
+#include <QWebEnginePage>
 
 namespace
 {
@@ -26,6 +32,10 @@ const QString noticeText =
     QStringLiteral("ombrix自动学习型浏览器（2016年市学校安全教育平台专版）"
                    "设计目的是为了让大家更快的完成学习任务。虽然只要点一次鼠标就可以完成学习任务，"
                    "但还是建议你认真学习！");
+const QString pauseCaption = QStringLiteral("暂停学习");
+const QString resumeCaption = QStringLiteral("继续学习");
+const QString muteCaption = QStringLiteral("静音");
+const QString unmuteCaption = QStringLiteral("取消静音");
 
 // The design's "宋体"; Linux desktops seldom have it, so the nearest CJK faces stand in.
 QFont songTi(qreal pointSize)
@@ -84,6 +94,8 @@ Form1::Form1(QWebEngineProfile* profile, const PortalSettings& settings, QWidget
         new BrowsingDataCleaner(profile, {m_webBrowser1, m_webBrowser2, m_webBrowser3}, this);
     connect(m_clearhc, &QAction::triggered, this, &Form1::clearhc_Click);
     createSignIn();
+    createStatusBar();
+    createUnattendedStudy();
     fitToScreen();
     Form_Load();
 }
@@ -99,6 +111,11 @@ Form1::~Form1()
 void Form1::createMenu()
 {
     m_clearhc = named(menuBar()->addAction(QStringLiteral("清除缓存")), "clearhc");
+    // Offered once continuous study has started: before that there is nothing to pause.
+    m_pauseStudy = named(menuBar()->addAction(pauseCaption), "pauseStudy");
+    m_pauseStudy->setEnabled(false);
+    m_muteViews = named(menuBar()->addAction(muteCaption), "muteViews");
+    connect(m_muteViews, &QAction::triggered, this, &Form1::muteViews_Click);
 }
 
 // A sign-in that is never greeted (a wrong password) would go on forever: while one runs, the
@@ -114,6 +131,38 @@ void Form1::createSignIn()
     m_stopSignIn->setVisible(false);
     connect(m_stopSignIn, &QAction::triggered, m_signIn, &SignIn::stop);
     connect(m_signIn, &SignIn::runningChanged, m_stopSignIn, &QAction::setVisible);
+}
+
+void Form1::createStatusBar()
+{
+    m_statusReport = new StatusReport(this);
+    auto* text = named(new QLabel(m_statusReport->text()), "statusText");
+    // A normal widget, not a message: a passing message from elsewhere covers it only briefly.
+    named(statusBar(), "statusBar")->addWidget(text, 1);
+    connect(m_statusReport, &StatusReport::textChanged, text, &QLabel::setText);
+    connect(m_study, &ContinuousStudy::stateChanged, m_statusReport,
+            &StatusReport::studyStateChanged);
+    connect(m_study, &ContinuousStudy::chapterAdvanced, m_statusReport,
+            &StatusReport::chapterAdvanced);
+    connect(m_study, &ContinuousStudy::promptAnswered, m_statusReport,
+            &StatusReport::promptAnswered);
+    connect(m_signIn, &SignIn::runningChanged, m_statusReport, &StatusReport::signInRunningChanged);
+    connect(m_signIn, &SignIn::attempted, m_statusReport, &StatusReport::signInAttempted);
+}
+
+// Left alone for hours, the study can be paused and resumed from the menu bar, whose caption
+// follows the study whoever paused or restarted it, and the user is told when it stops advancing.
+void Form1::createUnattendedStudy()
+{
+    connect(m_pauseStudy, &QAction::triggered, this, &Form1::pauseStudy_Click);
+    connect(m_study, &ContinuousStudy::stateChanged, this, [this](ContinuousStudy::State state) {
+        m_pauseStudy->setEnabled(state != ContinuousStudy::State::NotStarted);
+        m_pauseStudy->setText(state == ContinuousStudy::State::Paused ? resumeCaption
+                                                                      : pauseCaption);
+    });
+    m_desktopNotifier = new DesktopNotifier(this);
+    m_stuckWatch = new StuckWatch(
+        m_study, m_settings.stuckNoticeMinutes(), [this] { announceStuck(); }, this);
 }
 
 void Form1::createViews(QWebEngineProfile* profile)
@@ -183,8 +232,9 @@ void Form1::placeDesigned(QWidget* control, const TwipsRect& rect)
 // Opens at the designed client size, or smaller when the screen is smaller.
 void Form1::fitToScreen()
 {
-    QSize size(TwipsRect::toPixels(15120),
-               TwipsRect::toPixels(9915) + menuBar()->sizeHint().height());
+    QSize size(TwipsRect::toPixels(15120), TwipsRect::toPixels(9915) +
+                                               menuBar()->sizeHint().height() +
+                                               statusBar()->sizeHint().height());
     if (const QScreen* shown = screen())
         size = size.boundedTo(shown->availableGeometry().size());
     resize(size);
@@ -192,7 +242,7 @@ void Form1::fitToScreen()
 
 void Form1::Form_Load()
 {
-    for (BrowserView* view : {m_webBrowser1, m_webBrowser2, m_webBrowser3})
+    for (BrowserView* view : views())
         view->setSilent(true);
     if (m_settings.portalHomeUrl().isValid())
         m_webBrowser1->Navigate(m_settings.portalHomeUrl());
@@ -245,4 +295,33 @@ void Form1::clearhc_Click()
     const QString problem = m_cleaner->Command5_Click();
     if (!problem.isEmpty())
         MessageBox::show(this, QStringLiteral("浏览数据未能全部清除：%1").arg(problem));
+}
+
+void Form1::pauseStudy_Click()
+{
+    if (m_study->isPaused())
+        m_study->resume();
+    else
+        m_study->pause();
+}
+
+void Form1::muteViews_Click()
+{
+    const bool mute = !m_webBrowser2->page()->isAudioMuted();
+    for (BrowserView* view : views())
+        view->page()->setAudioMuted(mute);
+    m_muteViews->setText(mute ? unmuteCaption : muteCaption);
+}
+
+void Form1::announceStuck()
+{
+    const QString notice = m_stuckWatch->notice();
+    m_statusReport->studyStuck(notice);
+    m_desktopNotifier->notify(QStringLiteral("连续学习没有进展"), notice);
+    QApplication::alert(this);
+}
+
+std::array<BrowserView*, 3> Form1::views() const
+{
+    return {m_webBrowser1, m_webBrowser2, m_webBrowser3};
 }

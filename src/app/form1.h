@@ -4,13 +4,17 @@
 #include "portalsettings.h"
 
 #include <QMainWindow>
+#include <array>
 
 class BrowserView;
 class BrowsingDataCleaner;
 class ContinuousStudy;
+class DesktopNotifier;
 class PageActions;
 class PageProbes;
 class SignIn;
+class StatusReport;
+class StuckWatch;
 class QAction;
 class QGroupBox;
 class QLabel;
@@ -20,7 +24,8 @@ class QWebEngineProfile;
 class ViewEvents;
 
 // The program's one window: three browser views laid over one rectangle, and the right-hand
-// panel with the continuous-study button, the sign-in frame and the notice frame.
+// panel with the continuous-study button, the sign-in frame and the notice frame; below them the
+// status bar that tells what the program is doing.
 class Form1 : public QMainWindow
 {
     Q_OBJECT
@@ -37,6 +42,7 @@ public:
     PageActions* pageActions() const { return m_pageActions; }
     ContinuousStudy* study() const { return m_study; }
     SignIn* signIn() const { return m_signIn; }
+    StatusReport* statusReport() const { return m_statusReport; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -45,6 +51,8 @@ protected:
 private:
     void createMenu();
     void createSignIn();
+    void createStatusBar();
+    void createUnattendedStudy();
     void createViews(QWebEngineProfile* profile);
     void createPanel();
     QGroupBox* createFrame1();
@@ -57,11 +65,17 @@ private:
     void Form_Activate();
     void applyLayoutRule(LayoutRule::Mode mode);
     void clearhc_Click();
+    void pauseStudy_Click();
+    void muteViews_Click();
+    void announceStuck();
+    std::array<BrowserView*, 3> views() const;
 
     PortalSettings m_settings;
     FormLayout m_layout = FormLayout::designed();
 
     QAction* m_clearhc = nullptr;
+    QAction* m_pauseStudy = nullptr;
+    QAction* m_muteViews = nullptr;
     QAction* m_stopSignIn = nullptr;
     BrowserView* m_webBrowser1 = nullptr;
     BrowserView* m_webBrowser2 = nullptr;
@@ -79,4 +93,7 @@ private:
     ContinuousStudy* m_study = nullptr;
     BrowsingDataCleaner* m_cleaner = nullptr;
     SignIn* m_signIn = nullptr;
+    StatusReport* m_statusReport = nullptr;
+    StuckWatch* m_stuckWatch = nullptr;
+    DesktopNotifier* m_desktopNotifier = nullptr;
 };

@@ -20,6 +20,12 @@ bool isWebAddress(const QUrl& url)
            (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
 }
 
+// An INI value with commas reads as a list; an address may hold commas.
+QString valueText(const QSettings& file, const QString& key)
+{
+    return file.value(key).toStringList().join(QLatin1Char(',')).trimmed();
+}
+
 } // namespace
 
 PortalSettings::PortalSettings()
@@ -46,6 +52,8 @@ PortalSettings PortalSettings::load(const QString& path)
         settings.readUrl(file, QStringLiteral("portalHomeUrl"), settings.m_portalHomeUrl);
     settings.m_portalLoginUrl =
         settings.readUrl(file, QStringLiteral("portalLoginUrl"), settings.m_portalLoginUrl);
+    settings.m_stuckNoticeMinutes = settings.readMinutes(file, QStringLiteral("stuckNoticeMinutes"),
+                                                         settings.m_stuckNoticeMinutes);
     return settings;
 }
 
@@ -53,12 +61,28 @@ QUrl PortalSettings::readUrl(const QSettings& file, const QString& key, const QU
 {
     if (!file.contains(key))
         return fallback;
-    // An INI value with commas reads as a list; an address may hold commas.
-    const QString text = file.value(key).toStringList().join(QLatin1Char(',')).trimmed();
+    const QString text = valueText(file, key);
     const QUrl url(text, QUrl::StrictMode);
     if (isWebAddress(url))
         return url;
     m_problems << QStringLiteral("设置 %1 的值“%2”无效：应为以 http:// 或 https:// 开头的网址。")
                       .arg(key, text);
     return {};
+}
+
+double PortalSettings::readMinutes(const QSettings& file, const QString& key, double fallback)
+{
+    if (!file.contains(key))
+        return fallback;
+    const QString text = valueText(file, key);
+    bool isNumber = false;
+    const double minutes = text.toDouble(&isNumber);
+    if (isNumber && minutes > 0 && minutes <= maxStuckNoticeMinutes)
+        return minutes;
+    m_problems << QStringLiteral(
+                      "设置 %1 的值“%2”无效：应为大于 0、不超过 %3 的分钟数，已改用 %4。")
+                      .arg(key, text)
+                      .arg(maxStuckNoticeMinutes)
+                      .arg(fallback);
+    return fallback;
 }

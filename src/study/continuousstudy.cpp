@@ -48,9 +48,40 @@ ContinuousStudy::ContinuousStudy(PageProbes* probes, PageActions* actions,
 
 void ContinuousStudy::Command2_Click()
 {
+    startWatches();
+    m_command2->setText(QStringLiteral("正在连续学习"));
+    setState(State::Running);
+}
+
+void ContinuousStudy::pause()
+{
+    if (m_state != State::Running)
+        return;
+    m_timer3->stop();
+    m_timer4->stop();
+    setState(State::Paused);
+}
+
+void ContinuousStudy::resume()
+{
+    if (m_state != State::Paused)
+        return;
+    startWatches();
+    setState(State::Running);
+}
+
+void ContinuousStudy::startWatches()
+{
     m_timer3->start();
     m_timer4->start();
-    m_command2->setText(QStringLiteral("正在连续学习"));
+}
+
+void ContinuousStudy::setState(State state)
+{
+    if (m_state == state)
+        return;
+    m_state = state;
+    emit stateChanged(state);
 }
 
 QCoro::Task<> ContinuousStudy::Timer3_Timer()
@@ -58,7 +89,8 @@ QCoro::Task<> ContinuousStudy::Timer3_Timer()
     if (m_timer3Waiting)
         co_return;
     const Waiting waiting(m_timer3Waiting);
-    if (co_await m_probes->PageContains(nextChapterMarker)) {
+    // A tick that was reading its page when the user paused clicks nothing after the pause.
+    if (co_await m_probes->PageContains(nextChapterMarker) && !isPaused()) {
         if (co_await m_actions->Command40_Click())
             emit chapterAdvanced();
     }
@@ -69,11 +101,11 @@ QCoro::Task<> ContinuousStudy::Timer4_Timer()
     if (m_timer4Waiting)
         co_return;
     const Waiting waiting(m_timer4Waiting);
-    if (co_await m_probes->PageContains(restartMarker)) {
+    if (co_await m_probes->PageContains(restartMarker) && !isPaused()) {
         if (co_await m_actions->Command42_Click())
             emit promptAnswered();
     }
-    if (co_await m_probes->PageContains(continueMarker)) {
+    if (co_await m_probes->PageContains(continueMarker) && !isPaused()) {
         if (co_await m_actions->Command43_Click())
             emit promptAnswered();
     }

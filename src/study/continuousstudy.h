@@ -10,13 +10,17 @@ class QTimer;
 
 // Keeps a lesson going: once started, one watch presses the next-chapter link and the other
 // answers the continue prompts, each every interval, until the program ends. A watch whose last
-// tick still waits on its page skips its next tick instead of piling up.
+// tick still waits on its page skips its next tick instead of piling up. The watches can be paused
+// and resumed; pressing the button while paused starts them again too.
 class ContinuousStudy : public QObject
 {
     Q_OBJECT
 
 public:
     static constexpr int watchIntervalMs = 5000;
+
+    enum class State { NotStarted, Running, Paused };
+    Q_ENUM(State)
 
     ContinuousStudy(PageProbes* probes, PageActions* actions, QAbstractButton* command2,
                     int intervalMs = watchIntervalMs, QObject* parent = nullptr);
@@ -25,14 +29,24 @@ public:
     QCoro::Task<> Timer3_Timer();
     QCoro::Task<> Timer4_Timer();
 
+    // Stops and restarts the ticks of both watches; anything else goes on.
+    void pause();
+    void resume();
+    bool isPaused() const { return m_state == State::Paused; }
+    State state() const { return m_state; }
+
     QTimer* timer3() const { return m_timer3; }
     QTimer* timer4() const { return m_timer4; }
 
 signals:
     void chapterAdvanced();
     void promptAnswered();
+    void stateChanged(ContinuousStudy::State state);
 
 private:
+    void startWatches();
+    void setState(State state);
+
     PageProbes* m_probes;
     PageActions* m_actions;
     QAbstractButton* m_command2;
@@ -40,4 +54,5 @@ private:
     QTimer* m_timer4;
     bool m_timer3Waiting = false;
     bool m_timer4Waiting = false;
+    State m_state = State::NotStarted;
 };

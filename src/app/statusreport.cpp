@@ -1,0 +1,80 @@
+#include "statusreport.h"
+
+StatusReport::StatusReport(QObject* parent) : QObject(parent), m_shown(text()) {}
+
+QString StatusReport::text() const
+{
+    using State = ContinuousStudy::State;
+    if (m_signingIn)
+        return QStringLiteral("正在登录：第 %1 次尝试").arg(std::max(m_attempt, 1));
+    if (m_study == State::Paused)
+        return QStringLiteral("连续学习已暂停：%1").arg(tally());
+    if (m_study == State::Running && !m_stuckNotice.isEmpty())
+        return QStringLiteral("%1（%2）").arg(m_stuckNotice, tally());
+    if (m_study == State::Running)
+        return QStringLiteral("连续学习中：%1").arg(tally());
+    return QStringLiteral("就绪");
+}
+
+void StatusReport::studyStateChanged(ContinuousStudy::State state)
+{
+    m_study = state;
+    refresh();
+}
+
+void StatusReport::chapterAdvanced()
+{
+    ++m_chapters;
+    clicked();
+}
+
+void StatusReport::promptAnswered()
+{
+    ++m_prompts;
+    clicked();
+}
+
+void StatusReport::studyStuck(const QString& notice)
+{
+    m_stuckNotice = notice;
+    refresh();
+}
+
+void StatusReport::signInRunningChanged(bool running)
+{
+    m_signingIn = running;
+    m_attempt = 0;
+    refresh();
+}
+
+void StatusReport::signInAttempted(int attempt)
+{
+    m_attempt = attempt;
+    refresh();
+}
+
+void StatusReport::clicked()
+{
+    m_lastClick = QTime::currentTime();
+    m_stuckNotice.clear();
+    refresh();
+}
+
+QString StatusReport::tally() const
+{
+    QString counts =
+        QStringLiteral("已进入下一章节 %1 次，已回答提示 %2 次").arg(m_chapters).arg(m_prompts);
+    if (m_lastClick.isValid())
+        counts +=
+            QStringLiteral("，最近一次 %1").arg(m_lastClick.toString(QStringLiteral("HH:mm:ss")));
+    return counts;
+}
+
+void StatusReport::refresh()
+{
+    const QString now = text();
+    if (now == m_shown)
+        return;
+    m_shown = now;
+    emit textChanged(now);
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "study/continuousstudy.h"
+
+#include <QObject>
+#include <QTime>
+
+// The status bar's words: what the program is doing now. A running sign-in comes first, then a
+// paused study, then a stuck notice, then the running study's tally; with nothing running it is
+// ready.
+class StatusReport : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit StatusReport(QObject* parent = nullptr);
+
+    QString text() const;
+
+    void studyStateChanged(ContinuousStudy::State state);
+    void chapterAdvanced();
+    void promptAnswered();
+    // Shown until the next click.
+    void studyStuck(const QString& notice);
+    void signInRunningChanged(bool running);
+    void signInAttempted(int attempt);
+
+signals:
+    void textChanged(const QString& text);
+
+private:
+    void clicked();
+    QString tally() const;
+    void refresh();
+
+    ContinuousStudy::State m_study = ContinuousStudy::State::NotStarted;
+    int m_chapters = 0;
+    int m_prompts = 0;
+    QTime m_lastClick;
+    QString m_stuckNotice;
+    bool m_signingIn = false;
+    int m_attempt = 0;
+    QString m_shown;
+};

@@ -1,0 +1,53 @@
+#include "stuckwatch.h"
+
+#include "continuousstudy.h"
+
+#include <algorithm>
+
+StuckWatch::StuckWatch(ContinuousStudy* study, double quietMinutes, std::function<void()> notify,
+                       QObject* parent)
+    : QObject(parent), m_study(study), m_quietMinutes(quietMinutes),
+      m_quietTime(std::max<qint64>(1, qRound64(quietMinutes * 60000))), m_remaining(m_quietTime),
+      m_notify(std::move(notify))
+{
+    m_quiet.setSingleShot(true);
+    connect(&m_quiet, &QTimer::timeout, this, &StuckWatch::onQuiet);
+    connect(study, &ContinuousStudy::stateChanged, this, &StuckWatch::onStateChanged);
+    connect(study, &ContinuousStudy::chapterAdvanced, this, &StuckWatch::onClick);
+    connect(study, &ContinuousStudy::promptAnswered, this, &StuckWatch::onClick);
+}
+
+QString StuckWatch::notice() const
+{
+    return QStringLiteral("连续学习已 %1 分钟没有进展：课程可能已学完，或页面需要您处理。")
+        .arg(QString::number(m_quietMinutes));
+}
+
+void StuckWatch::onStateChanged()
+{
+    if (m_study->isPaused() && m_quiet.isActive()) {
+        m_remaining = m_quiet.remainingTimeAsDuration();
+        m_quiet.stop();
+    }
+    runWhileStudying();
+}
+
+void StuckWatch::onClick()
+{
+    m_noticed = false;
+    m_remaining = m_quietTime;
+    m_quiet.stop();
+    runWhileStudying();
+}
+
+void StuckWatch::onQuiet()
+{
+    m_noticed = true;
+    m_notify();
+}
+
+void StuckWatch::runWhileStudying()
+{
+    if (m_study->state() == ContinuousStudy::State::Running && !m_noticed && !m_quiet.isActive())
+        m_quiet.start(m_remaining);
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+#include <chrono>
+#include <functional>
+
+class ContinuousStudy;
+
+// Tells the user once when continuous study has clicked nothing for the quiet time, and again only
+// after a click and another quiet time. Time spent paused does not count: the quiet time before a
+// pause and after the resume add up.
+class StuckWatch : public QObject
+{
+    Q_OBJECT
+
+public:
+    StuckWatch(ContinuousStudy* study, double quietMinutes, std::function<void()> notify,
+               QObject* parent = nullptr);
+
+    bool hasNoticed() const { return m_noticed; }
+    // What the user is told, naming the quiet time.
+    QString notice() const;
+
+private:
+    void onStateChanged();
+    void onClick();
+    void onQuiet();
+    void runWhileStudying();
+
+    ContinuousStudy* m_study;
+    double m_quietMinutes;
+    std::chrono::milliseconds m_quietTime;
+    std::chrono::milliseconds m_remaining;
+    std::function<void()> m_notify;
+    QTimer m_quiet;
+    bool m_noticed = false;
+};
