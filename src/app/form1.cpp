@@ -32,6 +32,7 @@ const QString noticeText =
     QStringLiteral("ombrix自动学习型浏览器（2016年市学校安全教育平台专版）"
                    "设计目的是为了让大家更快的完成学习任务。虽然只要点一次鼠标就可以完成学习任务，"
                    "但还是建议你认真学习！");
+constexpr int recoveryNoticeMs = 10000;
 const QString pauseCaption = QStringLiteral("暂停学习");
 const QString resumeCaption = QStringLiteral("继续学习");
 const QString muteCaption = QStringLiteral("静音");
@@ -135,6 +136,12 @@ void Form1::createSignIn()
 
 void Form1::createStatusBar()
 {
+    for (BrowserView* view : views()) {
+        connect(view, &BrowserView::recovering, this, [this] {
+            statusBar()->showMessage(QStringLiteral("页面进程意外结束，正在重新载入页面……"),
+                                     recoveryNoticeMs);
+        });
+    }
     m_statusReport = new StatusReport(this);
     auto* text = named(new QLabel(m_statusReport->text()), "statusText");
     // A normal widget, not a message: a passing message from elsewhere covers it only briefly.
@@ -279,7 +286,10 @@ void Form1::Form_Activate()
 void Form1::applyLayoutRule(LayoutRule::Mode mode)
 {
     const float clientWidth = TwipsRect::fromPixels(width());
-    const float outerHeight = TwipsRect::fromPixels(frameGeometry().height());
+    // The status bar is the window's own edge, like its title and menu bars: the views stay clear
+    // of it.
+    const float outerHeight =
+        TwipsRect::fromPixels(frameGeometry().height() - statusBar()->height());
     m_layout = LayoutRule::apply(m_layout, clientWidth, outerHeight, mode);
     placeDesigned(m_webBrowser1, m_layout.webBrowser1);
     placeDesigned(m_frame1, m_layout.frame1);

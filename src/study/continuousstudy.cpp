@@ -89,11 +89,8 @@ QCoro::Task<> ContinuousStudy::Timer3_Timer()
     if (m_timer3Waiting)
         co_return;
     const Waiting waiting(m_timer3Waiting);
-    // A tick that was reading its page when the user paused clicks nothing after the pause.
-    if (co_await m_probes->PageContains(nextChapterMarker) && !isPaused()) {
-        if (co_await m_actions->Command40_Click())
-            emit chapterAdvanced();
-    }
+    if (co_await pressIfShown(nextChapterMarker, &PageActions::Command40_Click))
+        emit chapterAdvanced();
 }
 
 QCoro::Task<> ContinuousStudy::Timer4_Timer()
@@ -101,12 +98,18 @@ QCoro::Task<> ContinuousStudy::Timer4_Timer()
     if (m_timer4Waiting)
         co_return;
     const Waiting waiting(m_timer4Waiting);
-    if (co_await m_probes->PageContains(restartMarker) && !isPaused()) {
-        if (co_await m_actions->Command42_Click())
-            emit promptAnswered();
-    }
-    if (co_await m_probes->PageContains(continueMarker) && !isPaused()) {
-        if (co_await m_actions->Command43_Click())
-            emit promptAnswered();
-    }
+    if (co_await pressIfShown(restartMarker, &PageActions::Command42_Click))
+        emit promptAnswered();
+    if (co_await pressIfShown(continueMarker, &PageActions::Command43_Click))
+        emit promptAnswered();
+}
+
+// A tick that was reading its page when the user paused clicks nothing after the pause.
+QCoro::Task<bool> ContinuousStudy::pressIfShown(QString marker, PageAction action)
+{
+    const bool shown = co_await m_probes->PageContains(marker);
+    if (!shown || isPaused())
+        co_return false;
+    const bool pressed = co_await (m_actions->*action)();
+    co_return pressed;
 }

@@ -44,6 +44,9 @@ signals:
     void stateChanged(ContinuousStudy::State state);
 
 private:
+    using PageAction = QCoro::Task<bool> (PageActions::*)();
+    QCoro::Task<bool> pressIfShown(QString marker, PageAction action);
+
     void startWatches();
     void setState(State state);
 
