@@ -10,6 +10,7 @@
 #include "study/continuousstudy.h"
 #include "testenvironment.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QThread>
@@ -86,7 +87,8 @@ QList<Sample> runStudy(PortalFixture& f, const Settings& settings)
                                 {QStringLiteral("middle"), warmChapters + settings.chapters / 2},
                                 {QStringLiteral("end"), warmChapters + settings.chapters}};
     for (const Target& target : targets) {
-        const bool reached = waitUntil([&] { return chapters >= target.chapters; }, deadline);
+        const bool reached = waitUntil([&] { return chapters >= target.chapters; },
+                                       int(std::max<qint64>(0, deadline.remainingTime())));
         samples << takeSample(reached ? target.label : QStringLiteral("time limit"), chapters,
                               clock);
         if (!reached)

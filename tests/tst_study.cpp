@@ -19,13 +19,7 @@ class TestStudy : public QObject
 
     static void openCase(PortalFixture& f, const QString& name)
     {
-        QVERIFY(load(f.form().webBrowser2(), f.portal().mainUrl("/lesson/case/" + name)));
-        // The frame may finish after the frameset: wait for its own document.
-        QTRY_VERIFY_WITH_TIMEOUT(evaluate(f.form().webBrowser2(),
-                                          "window.frames[0].location.pathname + ' ' + "
-                                          "window.frames[0].document.readyState")
-                                         .toString() == "/lesson/casebody/" + name + " complete",
-                                 timeout);
+        QVERIFY(loadLesson(f.form().webBrowser2(), f.portal().mainUrl("/lesson/case/" + name)));
     }
 
 private slots:

@@ -84,8 +84,8 @@ Form1::Form1(QWebEngineProfile* profile, const PortalSettings& settings, QWidget
     createMenu();
     createViews(profile);
     createPanel();
-    m_viewEvents = new ViewEvents(
-        {this, m_webBrowser1, m_webBrowser2, m_webBrowser3, m_command2, m_command3}, this);
+    new ViewEvents({this, m_webBrowser1, m_webBrowser2, m_webBrowser3, m_command2, m_command3},
+                   this);
     m_probes = new PageProbes(m_webBrowser2, this);
     m_pageActions = new PageActions(m_webBrowser2, this);
     m_study = new ContinuousStudy(m_probes, m_pageActions, m_command2,

@@ -87,7 +87,6 @@ private:
     QLineEdit* m_text2 = nullptr;
     QLineEdit* m_text3 = nullptr;
     QPushButton* m_command3 = nullptr;
-    ViewEvents* m_viewEvents = nullptr;
     PageProbes* m_probes = nullptr;
     PageActions* m_pageActions = nullptr;
     ContinuousStudy* m_study = nullptr;

@@ -14,7 +14,6 @@ public:
     explicit BrowserPage(QWebEngineProfile* profile, QObject* parent = nullptr);
 
     void setSilent(bool silent) { m_silent = silent; }
-    bool isSilent() const { return m_silent; }
 
     void setNewWindowHandler(std::function<QWebEnginePage*()> handler);
 

@@ -7,6 +7,8 @@
 #include <QDeadlineTimer>
 #include <QTest>
 #include <QWebEngineProfile>
+#include <memory>
+#include <optional>
 
 PortalFixture::PortalFixture(demo::DemoPortal::Options options, Profile profile)
     : m_portal(std::move(options)),
@@ -68,34 +70,51 @@ QStringList clicksOn(const demo::DemoPortal& portal, const QString& name)
     return clicks;
 }
 
-QVariant evaluate(BrowserView* view, const QString& script)
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs)
 {
-    bool done = false;
-    QVariant result;
-    view->page()->runJavaScript(script, [&](const QVariant& value) {
-        result = value;
-        done = true;
-    });
-    QDeadlineTimer deadline(10000);
-    while (!done && !deadline.hasExpired())
-        QTest::qWait(10);
-    return result;
+    // QTest::qWaitFor sleeps without handling events between its looks; pages answer through
+    // events, so this waits in short turns of the event loop instead.
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(5);
+    }
+    return true;
 }
 
-bool load(BrowserView* view, const QUrl& url)
+QVariant evaluate(BrowserView* view, const QString& script)
+{
+    // The answer may come after the wait has given up: it must not land in a finished call.
+    auto answer = std::make_shared<std::optional<QVariant>>();
+    view->page()->runJavaScript(script, [answer](const QVariant& value) { *answer = value; });
+    if (!waitUntil([&] { return answer->has_value(); }, 10000))
+        return {};
+    return **answer;
+}
+
+bool load(BrowserView* view, const QUrl& url, int timeoutMs)
 {
     view->Navigate(url);
     // A load that the navigation cut short may still report its end: wait for this document.
-    const QString href = url.toString(QUrl::FullyEncoded);
-    QDeadlineTimer deadline(20000);
-    while (!deadline.hasExpired()) {
-        if (view->readyState() == BrowserView::Complete &&
-            evaluate(view, QStringLiteral("document.readyState + ' ' + location.href")) ==
-                QStringLiteral("complete ") + href)
-            return true;
-        QTest::qWait(20);
-    }
-    return false;
+    const QVariant loaded = QStringLiteral("complete ") + url.toString(QUrl::FullyEncoded);
+    return waitUntil(
+        [&] {
+            return view->readyState() == BrowserView::Complete &&
+                   evaluate(view, QStringLiteral("document.readyState + ' ' + location.href")) ==
+                       loaded;
+        },
+        timeoutMs);
+}
+
+bool loadLesson(BrowserView* view, const QUrl& url, int timeoutMs)
+{
+    // The first frame may finish after the frameset, and starts out as an empty document.
+    const QString frameLoaded =
+        QStringLiteral("window.frames[0].location.href !== 'about:blank' && "
+                       "window.frames[0].document.readyState === 'complete'");
+    return load(view, url, timeoutMs) &&
+           waitUntil([&] { return evaluate(view, frameLoaded).toBool(); }, timeoutMs);
 }
 
 void settle(BrowserView* view)

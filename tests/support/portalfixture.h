@@ -4,6 +4,7 @@
 #include "demoportal.h"
 
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 class BrowserView;
@@ -40,12 +41,16 @@ private:
     std::unique_ptr<Form1> m_form;
 };
 
+// Lets the event loop run until `condition` holds; false when the time runs out first.
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs);
 // Test-side page access, in the page's own world, waiting for the answer.
 QVariant evaluate(BrowserView* view, const QString& script);
 // The paths under /click/ that the lesson case `name` recorded, in order ("/click/next/link"
 // gives "link").
 QStringList clicksOn(const demo::DemoPortal& portal, const QString& name);
 // Navigates and waits until the top-level page has loaded.
-bool load(BrowserView* view, const QUrl& url);
+bool load(BrowserView* view, const QUrl& url, int timeoutMs = 20000);
+// Navigates to a lesson frameset and waits until its first frame's document has loaded too.
+bool loadLesson(BrowserView* view, const QUrl& url, int timeoutMs = 20000);
 // Waits until every handler that a document complete started has finished its page read.
 void settle(BrowserView* view);
