@@ -12,7 +12,6 @@
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
-#include <QPushButton>
 #include <QThread>
 #include <QTimer>
 #include <cstdio>
@@ -56,8 +55,8 @@ Sample takeSample(const QString& label, int chapters, const QElapsedTimer& clock
 // click answer within milliseconds, so a few intervals after the last tick none is left.
 void stopStudy(ContinuousStudy& study, int intervalMs)
 {
-    study.timer3()->stop();
-    study.timer4()->stop();
+    study.nextChapterTimer()->stop();
+    study.promptTimer()->stop();
     QTest::qWait(3 * intervalMs + 1000);
 }
 
@@ -71,8 +70,7 @@ QList<Sample> runStudy(PortalFixture& f, const Settings& settings)
     QList<Sample> samples{takeSample(QStringLiteral("cold, lesson loaded"), 0, clock)};
 
     int chapters = 0;
-    QPushButton command2;
-    ContinuousStudy study(f.form().probes(), f.form().pageActions(), &command2,
+    ContinuousStudy study(f.window().lessonProbe(), f.window().lessonActions(),
                           settings.intervalMs);
     // The stand-in portal runs in this process; its log of requests is the benchmark's own and
     // must not count as the program's growth.
@@ -80,7 +78,7 @@ QList<Sample> runStudy(PortalFixture& f, const Settings& settings)
         ++chapters;
         f.portal().clearRequests();
     });
-    study.Command2_Click();
+    study.start();
 
     const QDeadlineTimer deadline(qint64(settings.limitMinutes) * 60000);
     const QList<Target> targets{{QStringLiteral("warm start"), warmChapters},

@@ -4,11 +4,11 @@
 #include "benchcommandline.h"
 #include "benchsupport.h"
 #include "loopstallmeter.h"
+#include "portal/lessonprobe.h"
 #include "portalfixture.h"
 #include "processtreecpu.h"
 #include "study/continuousstudy.h"
 #include "testenvironment.h"
-#include "toolkit/pageprobes.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -47,14 +47,14 @@ struct ProbeFigures {
 ProbeFigures measureProbe(PortalFixture& f, int padBytes)
 {
     openLesson(f, 2, padBytes);
-    PageProbes* probes = f.form().probes();
+    LessonProbe* probe = f.window().lessonProbe();
     QList<qint64> times;
     LoopStallMeter stalls;
     stalls.start();
     for (int run = 0; run < probeRuns; ++run) {
         QElapsedTimer clock;
         clock.start();
-        if (!QCoro::waitFor(probes->PageContains(nextChapterMarker)))
+        if (!QCoro::waitFor(probe->contains(nextChapterMarker)))
             qFatal("the probe missed the next-chapter link");
         times << clock.nsecsElapsed();
     }
@@ -93,9 +93,9 @@ StudyFigures measureStudy(PortalFixture& f, int seconds)
 {
     openLesson(f, studyChapters, studyPadBytes);
     const CpuFigures idle = cpuWhileRunning(seconds);
-    ContinuousStudy* study = f.form().study();
+    ContinuousStudy* study = f.window().study();
     QSignalSpy advanced(study, &ContinuousStudy::chapterAdvanced);
-    study->Command2_Click();
+    study->start();
     const CpuFigures studying = cpuWhileRunning(seconds);
     return {idle, studying, int(advanced.count())};
 }

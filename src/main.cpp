@@ -1,4 +1,4 @@
-#include "app/form1.h"
+#include "app/mainwindow.h"
 #include "app/messagebox.h"
 #include "browser/browserprofile.h"
 #include "browser/enginesetup.h"
@@ -17,7 +17,7 @@ int main(int argc, char* argv[])
     const PortalSettings settings = PortalSettings::load();
     // Declared before the window so that it is destroyed after the window's pages.
     std::unique_ptr<QWebEngineProfile> profile(BrowserProfile::create(nullptr));
-    Form1 window(profile.get(), settings);
+    MainWindow window(profile.get(), settings);
     window.show();
     if (!settings.problems().isEmpty()) {
         QTimer::singleShot(0, &window, [&] {

@@ -53,18 +53,18 @@ private slots:
         const FormLayout designed = FormLayout::designed();
         const FormLayout l = LayoutRule::apply(designed, clientWidth, outerHeight, mode);
 
-        QCOMPARE(l.webBrowser1, view);
-        for (const TwipsRect& panel : {l.frame1, l.frame2, l.command2})
+        QCOMPARE(l.homeView, view);
+        for (const TwipsRect& panel : {l.signInBox, l.noticeBox, l.studyButton})
             QCOMPARE(panel.left, panelLeft);
         // The panel keeps its designed top, width and height.
-        QCOMPARE(l.frame1.top, designed.frame1.top);
-        QCOMPARE(l.frame2.height, designed.frame2.height);
-        QCOMPARE(l.command2.width, designed.command2.width);
+        QCOMPARE(l.signInBox.top, designed.signInBox.top);
+        QCOMPARE(l.noticeBox.height, designed.noticeBox.height);
+        QCOMPARE(l.studyButton.width, designed.studyButton.width);
         // A failed activation leaves views 2 and 3 where they were; otherwise they share view 1's
         // rectangle.
         const bool stopped = mode == LayoutRule::Mode::Activate && clientWidth < 2975;
-        QCOMPARE(l.webBrowser2, stopped ? designed.webBrowser2 : l.webBrowser1);
-        QCOMPARE(l.webBrowser3, stopped ? designed.webBrowser3 : l.webBrowser1);
+        QCOMPARE(l.studyView, stopped ? designed.studyView : l.homeView);
+        QCOMPARE(l.popupView, stopped ? designed.popupView : l.homeView);
     }
 
     // Minimising and restoring leaves every view on one rectangle that fills the window again.
@@ -76,13 +76,13 @@ private slots:
         const FormLayout shown = l;
         l = LayoutRule::apply(l, 0, 0, Mode::Resize);
         l = LayoutRule::apply(l, 0, 0, Mode::Activate);
-        QCOMPARE(l.webBrowser1, shown.webBrowser1);
+        QCOMPARE(l.homeView, shown.homeView);
         l = LayoutRule::apply(l, 15120, designedOuterHeight, Mode::Resize);
         l = LayoutRule::apply(l, 15120, designedOuterHeight, Mode::Activate);
-        QCOMPARE(l.webBrowser1, shown.webBrowser1);
-        QCOMPARE(l.webBrowser2, l.webBrowser1);
-        QCOMPARE(l.webBrowser3, l.webBrowser1);
-        QCOMPARE(l.frame1.left, shown.frame1.left);
+        QCOMPARE(l.homeView, shown.homeView);
+        QCOMPARE(l.studyView, l.homeView);
+        QCOMPARE(l.popupView, l.homeView);
+        QCOMPARE(l.signInBox.left, shown.signInBox.left);
     }
 
     // The panel ends 70 twips inside the client area, 10 twips right of the views.
@@ -90,9 +90,9 @@ private slots:
     {
         const FormLayout l =
             LayoutRule::apply(FormLayout::designed(), 15120, 10000, LayoutRule::Mode::Resize);
-        const TwipsRect& view = l.webBrowser1;
-        QCOMPARE(l.frame1.left - (view.left + view.width), 10.f);
-        QCOMPARE(15120 - (l.frame1.left + l.frame1.width), 70.f);
+        const TwipsRect& view = l.homeView;
+        QCOMPARE(l.signInBox.left - (view.left + view.width), 10.f);
+        QCOMPARE(15120 - (l.signInBox.left + l.signInBox.width), 70.f);
     }
 };
 

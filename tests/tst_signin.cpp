@@ -1,4 +1,4 @@
-#include "app/form1.h"
+#include "app/mainwindow.h"
 #include "browser/browserview.h"
 #include "portalfixture.h"
 #include "signin/credentialsfile.h"
@@ -30,7 +30,7 @@ QStringList pressAndReadMessage(QPushButton* button)
     });
     poll.start(50);
     button->click();
-    return QTest::qWaitFor([&] { return !seen.isEmpty(); }, 10000) ? seen : QStringList();
+    return waitUntil([&] { return !seen.isEmpty(); }) ? seen : QStringList();
 }
 
 QByteArray fileBytes(const QString& path)
@@ -46,8 +46,6 @@ class TestSignIn : public QObject
 {
     Q_OBJECT
 
-    static constexpr int timeout = 30000;
-
     struct Panel {
         QLineEdit* userName;
         QLineEdit* password;
@@ -60,7 +58,7 @@ class TestSignIn : public QObject
     }
     static void openLogin(PortalFixture& f, const QString& page = "/gxlogin.html")
     {
-        QVERIFY(load(f.form().webBrowser2(), f.portal().loginUrl(page)));
+        QVERIFY(load(f.window().studyView(), f.portal().loginUrl(page)));
     }
     static QList<demo::RecordedRequest> posts(PortalFixture& f)
     {
@@ -106,7 +104,7 @@ private slots:
         p.password->setText(password);
         QCOMPARE(pressAndReadMessage(p.command3),
                  (QStringList{message, QStringLiteral("ombrix学习型浏览器")}));
-        QVERIFY(f.form().webBrowser1()->isHidden());
+        QVERIFY(f.window().homeView()->isHidden());
         QCOMPARE(fileBytes(CredentialsFile::defaultPath()), before);
         QVERIFY(posts(f).isEmpty());
     }
@@ -125,13 +123,13 @@ private slots:
         QCOMPARE(p.userName->text(), QStringLiteral("student"));
         QCOMPARE(p.password->text(), QStringLiteral("ombrix-demo"));
         QCOMPARE(p.password->displayText(), QStringLiteral("***********"));
-        QTRY_COMPARE_WITH_TIMEOUT(f.form().webBrowser2()->readyState(), 4, timeout);
+        QTRY_VERIFY_WITH_TIMEOUT(f.window().studyView()->isLoaded(), waitTimeoutMs);
 
         p.command3->click();
-        QVERIFY(f.form().webBrowser1()->isHidden());
-        QTRY_VERIFY_WITH_TIMEOUT(!p.command3->isEnabled(), timeout);
-        QTRY_VERIFY_WITH_TIMEOUT(!f.form().signIn()->isRunning(), timeout);
-        QVERIFY(f.form().webBrowser2()->url().path() == "/welcome.html");
+        QVERIFY(f.window().homeView()->isHidden());
+        QTRY_VERIFY_WITH_TIMEOUT(!p.command3->isEnabled(), waitTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.window().signIn()->isRunning(), waitTimeoutMs);
+        QVERIFY(f.window().studyView()->url().path() == "/welcome.html");
 
         const auto posted = posts(f);
         QCOMPARE(posted.size(), 1);
@@ -162,10 +160,10 @@ private slots:
         p.userName->setText(options.userName);
         p.password->setText(options.password);
         p.command3->click();
-        QTRY_COMPARE_WITH_TIMEOUT(posts(f).size(), 1, timeout);
+        QTRY_COMPARE_WITH_TIMEOUT(posts(f).size(), 1, waitTimeoutMs);
         QCOMPARE(posts(f)[0].form.value("u"), options.userName);
         QCOMPARE(posts(f)[0].form.value("p"), options.password);
-        QTRY_VERIFY_WITH_TIMEOUT(!f.form().signIn()->isRunning(), timeout);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.window().signIn()->isRunning(), waitTimeoutMs);
         QCOMPARE(CredentialsFile().read().userName, options.userName);
     }
 
@@ -178,11 +176,11 @@ private slots:
         Panel p = panel(f);
         p.userName->setText("student");
         p.password->setText("ombrix-demo");
-        QSignalSpy attempts(f.form().signIn(), &SignIn::attempted);
+        QSignalSpy attempts(f.window().signIn(), &SignIn::attempted);
         p.command3->click();
-        QTRY_VERIFY_WITH_TIMEOUT(f.requested("login", "/click/login/incomplete"), timeout);
-        QTRY_COMPARE_WITH_TIMEOUT(posts(f).size(), 1, timeout);
-        QTRY_VERIFY_WITH_TIMEOUT(!f.form().signIn()->isRunning(), timeout);
+        QTRY_VERIFY_WITH_TIMEOUT(f.requested("login", "/click/login/incomplete"), waitTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(posts(f).size(), 1, waitTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.window().signIn()->isRunning(), waitTimeoutMs);
         QCOMPARE(attempts.count(), 2);
     }
 
@@ -196,14 +194,14 @@ private slots:
         QVERIFY(!stop->isVisible());
         p.userName->setText("student");
         p.password->setText("wrong");
-        QSignalSpy attempts(f.form().signIn(), &SignIn::attempted);
+        QSignalSpy attempts(f.window().signIn(), &SignIn::attempted);
         p.command3->click();
-        QTRY_VERIFY_WITH_TIMEOUT(posts(f).size() >= 2, timeout);
+        QTRY_VERIFY_WITH_TIMEOUT(posts(f).size() >= 2, waitTimeoutMs);
         QVERIFY(stop->isVisible());
 
         // Esc stops it: no further pass comes.
-        QTest::keyClick(&f.form(), Qt::Key_Escape);
-        QVERIFY(!f.form().signIn()->isRunning());
+        QTest::keyClick(&f.window(), Qt::Key_Escape);
+        QVERIFY(!f.window().signIn()->isRunning());
         QVERIFY(!stop->isVisible());
         const int passes = attempts.count();
         QVERIFY(!attempts.wait(4000));
@@ -211,12 +209,12 @@ private slots:
 
         // Pressing again with the right password signs in; the wrong one is not tried again.
         p.command3->click();
-        QTRY_VERIFY_WITH_TIMEOUT(posts(f).size() > passes, timeout);
+        QTRY_VERIFY_WITH_TIMEOUT(posts(f).size() > passes, waitTimeoutMs);
         p.password->setText("ombrix-demo");
         f.portal().clearRequests();
         p.command3->click();
-        QTRY_VERIFY_WITH_TIMEOUT(!p.command3->isEnabled(), timeout);
-        QTRY_VERIFY_WITH_TIMEOUT(!f.form().signIn()->isRunning(), timeout);
+        QTRY_VERIFY_WITH_TIMEOUT(!p.command3->isEnabled(), waitTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.window().signIn()->isRunning(), waitTimeoutMs);
         for (const auto& post : posts(f))
             QCOMPARE(post.form.value("p"), QStringLiteral("ombrix-demo"));
     }

@@ -1,10 +1,9 @@
-#include "app/form1.h"
+#include "app/mainwindow.h"
 #include "browser/browserview.h"
 #include "portalfixture.h"
 #include "study/continuousstudy.h"
 #include "testenvironment.h"
 
-#include <QPushButton>
 #include <QSignalSpy>
 #include <csignal>
 
@@ -13,8 +12,6 @@
 class TestUnattended : public QObject
 {
     Q_OBJECT
-
-    static constexpr int timeout = 30000;
 
 private slots:
     void lessonNeverSeesItselfHidden_data()
@@ -30,20 +27,21 @@ private slots:
     {
         QFETCH(QString, how);
         PortalFixture f;
-        BrowserView* view2 = f.form().webBrowser2();
+        BrowserView* view2 = f.window().studyView();
         QVERIFY(load(view2, f.portal().mainUrl("/lesson/video.html")));
         if (how == "view")
             view2->hide();
         else if (how == "covered")
-            f.form().webBrowser1()->raise();
+            f.window().homeView()->raise();
         else if (how == "window")
-            f.form().hide();
+            f.window().hide();
         else
-            f.form().showMinimized();
+            f.window().showMinimized();
 
         // Fifteen more ticks of the page's 200 ms timer, none of them late.
         evaluate(view2, "window.watch.ticks = 0; window.watch.longestGap = 0;");
-        QTRY_VERIFY_WITH_TIMEOUT(evaluate(view2, "window.watch.ticks").toInt() >= 15, timeout);
+        QTRY_VERIFY_WITH_TIMEOUT(evaluate(view2, "window.watch.ticks").toInt() >= 15,
+                                 waitTimeoutMs);
         const QVariantMap watch = evaluate(view2, "window.watch").toMap();
         QCOMPARE(watch.value("states").toStringList(), QStringList{"visible"});
         QVERIFY2(watch.value("longestGap").toDouble() < 1000,
@@ -56,25 +54,24 @@ private slots:
     void lessonRecoversFromAKilledPageProcess()
     {
         PortalFixture f;
-        BrowserView* view2 = f.form().webBrowser2();
-        QPushButton button;
-        ContinuousStudy study(f.form().probes(), f.form().pageActions(), &button, 200);
+        BrowserView* view2 = f.window().studyView();
+        ContinuousStudy study(f.window().lessonProbe(), f.window().lessonActions(), 200);
         QSignalSpy advanced(&study, &ContinuousStudy::chapterAdvanced);
         QSignalSpy recovering(view2, &BrowserView::recovering);
         QVERIFY(load(view2, f.portal().mainUrl("/lesson/?count=1000")));
-        study.Command2_Click();
-        QTRY_VERIFY_WITH_TIMEOUT(advanced.count() >= 3, timeout);
+        study.start();
+        QTRY_VERIFY_WITH_TIMEOUT(advanced.count() >= 3, waitTimeoutMs);
 
         const qint64 pid = view2->page()->renderProcessPid();
         QVERIFY(pid > 0);
         const int lessonsLoaded = f.requestCount("main", "/lesson/");
         QCOMPARE(::kill(pid_t(pid), SIGKILL), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(recovering.count(), 1, timeout);
-        QTRY_VERIFY_WITH_TIMEOUT(f.requestCount("main", "/lesson/") > lessonsLoaded, timeout);
-        QTRY_VERIFY_WITH_TIMEOUT(view2->page()->renderProcessPid() != pid, timeout);
+        QTRY_COMPARE_WITH_TIMEOUT(recovering.count(), 1, waitTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(f.requestCount("main", "/lesson/") > lessonsLoaded, waitTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(view2->page()->renderProcessPid() != pid, waitTimeoutMs);
 
         const int before = advanced.count();
-        QTRY_VERIFY_WITH_TIMEOUT(advanced.count() >= before + 3, timeout);
+        QTRY_VERIFY_WITH_TIMEOUT(advanced.count() >= before + 3, waitTimeoutMs);
     }
 };
 

@@ -1,5 +1,5 @@
 #include "app/desktopnotifier.h"
-#include "app/form1.h"
+#include "app/mainwindow.h"
 #include "app/portalsettings.h"
 #include "app/statusreport.h"
 #include "browser/browserview.h"
@@ -70,13 +70,12 @@ class TestUnattendedStatus : public QObject
 {
     Q_OBJECT
 
-    static constexpr int timeout = 30000;
     static constexpr int shortIntervalMs = 200;
 
     static void shortenWatches(ContinuousStudy* study)
     {
-        study->timer3()->setInterval(shortIntervalMs);
-        study->timer4()->setInterval(shortIntervalMs);
+        study->nextChapterTimer()->setInterval(shortIntervalMs);
+        study->promptTimer()->setInterval(shortIntervalMs);
     }
 
 private slots:
@@ -176,7 +175,7 @@ private slots:
 
             DesktopNotifier notifier(QDBusConnection::connectToBus(address, "client"));
             notifier.notify("连续学习没有进展", "第一次");
-            QTRY_COMPARE_WITH_TIMEOUT(service.calls.size(), 1, timeout);
+            QTRY_COMPARE_WITH_TIMEOUT(service.calls.size(), 1, waitTimeoutMs);
             const FakeNotifications::Call first = service.calls.first();
             QCOMPARE(first.appName, QStringLiteral("ombrix"));
             QCOMPARE(first.replacesId, 0u);
@@ -190,7 +189,7 @@ private slots:
                     notifier.notify("连续学习没有进展", "再一次");
                     return service.calls.last().replacesId == FakeNotifications::firstId;
                 }(),
-                timeout);
+                waitTimeoutMs);
             QCOMPARE(service.calls.last().body, QStringLiteral("再一次"));
         }
         QDBusConnection::disconnectFromBus("service");
@@ -202,16 +201,15 @@ private slots:
     // Time spent paused is not quiet time.
     void pausedTimeIsNotQuietTime()
     {
-        QPushButton button;
-        ContinuousStudy study(nullptr, nullptr, &button, 3600 * 1000);
+        ContinuousStudy study(nullptr, nullptr, 3600 * 1000);
         int notices = 0;
         StuckWatch watch(&study, 0.005, [&] { ++notices; });
-        study.Command2_Click();
+        study.start();
         study.pause();
         QTest::qWait(1000); // over three quiet times, paused
         QCOMPARE(notices, 0);
         study.resume();
-        QTRY_COMPARE_WITH_TIMEOUT(notices, 1, timeout);
+        QTRY_COMPARE_WITH_TIMEOUT(notices, 1, waitTimeoutMs);
         QVERIFY(watch.hasNoticed());
     }
 
@@ -219,8 +217,8 @@ private slots:
     void stuckNoticeOncePerQuietTime()
     {
         PortalFixture f;
-        QPushButton button;
-        ContinuousStudy study(f.form().probes(), f.form().pageActions(), &button, shortIntervalMs);
+        ContinuousStudy study(f.window().lessonProbe(), f.window().lessonActions(),
+                              shortIntervalMs);
         constexpr double quietMinutes = 0.02;
         constexpr qint64 quietMs = 1200;
         QElapsedTimer sinceClick;
@@ -231,19 +229,19 @@ private slots:
         QVERIFY(watch.notice().contains("0.02 分钟没有进展"));
 
         const QUrl twoChapters = f.portal().mainUrl("/lesson/?count=2");
-        QVERIFY(load(f.form().webBrowser2(), twoChapters));
-        study.Command2_Click();
-        QTRY_COMPARE_WITH_TIMEOUT(advanced.count(), 1, timeout);
-        QTRY_COMPARE_WITH_TIMEOUT(quietBeforeNotice.size(), 1, timeout);
+        QVERIFY(load(f.window().studyView(), twoChapters));
+        study.start();
+        QTRY_COMPARE_WITH_TIMEOUT(advanced.count(), 1, waitTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(quietBeforeNotice.size(), 1, waitTimeoutMs);
         QVERIFY(watch.hasNoticed());
 
-        QSignalSpy ticks(study.timer3(), &QTimer::timeout);
-        QTRY_VERIFY_WITH_TIMEOUT(ticks.count() >= 3 * quietMs / shortIntervalMs, timeout);
+        QSignalSpy ticks(study.nextChapterTimer(), &QTimer::timeout);
+        QTRY_VERIFY_WITH_TIMEOUT(ticks.count() >= 3 * quietMs / shortIntervalMs, waitTimeoutMs);
         QCOMPARE(quietBeforeNotice.size(), 1);
 
-        QVERIFY(load(f.form().webBrowser2(), twoChapters));
-        QTRY_COMPARE_WITH_TIMEOUT(advanced.count(), 2, timeout);
-        QTRY_COMPARE_WITH_TIMEOUT(quietBeforeNotice.size(), 2, timeout);
+        QVERIFY(load(f.window().studyView(), twoChapters));
+        QTRY_COMPARE_WITH_TIMEOUT(advanced.count(), 2, waitTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(quietBeforeNotice.size(), 2, waitTimeoutMs);
         for (const qint64 quiet : quietBeforeNotice)
             QVERIFY2(quiet >= quietMs * 9 / 10, qPrintable(QString::number(quiet)));
     }
@@ -258,23 +256,24 @@ private slots:
         QCOMPARE(status->text(), QStringLiteral("就绪"));
 
         QStringList shown;
-        connect(f.form().statusReport(), &StatusReport::textChanged,
+        connect(f.window().statusReport(), &StatusReport::textChanged,
                 [&](const QString& text) { shown << text; });
-        QVERIFY(load(f.form().webBrowser2(), f.portal().loginUrl("/gxlogin.html")));
+        QVERIFY(load(f.window().studyView(), f.portal().loginUrl("/gxlogin.html")));
         f.control<QLineEdit>("Text3")->setText("student");
         f.control<QLineEdit>("Text2")->setText("ombrix-demo");
         f.control<QPushButton>("Command3")->click();
-        QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty() && !f.form().signIn()->isRunning(), timeout);
+        QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty() && !f.window().signIn()->isRunning(),
+                                 waitTimeoutMs);
         QCOMPARE(shown.first(), QStringLiteral("正在登录：第 1 次尝试"));
         QCOMPARE(status->text(), QStringLiteral("就绪"));
 
-        shortenWatches(f.form().study());
-        QVERIFY(load(f.form().webBrowser2(), f.portal().mainUrl("/lesson/?count=4")));
+        shortenWatches(f.window().study());
+        QVERIFY(load(f.window().studyView(), f.portal().mainUrl("/lesson/?count=4")));
         f.control<QPushButton>("Command2")->click();
         QTRY_VERIFY_WITH_TIMEOUT(
             matches(status->text(),
                     "连续学习中：已进入下一章节 3 次，已回答提示 0 次，最近一次 " + clockPattern),
-            timeout);
+            waitTimeoutMs);
     }
 
     // The menu entry pauses the clicks and brings them back, and follows Command2.
@@ -283,22 +282,22 @@ private slots:
         PortalFixture f;
         auto* pause = f.control<QAction>("pauseStudy");
         auto* command2 = f.control<QPushButton>("Command2");
-        ContinuousStudy* study = f.form().study();
+        ContinuousStudy* study = f.window().study();
         QVERIFY(!pause->isEnabled());
         QCOMPARE(pause->text(), QStringLiteral("暂停学习"));
 
         shortenWatches(study);
-        QVERIFY(load(f.form().webBrowser2(), f.portal().mainUrl("/lesson/?count=50")));
+        QVERIFY(load(f.window().studyView(), f.portal().mainUrl("/lesson/?count=50")));
         QSignalSpy advanced(study, &ContinuousStudy::chapterAdvanced);
         command2->click();
         QVERIFY(pause->isEnabled());
-        QTRY_VERIFY_WITH_TIMEOUT(advanced.count() >= 1, timeout);
+        QTRY_VERIFY_WITH_TIMEOUT(advanced.count() >= 1, waitTimeoutMs);
 
         pause->trigger();
         QVERIFY(study->isPaused());
         QCOMPARE(pause->text(), QStringLiteral("继续学习"));
         QCOMPARE(command2->text(), QStringLiteral("正在连续学习"));
-        QVERIFY(!study->timer3()->isActive() && !study->timer4()->isActive());
+        QVERIFY(!study->nextChapterTimer()->isActive() && !study->promptTimer()->isActive());
         QVERIFY(f.control<QLabel>("statusText")->text().startsWith("连续学习已暂停："));
         QTest::qWait(1000); // a click sent just before the pause lands
         const int chapters = f.requestCount("main", "/lesson/chapter");
@@ -314,9 +313,10 @@ private slots:
         pause->trigger();
         QVERIFY(!study->isPaused());
         QCOMPARE(pause->text(), QStringLiteral("暂停学习"));
-        QVERIFY(study->timer3()->isActive() && study->timer4()->isActive());
-        QTRY_VERIFY_WITH_TIMEOUT(advanced.count() > clicks, timeout);
-        QTRY_VERIFY_WITH_TIMEOUT(f.requestCount("main", "/lesson/chapter") > chapters, timeout);
+        QVERIFY(study->nextChapterTimer()->isActive() && study->promptTimer()->isActive());
+        QTRY_VERIFY_WITH_TIMEOUT(advanced.count() > clicks, waitTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(f.requestCount("main", "/lesson/chapter") > chapters,
+                                 waitTimeoutMs);
     }
 
     // Muting holds for all three views, across a navigation, until unmuted.
@@ -324,8 +324,8 @@ private slots:
     {
         PortalFixture f;
         auto* mute = f.control<QAction>("muteViews");
-        const QList<BrowserView*> views = {f.form().webBrowser1(), f.form().webBrowser2(),
-                                           f.form().webBrowser3()};
+        const QList<BrowserView*> views = {f.window().homeView(), f.window().studyView(),
+                                           f.window().popupView()};
         const auto mutedViews = [&] {
             return std::count_if(views.begin(), views.end(),
                                  [](BrowserView* view) { return view->page()->isAudioMuted(); });
@@ -335,7 +335,7 @@ private slots:
 
         mute->trigger();
         QCOMPARE(mute->text(), QStringLiteral("取消静音"));
-        QVERIFY(load(f.form().webBrowser2(), f.portal().mainUrl("/lesson/?count=2")));
+        QVERIFY(load(f.window().studyView(), f.portal().mainUrl("/lesson/?count=2")));
         QCOMPARE(mutedViews(), 3);
 
         mute->trigger();

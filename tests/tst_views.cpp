@@ -2,6 +2,8 @@
 #include "portalfixture.h"
 #include "testenvironment.h"
 
+#include <QAccessible>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 
@@ -11,23 +13,31 @@ class TestViews : public QObject
 {
     Q_OBJECT
 
-    static constexpr int timeout = 20000;
-
 private slots:
     void startupOpensHomeAndLogin()
     {
         PortalFixture f;
-        QTRY_VERIFY_WITH_TIMEOUT(f.requested("main", "/"), timeout);
-        QTRY_VERIFY_WITH_TIMEOUT(f.requested("login", "/gxlogin.html"), timeout);
-        QTRY_COMPARE_WITH_TIMEOUT(f.form().webBrowser1()->readyState(), 4, timeout);
-        QTRY_COMPARE_WITH_TIMEOUT(f.form().webBrowser2()->readyState(), 4, timeout);
+        QTRY_VERIFY_WITH_TIMEOUT(f.requested("main", "/"), waitTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(f.requested("login", "/gxlogin.html"), waitTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(f.window().homeView()->isLoaded(), waitTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(f.window().studyView()->isLoaded(), waitTimeoutMs);
 
         // Views 1 and 2 shown, view 3 hidden; whatever the pages' titles, the caption stays.
-        QVERIFY(!f.form().webBrowser1()->isHidden());
-        QVERIFY(!f.form().webBrowser2()->isHidden());
-        QVERIFY(f.form().webBrowser3()->isHidden());
-        QVERIFY(!f.form().webBrowser1()->title().isEmpty());
-        QCOMPARE(f.form().windowTitle(), QStringLiteral("ombrix自动学习型浏览器v1.6"));
+        QVERIFY(!f.window().homeView()->isHidden());
+        QVERIFY(!f.window().studyView()->isHidden());
+        QVERIFY(f.window().popupView()->isHidden());
+        QVERIFY(!f.window().homeView()->title().isEmpty());
+        QCOMPARE(f.window().windowTitle(), QStringLiteral("ombrix自动学习型浏览器v1.6"));
+
+        // Assistive technology knows each text box by the caption of its label.
+        const QList<std::pair<const char*, QString>> captions = {{"Text3", "用户名"},
+                                                                 {"Text2", "密  码"}};
+        for (const auto& [box, caption] : captions) {
+            QAccessibleInterface* accessible =
+                QAccessible::queryAccessibleInterface(f.control<QLineEdit>(box));
+            QVERIFY(accessible);
+            QCOMPARE(accessible->text(QAccessible::Name), caption);
+        }
     }
 
     void newWindowsAreRouted_data()
@@ -53,9 +63,9 @@ private slots:
         QFETCH(QList<bool>, shown);
 
         PortalFixture f;
-        const QList<BrowserView*> views = {f.form().webBrowser1(), f.form().webBrowser2(),
-                                           f.form().webBrowser3()};
-        QTRY_COMPARE_WITH_TIMEOUT(views[1]->readyState(), 4, timeout);
+        const QList<BrowserView*> views = {f.window().homeView(), f.window().studyView(),
+                                           f.window().popupView()};
+        QTRY_VERIFY_WITH_TIMEOUT(views[1]->isLoaded(), waitTimeoutMs);
         if (from == 3)
             views[2]->show();
         QVERIFY(load(views[from - 1], f.portal().mainUrl("/windows/opener.html")));
@@ -64,9 +74,10 @@ private slots:
                  QStringLiteral("document.getElementById('%1').click()").arg(trigger));
         const QString via = trigger == "blank" ? "link" : "script";
         QTRY_VERIFY_WITH_TIMEOUT(f.requested("main", "/windows/child.html", {{"via", via}}),
-                                 timeout);
-        QTRY_VERIFY_WITH_TIMEOUT(views[to - 1]->url().path() == "/windows/child.html", timeout);
-        QTRY_COMPARE_WITH_TIMEOUT(views[to - 1]->readyState(), 4, timeout);
+                                 waitTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(views[to - 1]->url().path() == "/windows/child.html",
+                                 waitTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(views[to - 1]->isLoaded(), waitTimeoutMs);
         settle(views[to - 1]);
         for (int i = 0; i < 3; ++i)
             QCOMPARE(!views[i]->isHidden(), shown[i]);
@@ -77,14 +88,14 @@ private slots:
     void viewTwoDocumentHidesViewThree()
     {
         PortalFixture f;
-        BrowserView* view2 = f.form().webBrowser2();
-        BrowserView* view3 = f.form().webBrowser3();
+        BrowserView* view2 = f.window().studyView();
+        BrowserView* view3 = f.window().popupView();
         QVERIFY(load(view2, f.portal().mainUrl("/windows/opener.html")));
         evaluate(view2, QStringLiteral("document.getElementById('blank').click()"));
-        QTRY_VERIFY_WITH_TIMEOUT(!view3->isHidden(), timeout);
+        QTRY_VERIFY_WITH_TIMEOUT(!view3->isHidden(), waitTimeoutMs);
 
         QVERIFY(load(view2, f.portal().mainUrl("/")));
-        QTRY_VERIFY_WITH_TIMEOUT(view3->isHidden(), timeout);
+        QTRY_VERIFY_WITH_TIMEOUT(view3->isHidden(), waitTimeoutMs);
         QVERIFY(!view2->isHidden());
     }
 
@@ -93,12 +104,12 @@ private slots:
     void homePageClosingEndsTheProgram()
     {
         PortalFixture f;
-        BrowserView* view1 = f.form().webBrowser1();
+        BrowserView* view1 = f.window().homeView();
         QVERIFY(load(view1, f.portal().mainUrl("/windows/opener.html")));
         QVERIFY(load(view1, f.portal().mainUrl("/windows/close.html")));
 
         evaluate(view1, QStringLiteral("document.getElementById('close').click()"));
-        QTRY_VERIFY_WITH_TIMEOUT(!f.form().isVisible(), timeout);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.window().isVisible(), waitTimeoutMs);
         QVERIFY(qApp->quitOnLastWindowClosed());
     }
 
@@ -125,7 +136,7 @@ private slots:
         PortalFixture f;
         auto* command2 = f.control<QPushButton>("Command2");
         auto* command3 = f.control<QPushButton>("Command3");
-        BrowserView* view1 = f.form().webBrowser1();
+        BrowserView* view1 = f.window().homeView();
         view1->setVisible(!viewOneHidden);
         if (signedIn)
             f.portal().signInMainSessions();
@@ -133,14 +144,14 @@ private slots:
         QVERIFY(load(view1, f.portal().mainUrl(home)));
 
         if (detected) {
-            QTRY_VERIFY_WITH_TIMEOUT(!command3->isEnabled(), timeout);
+            QTRY_VERIFY_WITH_TIMEOUT(!command3->isEnabled(), waitTimeoutMs);
         } else {
             // Every document of the page has finished, and on the home page the user frame has
             // refreshed itself once more; only then is the answer final.
-            QTRY_VERIFY_WITH_TIMEOUT(completes.count() >= 4, timeout);
+            QTRY_VERIFY_WITH_TIMEOUT(completes.count() >= 4, waitTimeoutMs);
             if (home == "/") {
                 const int seen = completes.count();
-                QTRY_VERIFY_WITH_TIMEOUT(completes.count() > seen, timeout);
+                QTRY_VERIFY_WITH_TIMEOUT(completes.count() > seen, waitTimeoutMs);
             }
             settle(view1);
             QVERIFY(command3->isEnabled());

@@ -5,12 +5,12 @@
 FormLayout FormLayout::designed()
 {
     return {
-        .webBrowser1 = {120, 120, 18135, 12255},
-        .webBrowser2 = {3600, 3840, 9895, 6255},
-        .webBrowser3 = {720, 8280, 8055, 3975},
-        .frame1 = {18480, 4200, 2775, 1935},
-        .frame2 = {18480, 6240, 2775, 3255},
-        .command2 = {18480, 3360, 2775, 735},
+        .homeView = {120, 120, 18135, 12255},
+        .studyView = {3600, 3840, 9895, 6255},
+        .popupView = {720, 8280, 8055, 3975},
+        .signInBox = {18480, 4200, 2775, 1935},
+        .noticeBox = {18480, 6240, 2775, 3255},
+        .studyButton = {18480, 3360, 2775, 735},
     };
 }
 
@@ -40,19 +40,19 @@ FormLayout LayoutRule::apply(FormLayout layout, float clientWidth, float outerHe
 {
     FormLayout& l = layout;
     const std::function<bool()> steps[] = {
-        [&] { return setSize(l.webBrowser1.width, clientWidth - l.frame1.width - 200); },
-        [&] { return setSize(l.webBrowser1.height, outerHeight - 600); },
+        [&] { return setSize(l.homeView.width, clientWidth - l.signInBox.width - 200); },
+        [&] { return setSize(l.homeView.height, outerHeight - 600); },
         [&] {
-            for (TwipsRect* panel : {&l.frame1, &l.frame2, &l.command2})
-                panel->left = l.webBrowser1.width + 130;
+            for (TwipsRect* panel : {&l.signInBox, &l.noticeBox, &l.studyButton})
+                panel->left = l.homeView.width + 130;
             return true;
         },
         [&] {
-            copyRectangle(l.webBrowser2, l.webBrowser1);
+            copyRectangle(l.studyView, l.homeView);
             return true;
         },
         [&] {
-            copyRectangle(l.webBrowser3, l.webBrowser1);
+            copyRectangle(l.popupView, l.homeView);
             return true;
         },
     };

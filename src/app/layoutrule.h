@@ -4,12 +4,12 @@
 
 // The rectangles the layout rule works on, in twips.
 struct FormLayout {
-    TwipsRect webBrowser1;
-    TwipsRect webBrowser2;
-    TwipsRect webBrowser3;
-    TwipsRect frame1;
-    TwipsRect frame2;
-    TwipsRect command2;
+    TwipsRect homeView;
+    TwipsRect studyView;
+    TwipsRect popupView;
+    TwipsRect signInBox;
+    TwipsRect noticeBox;
+    TwipsRect studyButton;
 
     static FormLayout designed();
 };

@@ -8,6 +8,9 @@ const QString injectedSourcePrefix = QStringLiteral("userscript:");
 BrowserPage::BrowserPage(QWebEngineProfile* profile, QObject* parent)
     : QWebEnginePage(profile, parent)
 {
+    connect(this, &QWebEnginePage::loadStarted, this, [this] { m_loaded = false; });
+    connect(this, &QWebEnginePage::loadFinished, this, [this] { m_loaded = true; });
+    connect(this, &QWebEnginePage::renderProcessTerminated, this, [this] { m_loaded = false; });
 }
 
 void BrowserPage::setNewWindowHandler(std::function<QWebEnginePage*()> handler)

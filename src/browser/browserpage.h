@@ -5,7 +5,8 @@
 
 // The page of a browser view. When silent it never shows a dialog of its own: alerts are
 // dismissed, confirmations and leave-page questions answered OK, prompts get their default text.
-// It hands new-window requests and messages from the program's own injected scripts to its view.
+// It says whether it has finished loading, and hands new-window requests and messages from the
+// program's own injected scripts to its view.
 class BrowserPage : public QWebEnginePage
 {
     Q_OBJECT
@@ -13,6 +14,9 @@ class BrowserPage : public QWebEnginePage
 public:
     explicit BrowserPage(QWebEngineProfile* profile, QObject* parent = nullptr);
 
+    // True from the end of a load until the next load starts or the page's process ends. A load
+    // that the engine drops after it started still ends, so this never stays false for good.
+    bool isLoaded() const { return m_loaded; }
     void setSilent(bool silent) { m_silent = silent; }
 
     void setNewWindowHandler(std::function<QWebEnginePage*()> handler);
@@ -33,6 +37,7 @@ protected:
                                   int lineNumber, const QString& sourceID) override;
 
 private:
+    bool m_loaded = false;
     bool m_silent = false;
     std::function<QWebEnginePage*()> m_newWindowHandler;
 };

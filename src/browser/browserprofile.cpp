@@ -1,6 +1,6 @@
 #include "browserprofile.h"
 
-#include "toolkit/browsingdatacleaner.h"
+#include "browsingdatacleaner.h"
 
 #include <QDir>
 #include <QStandardPaths>

@@ -14,16 +14,14 @@ const QString documentCompleteScript = QStringLiteral("ombrix-document-complete"
 const QString windowCloseScript = QStringLiteral("ombrix-window-close");
 } // namespace
 
-BrowserView::BrowserView(const QString& name, QWebEngineProfile* profile, QWidget* parent)
+BrowserView::BrowserView(const QString& objectName, QWebEngineProfile* profile, QWidget* parent)
     : QWebEngineView(parent), m_page(new BrowserPage(profile, this))
 {
-    setObjectName(name);
+    setObjectName(objectName);
     setPage(m_page);
     m_page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
     installInjectedScripts();
 
-    connect(m_page, &QWebEnginePage::loadStarted, this, [this] { m_readyState = Loading; });
-    connect(m_page, &QWebEnginePage::loadFinished, this, [this] { m_readyState = Complete; });
     connect(m_page, &QWebEnginePage::windowCloseRequested, this, &BrowserView::windowClosing);
     connect(m_page, &BrowserPage::injectedScriptMessage, this,
             &BrowserView::onInjectedScriptMessage);
@@ -31,9 +29,9 @@ BrowserView::BrowserView(const QString& name, QWebEngineProfile* profile, QWidge
             &BrowserView::onRenderProcessTerminated);
 }
 
-void BrowserView::Navigate(const QUrl& url)
+bool BrowserView::isLoaded() const
 {
-    m_page->load(url);
+    return m_page->isLoaded();
 }
 
 void BrowserView::setSilent(bool silent)
@@ -84,7 +82,6 @@ void BrowserView::onRenderProcessTerminated(QWebEnginePage::RenderProcessTermina
 {
     if (status == QWebEnginePage::NormalTerminationStatus)
         return;
-    m_readyState = Loading;
     emit recovering();
     QTimer::singleShot(recoveryDelayMs, this,
                        [this] { m_page->triggerAction(QWebEnginePage::Reload); });

@@ -6,21 +6,17 @@
 class BrowserPage;
 class QWebEngineProfile;
 
-// One embedded browser view: navigation, readiness, silence, and the events the window handles.
+// One embedded browser view: its silent page, and the events the window handles.
 class BrowserView : public QWebEngineView
 {
     Q_OBJECT
 
 public:
-    // Readiness as the automation sees it: only `Complete` means the page has finished loading.
-    enum ReadyState { Uninitialized = 0, Loading = 1, Complete = 4 };
+    BrowserView(const QString& objectName, QWebEngineProfile* profile, QWidget* parent = nullptr);
 
-    BrowserView(const QString& name, QWebEngineProfile* profile, QWidget* parent = nullptr);
-
-    void Navigate(const QUrl& url);
-    int readyState() const { return m_readyState; }
-    void setSilent(bool silent);
     BrowserPage* browserPage() const { return m_page; }
+    bool isLoaded() const;
+    void setSilent(bool silent);
 
     // Decides which view a window that this view's page opens is shown in.
     void setNewWindowHandler(std::function<BrowserView*()> handler);
@@ -42,5 +38,4 @@ private:
     void onRenderProcessTerminated(QWebEnginePage::RenderProcessTerminationStatus status);
 
     BrowserPage* m_page;
-    int m_readyState = Uninitialized;
 };

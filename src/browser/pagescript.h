@@ -8,7 +8,8 @@
 class QWebEnginePage;
 
 // The program's scripts, each kept as a .js resource. Called scripts are one function expression
-// run in the page's isolated world, where the page's own scripts can neither see nor fool them.
+// run in the page's isolated world: the page's own scripts cannot see their variables or replace
+// the built-ins they call, but the document they walk is the page's, which it may shape at will.
 class PageScript
 {
 public:

@@ -1,69 +1,47 @@
 #include "signin.h"
 
-#include "app/messagebox.h"
-#include "browser/browserview.h"
-#include "browser/pagescript.h"
-#include "toolkit/pageprobes.h"
-#include "toolkit/timedelay.h"
+#include "browser/delay.h"
+#include "portal/greetingprobe.h"
 
 #include <QDir>
-#include <QLineEdit>
 
-namespace
-{
-const QString fillScript = QStringLiteral(":/signin/fillloginform.js");
-const QString walkFailed = QStringLiteral("error");
-} // namespace
+using namespace std::chrono_literals;
 
-SignIn::SignIn(const Controls& controls, PageProbes* probes, CredentialsFile credentialsFile,
+SignIn::SignIn(QWebEnginePage* studyPage, EntriesSource entries, CredentialsFile credentialsFile,
                QObject* parent)
-    : QObject(parent), m_controls(controls), m_probes(probes),
-      m_credentialsFile(std::move(credentialsFile))
+    : QObject(parent), m_studyPage(studyPage), m_entries(std::move(entries)),
+      m_credentialsFile(std::move(credentialsFile)), m_greeting(new GreetingProbe(studyPage, this))
 {
 }
 
-void SignIn::readRememberedCredentials()
+Credentials SignIn::rememberedCredentials() const
 {
-    const Credentials remembered = m_credentialsFile.read();
-    m_controls.text3->setText(remembered.userName);
-    m_controls.text2->setText(remembered.password);
+    return m_credentialsFile.read();
 }
 
-QCoro::Task<> SignIn::Command3_Click()
+QCoro::Task<> SignIn::start()
 {
     const int run = ++m_run;
     setRunning(false);
-    m_controls.webBrowser1->setVisible(false);
-    if (m_controls.text3->text().isEmpty()) {
-        MessageBox::show(m_controls.window, QStringLiteral("用户名不能为空！"));
+    const LoginForm::Entries entries = m_entries();
+    if (entries.userName.isEmpty()) {
+        emit refused(QStringLiteral("用户名不能为空！"));
         co_return;
     }
-    if (m_controls.text2->text().isEmpty()) {
-        MessageBox::show(m_controls.window, QStringLiteral("密码不能为空！"));
+    if (entries.password.isEmpty()) {
+        emit refused(QStringLiteral("密码不能为空！"));
         co_return;
     }
-    Command11_Click();
+    rememberCredentials(entries);
     if (!isCurrent(run))
         co_return;
     setRunning(true);
-    co_await FillLoginForm(run);
+    co_await fillUntilGreeted(run);
     if (!isCurrent(run))
         co_return;
-    co_await TimeDelay(1.0f, this);
+    co_await delay(1s, this);
     if (isCurrent(run))
         setRunning(false);
-}
-
-void SignIn::Command11_Click()
-{
-    const WriteResult written =
-        m_credentialsFile.write(m_controls.text3->text(), m_controls.text2->text());
-    if (!written.ok) {
-        MessageBox::show(
-            m_controls.window,
-            QStringLiteral("无法保存登录信息到文件 %1：%2")
-                .arg(QDir::toNativeSeparators(m_credentialsFile.path()), written.error));
-    }
 }
 
 void SignIn::stop()
@@ -72,23 +50,29 @@ void SignIn::stop()
     setRunning(false);
 }
 
-// Every pass walks the document view 2 shows at that moment; a pass that fails ends the filling.
-QCoro::Task<> SignIn::FillLoginForm(int run)
+void SignIn::rememberCredentials(const LoginForm::Entries& entries)
+{
+    const WriteResult written = m_credentialsFile.write(entries.userName, entries.password);
+    if (!written.ok) {
+        emit savingFailed(
+            QStringLiteral("无法保存登录信息到文件 %1：%2")
+                .arg(QDir::toNativeSeparators(m_credentialsFile.path()), written.error));
+    }
+}
+
+// Every pass walks the document the study view shows at that moment; a pass that fails ends the
+// filling.
+QCoro::Task<> SignIn::fillUntilGreeted(int run)
 {
     for (int attempt = 1;; ++attempt) {
-        QJsonArray entries;
-        entries.append(m_controls.text3->text());
-        entries.append(m_controls.text2->text());
-        entries.append(m_controls.text1->text());
-        const QVariant outcome =
-            co_await PageScript::call(m_controls.webBrowser2->page(), fillScript, entries);
-        if (!isCurrent(run) || !outcome.isValid() || outcome.toString() == walkFailed)
+        const bool walked = co_await LoginForm::fill(m_studyPage, m_entries());
+        if (!isCurrent(run) || !walked)
             co_return;
         emit attempted(attempt);
-        co_await TimeDelay(2.0f, this);
+        co_await delay(2s, this);
         if (!isCurrent(run))
             co_return;
-        const bool greeted = co_await m_probes->GreetingShown();
+        const bool greeted = co_await m_greeting->isShown();
         if (greeted || !isCurrent(run))
             co_return;
     }

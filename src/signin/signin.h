@@ -1,56 +1,55 @@
 #pragma once
 
 #include "credentialsfile.h"
+#include "portal/loginform.h"
 
 #include <QObject>
+#include <functional>
 #include <qcoro/qcorotask.h>
 
-class BrowserView;
-class PageProbes;
-class QLineEdit;
-class QWidget;
+class GreetingProbe;
+class QWebEnginePage;
 
-// The sign-in panel: remembers the entries, then fills and submits the portal's login form
-// every 2 seconds until the portal greets the user. One sign-in runs at a time: pressing the
-// button again ends the running one and starts afresh, and stop() ends it.
+// Signs the user in: remembers the entries, then fills and submits the portal's login form in the
+// study view every 2 seconds until the portal greets the user. The entries are asked for afresh
+// on every pass. One sign-in runs at a time: starting again ends the running one and starts
+// afresh, and stop() ends it.
 class SignIn : public QObject
 {
     Q_OBJECT
 
 public:
-    struct Controls {
-        QWidget* window;
-        BrowserView* webBrowser1;
-        BrowserView* webBrowser2;
-        QLineEdit* text1;
-        QLineEdit* text2;
-        QLineEdit* text3;
-    };
+    using EntriesSource = std::function<LoginForm::Entries()>;
 
-    SignIn(const Controls& controls, PageProbes* probes,
+    SignIn(QWebEnginePage* studyPage, EntriesSource entries,
            CredentialsFile credentialsFile = CredentialsFile(), QObject* parent = nullptr);
 
-    // Fills the panel from the remembered-credentials file.
-    void readRememberedCredentials();
+    // What the remembered-credentials file holds.
+    Credentials rememberedCredentials() const;
 
-    QCoro::Task<> Command3_Click();
-    void Command11_Click();
-    bool isRunning() const { return m_running; }
+    QCoro::Task<> start();
     void stop();
+    bool isRunning() const { return m_running; }
 
 signals:
+    // The entries were not fit to sign in with; `reason` is meant for the user.
+    void refused(const QString& reason);
+    // The entries could not be remembered; the sign-in goes on with them all the same.
+    void savingFailed(const QString& reason);
     void runningChanged(bool running);
     // A pass over the login form has been made; `attempt` counts from 1 for each sign-in.
     void attempted(int attempt);
 
 private:
-    QCoro::Task<> FillLoginForm(int run);
+    void rememberCredentials(const LoginForm::Entries& entries);
+    QCoro::Task<> fillUntilGreeted(int run);
     bool isCurrent(int run) const { return run == m_run; }
     void setRunning(bool running);
 
-    Controls m_controls;
-    PageProbes* m_probes;
+    QWebEnginePage* m_studyPage;
+    EntriesSource m_entries;
     CredentialsFile m_credentialsFile;
+    GreetingProbe* m_greeting;
     int m_run = 0;
     bool m_running = false;
 };

@@ -1,22 +1,18 @@
 #include "continuousstudy.h"
 
-#include "pageactions.h"
-#include "toolkit/pageprobes.h"
+#include "portal/lessonactions.h"
+#include "portal/lessonprobe.h"
+#include "portal/portalmarkers.h"
 
-#include <QAbstractButton>
 #include <QTimer>
 
 namespace
 {
 
-const QString nextChapterMarker = QStringLiteral("进入下一章节");
-const QString restartMarker = QStringLiteral("重新学习");
-const QString continueMarker = QStringLiteral("按钮继续");
-
-QTimer* watchTimer(QObject* parent, const QString& name, int intervalMs)
+QTimer* watchTimer(QObject* parent, const QString& objectName, int intervalMs)
 {
     auto* timer = new QTimer(parent);
-    timer->setObjectName(name);
+    timer->setObjectName(objectName);
     timer->setInterval(intervalMs);
     return timer;
 }
@@ -36,20 +32,19 @@ private:
 
 } // namespace
 
-ContinuousStudy::ContinuousStudy(PageProbes* probes, PageActions* actions,
-                                 QAbstractButton* command2, int intervalMs, QObject* parent)
-    : QObject(parent), m_probes(probes), m_actions(actions), m_command2(command2),
-      m_timer3(watchTimer(this, QStringLiteral("Timer3"), intervalMs)),
-      m_timer4(watchTimer(this, QStringLiteral("Timer4"), intervalMs))
+ContinuousStudy::ContinuousStudy(LessonProbe* probe, LessonActions* actions, int intervalMs,
+                                 QObject* parent)
+    : QObject(parent), m_probe(probe), m_actions(actions),
+      m_nextChapterTimer(watchTimer(this, QStringLiteral("Timer3"), intervalMs)),
+      m_promptTimer(watchTimer(this, QStringLiteral("Timer4"), intervalMs))
 {
-    connect(m_timer3, &QTimer::timeout, this, [this] { Timer3_Timer(); });
-    connect(m_timer4, &QTimer::timeout, this, [this] { Timer4_Timer(); });
+    connect(m_nextChapterTimer, &QTimer::timeout, this, [this] { checkNextChapter(); });
+    connect(m_promptTimer, &QTimer::timeout, this, [this] { checkPrompts(); });
 }
 
-void ContinuousStudy::Command2_Click()
+void ContinuousStudy::start()
 {
     startWatches();
-    m_command2->setText(QStringLiteral("正在连续学习"));
     setState(State::Running);
 }
 
@@ -57,8 +52,8 @@ void ContinuousStudy::pause()
 {
     if (m_state != State::Running)
         return;
-    m_timer3->stop();
-    m_timer4->stop();
+    m_nextChapterTimer->stop();
+    m_promptTimer->stop();
     setState(State::Paused);
 }
 
@@ -72,8 +67,8 @@ void ContinuousStudy::resume()
 
 void ContinuousStudy::startWatches()
 {
-    m_timer3->start();
-    m_timer4->start();
+    m_nextChapterTimer->start();
+    m_promptTimer->start();
 }
 
 void ContinuousStudy::setState(State state)
@@ -84,30 +79,36 @@ void ContinuousStudy::setState(State state)
     emit stateChanged(state);
 }
 
-QCoro::Task<> ContinuousStudy::Timer3_Timer()
+QCoro::Task<> ContinuousStudy::checkNextChapter()
 {
-    if (m_timer3Waiting)
+    if (m_nextChapterWaiting)
         co_return;
-    const Waiting waiting(m_timer3Waiting);
-    if (co_await pressIfShown(nextChapterMarker, &PageActions::Command40_Click))
+    const Waiting waiting(m_nextChapterWaiting);
+    const bool advanced =
+        co_await pressIfShown(PortalMarkers::nextChapter, &LessonActions::clickNextChapter);
+    if (advanced)
         emit chapterAdvanced();
 }
 
-QCoro::Task<> ContinuousStudy::Timer4_Timer()
+QCoro::Task<> ContinuousStudy::checkPrompts()
 {
-    if (m_timer4Waiting)
+    if (m_promptWaiting)
         co_return;
-    const Waiting waiting(m_timer4Waiting);
-    if (co_await pressIfShown(restartMarker, &PageActions::Command42_Click))
+    const Waiting waiting(m_promptWaiting);
+    const bool restartAnswered =
+        co_await pressIfShown(PortalMarkers::restartPrompt, &LessonActions::answerRestartPrompt);
+    if (restartAnswered)
         emit promptAnswered();
-    if (co_await pressIfShown(continueMarker, &PageActions::Command43_Click))
+    const bool continued =
+        co_await pressIfShown(PortalMarkers::continuePrompt, &LessonActions::clickContinue);
+    if (continued)
         emit promptAnswered();
 }
 
 // A tick that was reading its page when the user paused clicks nothing after the pause.
-QCoro::Task<bool> ContinuousStudy::pressIfShown(QString marker, PageAction action)
+QCoro::Task<bool> ContinuousStudy::pressIfShown(QString marker, LessonAction action)
 {
-    const bool shown = co_await m_probes->PageContains(marker);
+    const bool shown = co_await m_probe->contains(marker);
     if (!shown || isPaused())
         co_return false;
     const bool pressed = co_await (m_actions->*action)();

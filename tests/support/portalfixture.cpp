@@ -17,15 +17,15 @@ PortalFixture::PortalFixture(demo::DemoPortal::Options options, Profile profile)
 {
     if (!m_portal.start())
         qFatal("the stand-in portal could not start");
-    m_form = std::make_unique<Form1>(
+    m_window = std::make_unique<MainWindow>(
         m_profile, PortalSettings(m_portal.mainUrl(QStringLiteral("/")),
                                   m_portal.loginUrl(QStringLiteral("/gxlogin.html"))));
-    m_form->show();
+    m_window->show();
 }
 
 PortalFixture::~PortalFixture()
 {
-    m_form.reset();
+    m_window.reset();
     delete m_profile;
 }
 
@@ -88,19 +88,19 @@ QVariant evaluate(BrowserView* view, const QString& script)
     // The answer may come after the wait has given up: it must not land in a finished call.
     auto answer = std::make_shared<std::optional<QVariant>>();
     view->page()->runJavaScript(script, [answer](const QVariant& value) { *answer = value; });
-    if (!waitUntil([&] { return answer->has_value(); }, 10000))
+    if (!waitUntil([&] { return answer->has_value(); }))
         return {};
     return **answer;
 }
 
 bool load(BrowserView* view, const QUrl& url, int timeoutMs)
 {
-    view->Navigate(url);
+    view->load(url);
     // A load that the navigation cut short may still report its end: wait for this document.
     const QVariant loaded = QStringLiteral("complete ") + url.toString(QUrl::FullyEncoded);
     return waitUntil(
         [&] {
-            return view->readyState() == BrowserView::Complete &&
+            return view->isLoaded() &&
                    evaluate(view, QStringLiteral("document.readyState + ' ' + location.href")) ==
                        loaded;
         },

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "app/form1.h"
+#include "app/mainwindow.h"
 #include "demoportal.h"
+#include "testenvironment.h"
 
 #include <QVariant>
 #include <functional>
@@ -23,11 +24,11 @@ public:
     static demo::DemoPortal::Options quickOptions();
 
     demo::DemoPortal& portal() { return m_portal; }
-    Form1& form() { return *m_form; }
+    MainWindow& window() { return *m_window; }
     QWebEngineProfile* profile() const { return m_profile; }
     template <typename Control> Control* control(const char* name) const
     {
-        return m_form->findChild<Control*>(QLatin1String(name));
+        return m_window->findChild<Control*>(QLatin1String(name));
     }
 
     // Whether the browser asked `host` ("main" or "login") for `path`, with `query` in its query.
@@ -38,19 +39,19 @@ public:
 private:
     demo::DemoPortal m_portal;
     QWebEngineProfile* m_profile;
-    std::unique_ptr<Form1> m_form;
+    std::unique_ptr<MainWindow> m_window;
 };
 
 // Lets the event loop run until `condition` holds; false when the time runs out first.
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs);
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs = waitTimeoutMs);
 // Test-side page access, in the page's own world, waiting for the answer.
 QVariant evaluate(BrowserView* view, const QString& script);
 // The paths under /click/ that the lesson case `name` recorded, in order ("/click/next/link"
 // gives "link").
 QStringList clicksOn(const demo::DemoPortal& portal, const QString& name);
 // Navigates and waits until the top-level page has loaded.
-bool load(BrowserView* view, const QUrl& url, int timeoutMs = 20000);
+bool load(BrowserView* view, const QUrl& url, int timeoutMs = waitTimeoutMs);
 // Navigates to a lesson frameset and waits until its first frame's document has loaded too.
-bool loadLesson(BrowserView* view, const QUrl& url, int timeoutMs = 20000);
+bool loadLesson(BrowserView* view, const QUrl& url, int timeoutMs = waitTimeoutMs);
 // Waits until every handler that a document complete started has finished its page read.
 void settle(BrowserView* view);

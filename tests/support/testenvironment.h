@@ -4,6 +4,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+// How long any test waits for a page, a click or a signal before it gives up. Generous: the
+// engine on a loaded two-core machine can take many seconds for what is usually quick.
+inline constexpr int waitTimeoutMs = 30000;
+
 // Gives a test process a home of its own before Qt starts: settings, remembered credentials and
 // browsing data all land in a temporary folder, and the engine runs headless.
 class TestEnvironment

@@ -23,7 +23,7 @@ BrowsingDataCleaner::BrowsingDataCleaner(QWebEngineProfile* profile, QList<QWebE
 {
 }
 
-QString BrowsingDataCleaner::Command5_Click()
+QString BrowsingDataCleaner::clearAll()
 {
     m_profile->cookieStore()->deleteAllCookies();
     m_profile->clearHttpCache();

@@ -20,7 +20,7 @@ public:
 
     // Starts the deletion and returns at once. Gives the reason when the rest could not be
     // scheduled for the next start, or an empty string.
-    QString Command5_Click();
+    QString clearAll();
 
     // Deletes what an earlier clearing left for the next start. Call before the profile opens.
     static void deletePendingStorage(const QString& storagePath);

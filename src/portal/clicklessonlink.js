@@ -1,7 +1,8 @@
 // Clicks in the lesson document (the first frame's) the first link whose whole text is
 // `linkText`, or the element `offset` places from it in document order. With
-// `respectPromptBox`, nothing is clicked while the prompt box "newmash" is hidden. Answers
-// "clicked", "hidden", "none" or "error"; any failure ends it quietly.
+// `respectPromptBox`, nothing is clicked when a div with the id "newmash" has "none" anywhere in
+// its outer mark-up (taken as a hidden prompt box, though the word may stand in its text or in
+// any attribute). Answers "clicked", "hidden", "none" or "error"; any failure ends it quietly.
 (function (linkText, offset, respectPromptBox) {
     try {
         const all = window.frames[0].document.all;

@@ -1,0 +1,276 @@
+#include "mainwindow.h"
+
+#include "browser/browserpage.h"
+#include "browser/browserview.h"
+#include "browser/browsingdatacleaner.h"
+#include "desktopnotifier.h"
+#include "messagebox.h"
+#include "objectnames.h"
+#include "portal/lessonactions.h"
+#include "portal/lessonprobe.h"
+#include "sidepanel.h"
+#include "signin/signin.h"
+#include "songtifont.h"
+#include "statusreport.h"
+#include "study/continuousstudy.h"
+#include "study/stuckwatch.h"
+#include "viewrouter.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+
+namespace
+{
+
+const QString caption = QStringLiteral("ombrix自动学习型浏览器v1.6");
+constexpr int recoveryNoticeMs = 10000;
+const QString studyingCaption = QStringLiteral("正在连续学习");
+const QString pauseCaption = QStringLiteral("暂停学习");
+const QString resumeCaption = QStringLiteral("继续学习");
+const QString muteCaption = QStringLiteral("静音");
+const QString unmuteCaption = QStringLiteral("取消静音");
+
+template <typename Object> Object* named(Object* object, const char* objectName)
+{
+    object->setObjectName(QLatin1String(objectName));
+    return object;
+}
+
+} // namespace
+
+MainWindow::MainWindow(QWebEngineProfile* profile, const PortalSettings& settings, QWidget* parent)
+    : QMainWindow(parent), m_settings(settings)
+{
+    setObjectName(QLatin1String(ObjectNames::mainWindow));
+    setWindowTitle(caption);
+    setFont(songTiFont(9));
+    setCentralWidget(new QWidget(this));
+    createMenu();
+    createViews(profile);
+    m_sidePanel = new SidePanel(centralWidget());
+    m_sidePanel->place(m_layout);
+    createViewRouter();
+    createStudy();
+    m_cleaner = new BrowsingDataCleaner(profile, {m_homeView, m_studyView, m_popupView}, this);
+    connect(m_clearBrowsingData, &QAction::triggered, this, &MainWindow::clearBrowsingData);
+    createSignIn();
+    createStatusBar();
+    createUnattendedStudy();
+    fitToScreen();
+    start();
+}
+
+// Pages must go before the profile they belong to, which outlives the window.
+MainWindow::~MainWindow()
+{
+    delete m_homeView;
+    delete m_studyView;
+    delete m_popupView;
+}
+
+void MainWindow::createMenu()
+{
+    m_clearBrowsingData =
+        named(menuBar()->addAction(QStringLiteral("清除缓存")), ObjectNames::clearBrowsingData);
+    // Offered once continuous study has started: before that there is nothing to pause.
+    m_pauseStudy = named(menuBar()->addAction(pauseCaption), ObjectNames::pauseStudy);
+    m_pauseStudy->setEnabled(false);
+    m_muteViews = named(menuBar()->addAction(muteCaption), ObjectNames::muteViews);
+    connect(m_muteViews, &QAction::triggered, this, &MainWindow::toggleMute);
+}
+
+void MainWindow::createViews(QWebEngineProfile* profile)
+{
+    // Created bottom first: the study view lies under the home view, the popup view over both.
+    QWidget* client = centralWidget();
+    m_studyView = new BrowserView(QLatin1String(ObjectNames::studyView), profile, client);
+    m_homeView = new BrowserView(QLatin1String(ObjectNames::homeView), profile, client);
+    m_popupView = new BrowserView(QLatin1String(ObjectNames::popupView), profile, client);
+    m_popupView->hide();
+    m_homeView->setGeometry(m_layout.homeView.toPixels());
+    m_studyView->setGeometry(m_layout.studyView.toPixels());
+    m_popupView->setGeometry(m_layout.popupView.toPixels());
+}
+
+void MainWindow::createViewRouter()
+{
+    auto* router = new ViewRouter(m_homeView, m_studyView, m_popupView, this);
+    connect(router, &ViewRouter::signedInShown, this, [this] {
+        m_sidePanel->studyButton()->setEnabled(true);
+        m_sidePanel->signInButton()->setEnabled(false);
+    });
+    connect(router, &ViewRouter::closeRequested, this, &QWidget::close);
+}
+
+void MainWindow::createStudy()
+{
+    m_lessonProbe = new LessonProbe(m_studyView->browserPage(), this);
+    m_lessonActions = new LessonActions(m_studyView->page(), this);
+    m_study =
+        new ContinuousStudy(m_lessonProbe, m_lessonActions, ContinuousStudy::watchIntervalMs, this);
+    QPushButton* studyButton = m_sidePanel->studyButton();
+    connect(studyButton, &QPushButton::clicked, m_study, &ContinuousStudy::start);
+    // Once started, the study is never stopped: the caption stays, paused or not.
+    connect(m_study, &ContinuousStudy::stateChanged, studyButton,
+            [studyButton] { studyButton->setText(studyingCaption); });
+}
+
+// A sign-in that is never greeted (a wrong password) would go on forever: while one runs, the
+// menu bar offers to stop it, and so does Esc.
+void MainWindow::createSignIn()
+{
+    m_signIn = new SignIn(
+        m_studyView->page(), [this] { return m_sidePanel->entries(); }, CredentialsFile(), this);
+    connect(m_sidePanel->signInButton(), &QPushButton::clicked, this, &MainWindow::startSignIn);
+    connect(m_signIn, &SignIn::refused, this,
+            [this](const QString& reason) { MessageBox::show(this, reason); });
+    connect(m_signIn, &SignIn::savingFailed, this,
+            [this](const QString& reason) { MessageBox::show(this, reason); });
+    m_stopSignIn =
+        named(menuBar()->addAction(QStringLiteral("停止登录 (Esc)")), ObjectNames::stopSignIn);
+    m_stopSignIn->setShortcut(QKeySequence(Qt::Key_Escape));
+    m_stopSignIn->setShortcutContext(Qt::WindowShortcut);
+    m_stopSignIn->setVisible(false);
+    connect(m_stopSignIn, &QAction::triggered, m_signIn, &SignIn::stop);
+    connect(m_signIn, &SignIn::runningChanged, m_stopSignIn, &QAction::setVisible);
+}
+
+void MainWindow::createStatusBar()
+{
+    for (BrowserView* view : views()) {
+        connect(view, &BrowserView::recovering, this, [this] {
+            statusBar()->showMessage(QStringLiteral("页面进程意外结束，正在重新载入页面……"),
+                                     recoveryNoticeMs);
+        });
+    }
+    m_statusReport = new StatusReport(this);
+    auto* text = named(new QLabel(m_statusReport->text()), ObjectNames::statusText);
+    // A normal widget, not a message: a passing message from elsewhere covers it only briefly.
+    named(statusBar(), ObjectNames::statusBar)->addWidget(text, 1);
+    connect(m_statusReport, &StatusReport::textChanged, text, &QLabel::setText);
+    connect(m_study, &ContinuousStudy::stateChanged, m_statusReport,
+            &StatusReport::studyStateChanged);
+    connect(m_study, &ContinuousStudy::chapterAdvanced, m_statusReport,
+            &StatusReport::chapterAdvanced);
+    connect(m_study, &ContinuousStudy::promptAnswered, m_statusReport,
+            &StatusReport::promptAnswered);
+    connect(m_signIn, &SignIn::runningChanged, m_statusReport, &StatusReport::signInRunningChanged);
+    connect(m_signIn, &SignIn::attempted, m_statusReport, &StatusReport::signInAttempted);
+}
+
+// Left alone for hours, the study can be paused and resumed from the menu bar, whose caption
+// follows the study whoever paused or restarted it, and the user is told when it stops advancing.
+void MainWindow::createUnattendedStudy()
+{
+    connect(m_pauseStudy, &QAction::triggered, this, &MainWindow::togglePause);
+    connect(m_study, &ContinuousStudy::stateChanged, this, [this](ContinuousStudy::State state) {
+        m_pauseStudy->setEnabled(state != ContinuousStudy::State::NotStarted);
+        m_pauseStudy->setText(state == ContinuousStudy::State::Paused ? resumeCaption
+                                                                      : pauseCaption);
+    });
+    m_desktopNotifier = new DesktopNotifier(this);
+    m_stuckWatch = new StuckWatch(
+        m_study, m_settings.stuckNoticeMinutes(), [this] { announceStuck(); }, this);
+}
+
+// Opens at the designed client size, or smaller when the screen is smaller.
+void MainWindow::fitToScreen()
+{
+    QSize size(TwipsRect::toPixels(15120), TwipsRect::toPixels(9915) +
+                                               menuBar()->sizeHint().height() +
+                                               statusBar()->sizeHint().height());
+    if (const QScreen* shown = screen())
+        size = size.boundedTo(shown->availableGeometry().size());
+    resize(size);
+}
+
+void MainWindow::start()
+{
+    for (BrowserView* view : views())
+        view->setSilent(true);
+    if (m_settings.portalHomeUrl().isValid())
+        m_homeView->load(m_settings.portalHomeUrl());
+    m_homeView->show();
+    m_studyView->show();
+    if (m_settings.portalLoginUrl().isValid())
+        m_studyView->load(m_settings.portalLoginUrl());
+    const Credentials remembered = m_signIn->rememberedCredentials();
+    m_sidePanel->showEntries(remembered.userName, remembered.password);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    applyLayoutRule(LayoutRule::Mode::Resize);
+}
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        applyLayoutRule(LayoutRule::Mode::Activate);
+}
+
+void MainWindow::applyLayoutRule(LayoutRule::Mode mode)
+{
+    const float clientWidth = TwipsRect::fromPixels(width());
+    // The status bar is the window's own edge, like its title and menu bars: the views stay clear
+    // of it.
+    const float outerHeight =
+        TwipsRect::fromPixels(frameGeometry().height() - statusBar()->height());
+    m_layout = LayoutRule::apply(m_layout, clientWidth, outerHeight, mode);
+    m_homeView->setGeometry(m_layout.homeView.toPixels());
+    m_sidePanel->place(m_layout);
+    m_studyView->setGeometry(m_layout.studyView.toPixels());
+    update();
+    m_popupView->setGeometry(m_layout.popupView.toPixels());
+}
+
+// The home view steps aside so that the study view, with the login page, is seen.
+void MainWindow::startSignIn()
+{
+    m_homeView->setVisible(false);
+    m_signIn->start();
+}
+
+void MainWindow::clearBrowsingData()
+{
+    const QString problem = m_cleaner->clearAll();
+    if (!problem.isEmpty())
+        MessageBox::show(this, QStringLiteral("浏览数据未能全部清除：%1").arg(problem));
+}
+
+void MainWindow::togglePause()
+{
+    if (m_study->isPaused())
+        m_study->resume();
+    else
+        m_study->pause();
+}
+
+void MainWindow::toggleMute()
+{
+    const bool mute = !m_studyView->page()->isAudioMuted();
+    for (BrowserView* view : views())
+        view->page()->setAudioMuted(mute);
+    m_muteViews->setText(mute ? unmuteCaption : muteCaption);
+}
+
+void MainWindow::announceStuck()
+{
+    const QString notice = m_stuckWatch->notice();
+    m_statusReport->studyStuck(notice);
+    m_desktopNotifier->notify(QStringLiteral("连续学习没有进展"), notice);
+    QApplication::alert(this);
+}
+
+std::array<BrowserView*, 3> MainWindow::views() const
+{
+    return {m_homeView, m_studyView, m_popupView};
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+// The names by which the outside world (tests, accessibility tools, style sheets) finds the
+// window's controls. They are the design's own names and never change.
+namespace ObjectNames
+{
+
+inline constexpr char mainWindow[] = "Form1";
+
+inline constexpr char homeView[] = "WebBrowser1";
+inline constexpr char studyView[] = "WebBrowser2";
+inline constexpr char popupView[] = "WebBrowser3";
+
+inline constexpr char studyButton[] = "Command2";
+inline constexpr char signInBox[] = "Frame1";
+inline constexpr char userNameLabel[] = "Label10";
+inline constexpr char userNameEdit[] = "Text3";
+inline constexpr char passwordLabel[] = "Label9";
+inline constexpr char passwordEdit[] = "Text2";
+inline constexpr char verificationCodeLabel[] = "Label8";
+inline constexpr char verificationCodeEdit[] = "Text1";
+inline constexpr char signInButton[] = "Command3";
+inline constexpr char noticeBox[] = "Frame2";
+inline constexpr char noticeText[] = "Label6";
+inline constexpr char offerText[] = "Label1";
+inline constexpr char resolutionText[] = "Label7";
+
+inline constexpr char clearBrowsingData[] = "clearhc";
+inline constexpr char pauseStudy[] = "pauseStudy";
+inline constexpr char muteViews[] = "muteViews";
+inline constexpr char stopSignIn[] = "stopSignIn";
+inline constexpr char statusBar[] = "statusBar";
+inline constexpr char statusText[] = "statusText";
+
+inline constexpr char nextChapterTimer[] = "Timer3";
+inline constexpr char promptTimer[] = "Timer4";
+
+} // namespace ObjectNames

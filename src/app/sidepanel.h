@@ -1,0 +1,40 @@
+#pragma once
+
+#include "layoutrule.h"
+#include "portal/loginform.h"
+
+#include <QWidget>
+
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+
+// The panel right of the views: the continuous-study button, the sign-in box with its entries and
+// button, and the notice box. The layout rule places its three parts; the panel spans them.
+class SidePanel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit SidePanel(QWidget* parent = nullptr);
+
+    QPushButton* studyButton() const { return m_studyButton; }
+    QPushButton* signInButton() const { return m_signInButton; }
+
+    LoginForm::Entries entries() const;
+    void showEntries(const QString& userName, const QString& password);
+
+    void place(const FormLayout& layout);
+
+private:
+    QGroupBox* createSignInBox();
+    QGroupBox* createNoticeBox();
+
+    QPushButton* m_studyButton;
+    QLineEdit* m_userNameEdit = nullptr;
+    QLineEdit* m_passwordEdit = nullptr;
+    QLineEdit* m_verificationCodeEdit = nullptr;
+    QPushButton* m_signInButton = nullptr;
+    QGroupBox* m_signInBox;
+    QGroupBox* m_noticeBox;
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <qcoro/qcorotask.h>
+
+class QWebEnginePage;
+
+// Whether the study view's page greets a signed-in user, judged from the text of its body.
+class GreetingProbe : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit GreetingProbe(QWebEnginePage* studyPage, QObject* parent = nullptr);
+
+    QCoro::Task<bool> isShown();
+
+    // The text of the body of `page`; the empty string when it cannot be read.
+    static QCoro::Task<QString> bodyText(QWebEnginePage* page);
+
+private:
+    QWebEnginePage* m_studyPage;
+};
