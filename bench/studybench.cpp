@@ -3,6 +3,8 @@
 
 #include "benchcommandline.h"
 #include "benchsupport.h"
+#include "browser/browserview.h"
+#include "browser/pagescript.h"
 #include "loopstallmeter.h"
 #include "portal/lessonprobe.h"
 #include "portalfixture.h"
@@ -38,11 +40,40 @@ double ms(qint64 ns)
     return double(ns) / 1e6;
 }
 
+qint64 median(QList<qint64> times)
+{
+    std::sort(times.begin(), times.end());
+    const qsizetype middle = times.size() / 2;
+    return (times[middle - 1] + times[middle]) / 2;
+}
+
 struct ProbeFigures {
     qint64 medianNs;
     qint64 maxNs;
     qint64 longestStallNs;
+    qint64 inPageSearchNs;
+    qint64 emptyCallNs;
 };
+
+// The parts of a probe apart: the search as the page times it, and a call that does nothing.
+std::pair<qint64, qint64> measureProbeParts(PortalFixture& f)
+{
+    QWebEnginePage* page = f.window().studyView()->page();
+    QJsonArray marker;
+    marker.append(nextChapterMarker);
+    QList<qint64> searches;
+    QList<qint64> calls;
+    for (int run = 0; run < probeRuns; ++run) {
+        const QVariant searchMs = QCoro::waitFor(
+            PageScript::call(page, QStringLiteral(":/bench/timedsearch.js"), marker));
+        searches << qint64(searchMs.toDouble() * 1e6);
+        QElapsedTimer clock;
+        clock.start();
+        QCoro::waitFor(PageScript::call(page, QStringLiteral(":/bench/nothing.js")));
+        calls << clock.nsecsElapsed();
+    }
+    return {median(searches), median(calls)};
+}
 
 ProbeFigures measureProbe(PortalFixture& f, int padBytes)
 {
@@ -59,9 +90,9 @@ ProbeFigures measureProbe(PortalFixture& f, int padBytes)
         times << clock.nsecsElapsed();
     }
     stalls.stop();
-    std::sort(times.begin(), times.end());
-    const qsizetype middle = times.size() / 2;
-    return {(times[middle - 1] + times[middle]) / 2, times.last(), stalls.longestGapNs()};
+    const auto [searchNs, callNs] = measureProbeParts(f);
+    return {median(times), *std::max_element(times.begin(), times.end()), stalls.longestGapNs(),
+            searchNs, callNs};
 }
 
 struct CpuFigures {
@@ -102,14 +133,17 @@ StudyFigures measureStudy(PortalFixture& f, int seconds)
 
 void printProbeTable(PortalFixture& f)
 {
-    std::printf("PageContains round trip, %d runs per frame; longest event-loop stall during "
-                "them (gap between 1 ms ticks)\n",
+    std::printf("Lesson probe round trip, %d runs per frame; longest event-loop stall during "
+                "them (gap between 1 ms ticks);\nmedians of the search alone as the page times it, "
+                "and of a page call that does nothing\n",
                 probeRuns);
-    std::printf("%-14s %12s %12s %12s\n", "frame mark-up", "median ms", "max ms", "stall ms");
+    std::printf("%-14s %12s %12s %12s %12s %12s\n", "frame mark-up", "median ms", "max ms",
+                "stall ms", "search ms", "call ms");
     for (const FrameSize& frame : probedFrames) {
         const ProbeFigures figures = measureProbe(f, frame.bytes);
-        std::printf("%-14s %12.1f %12.1f %12.1f\n", frame.label, ms(figures.medianNs),
-                    ms(figures.maxNs), ms(figures.longestStallNs));
+        std::printf("%-14s %12.1f %12.1f %12.1f %12.1f %12.1f\n", frame.label, ms(figures.medianNs),
+                    ms(figures.maxNs), ms(figures.longestStallNs), ms(figures.inPageSearchNs),
+                    ms(figures.emptyCallNs));
         std::fflush(stdout);
     }
 }

@@ -1,0 +1,7 @@
+// The lesson probe's own work, timed inside the page: serialise the first frame's body and
+// search it. Answers the milliseconds it took.
+(function (marker) {
+    const start = performance.now();
+    window.frames[0].document.body.outerHTML.indexOf(marker);
+    return performance.now() - start;
+})
