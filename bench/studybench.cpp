@@ -3,6 +3,7 @@
 
 #include "benchcommandline.h"
 #include "benchsupport.h"
+#include "browser/browserpage.h"
 #include "browser/browserview.h"
 #include "browser/pagescript.h"
 #include "loopstallmeter.h"
@@ -58,7 +59,7 @@ struct ProbeFigures {
 // The parts of a probe apart: the search as the page times it, and a call that does nothing.
 std::pair<qint64, qint64> measureProbeParts(PortalFixture& f)
 {
-    QWebEnginePage* page = f.window().studyView()->page();
+    BrowserPage* page = f.window().studyView()->browserPage();
     QJsonArray marker;
     marker.append(nextChapterMarker);
     QList<qint64> searches;

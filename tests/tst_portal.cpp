@@ -76,10 +76,10 @@ private slots:
     {
         PortalFixture f;
         BrowserView* view2 = f.window().studyView();
-        GreetingProbe greeting(view2->page());
+        GreetingProbe greeting(view2->browserPage());
         QVERIFY(load(view2, f.portal().mainUrl("/greeting-in-attribute.html")));
         QVERIFY(!QCoro::waitFor(greeting.isShown()));
-        QVERIFY(QCoro::waitFor(GreetingProbe::bodyText(view2->page())).contains("欢迎"));
+        QVERIFY(QCoro::waitFor(GreetingProbe::bodyText(view2->browserPage())).contains("欢迎"));
 
         f.portal().signInMainSessions();
         QVERIFY(load(view2, f.portal().mainUrl("/welcome.html")));

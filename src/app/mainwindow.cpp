@@ -29,7 +29,7 @@ namespace
 {
 
 const QString caption = QStringLiteral("ombrix自动学习型浏览器v1.6");
-constexpr int recoveryNoticeMs = 10000;
+constexpr int passingNoticeMs = 10000;
 const QString studyingCaption = QStringLiteral("正在连续学习");
 const QString pauseCaption = QStringLiteral("暂停学习");
 const QString resumeCaption = QStringLiteral("继续学习");
@@ -111,7 +111,7 @@ void MainWindow::createViewRouter()
 void MainWindow::createStudy()
 {
     m_lessonProbe = new LessonProbe(m_studyView->browserPage(), this);
-    m_lessonActions = new LessonActions(m_studyView->page(), this);
+    m_lessonActions = new LessonActions(m_studyView->browserPage(), this);
     m_study =
         new ContinuousStudy(m_lessonProbe, m_lessonActions, ContinuousStudy::watchIntervalMs, this);
     QPushButton* studyButton = m_sidePanel->studyButton();
@@ -126,7 +126,8 @@ void MainWindow::createStudy()
 void MainWindow::createSignIn()
 {
     m_signIn = new SignIn(
-        m_studyView->page(), [this] { return m_sidePanel->entries(); }, CredentialsFile(), this);
+        m_studyView->browserPage(), m_settings.portalLoginUrl(),
+        [this] { return m_sidePanel->entries(); }, CredentialsFile(), this);
     connect(m_sidePanel->signInButton(), &QPushButton::clicked, this, &MainWindow::startSignIn);
     connect(m_signIn, &SignIn::refused, this,
             [this](const QString& reason) { MessageBox::show(this, reason); });
@@ -139,16 +140,18 @@ void MainWindow::createSignIn()
     m_stopSignIn->setVisible(false);
     connect(m_stopSignIn, &QAction::triggered, m_signIn, &SignIn::stop);
     connect(m_signIn, &SignIn::runningChanged, m_stopSignIn, &QAction::setVisible);
+    connect(m_signIn, &SignIn::loginPageElsewhere, this, [this](const QString& origin) {
+        statusBar()->showMessage(
+            QStringLiteral("登录地址打开的页面来自 %1，不是登录页面的来源，未填写登录信息。")
+                .arg(origin),
+            passingNoticeMs);
+    });
 }
 
 void MainWindow::createStatusBar()
 {
-    for (BrowserView* view : views()) {
-        connect(view, &BrowserView::recovering, this, [this] {
-            statusBar()->showMessage(QStringLiteral("页面进程意外结束，正在重新载入页面……"),
-                                     recoveryNoticeMs);
-        });
-    }
+    for (BrowserView* view : views())
+        reportPageTrouble(view);
     m_statusReport = new StatusReport(this);
     auto* text = named(new QLabel(m_statusReport->text()), ObjectNames::statusText);
     // A normal widget, not a message: a passing message from elsewhere covers it only briefly.
@@ -162,6 +165,25 @@ void MainWindow::createStatusBar()
             &StatusReport::promptAnswered);
     connect(m_signIn, &SignIn::runningChanged, m_statusReport, &StatusReport::signInRunningChanged);
     connect(m_signIn, &SignIn::attempted, m_statusReport, &StatusReport::signInAttempted);
+}
+
+// What goes wrong in a page is told in passing; the study goes on by itself.
+void MainWindow::reportPageTrouble(BrowserView* view)
+{
+    connect(view, &BrowserView::recovering, this, [this] {
+        statusBar()->showMessage(QStringLiteral("页面进程意外结束，正在重新载入页面……"),
+                                 passingNoticeMs);
+    });
+    connect(view->browserPage(), &BrowserPage::hung, this, [this] {
+        statusBar()->showMessage(
+            QStringLiteral("页面长时间没有响应，已结束其进程，正在重新载入页面……"),
+            passingNoticeMs);
+    });
+    connect(view->browserPage(), &BrowserPage::certificateRefused, this,
+            [this](const QString& host) {
+                statusBar()->showMessage(
+                    QStringLiteral("%1 的证书无效，已拒绝连接。").arg(host), passingNoticeMs);
+            });
 }
 
 // Left alone for hours, the study can be paused and resumed from the menu bar, whose caption

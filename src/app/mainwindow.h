@@ -51,6 +51,7 @@ private:
     void createStudy();
     void createSignIn();
     void createStatusBar();
+    void reportPageTrouble(BrowserView* view);
     void createUnattendedStudy();
     void fitToScreen();
     void start();

@@ -17,7 +17,7 @@ ViewRouter::ViewRouter(BrowserView* homeView, BrowserView* studyView, BrowserVie
 
 QCoro::Task<> ViewRouter::detectSignedIn()
 {
-    const bool shown = co_await SignedInLink::isShown(m_homeView->page());
+    const bool shown = co_await SignedInLink::isShown(m_homeView->browserPage());
     if (shown)
         emit signedInShown();
 }

@@ -1,21 +1,140 @@
 #include "browserpage.h"
 
+#include <QRandomGenerator>
+#include <QWebEngineCertificateError>
+#include <QWebEngineSettings>
+#include <algorithm>
+#include <csignal>
+#include <qtwebenginecoreversion.h>
+
+#if QTWEBENGINECORE_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+#include <QWebEnginePermission>
+#endif
+
 namespace
 {
-const QString injectedSourcePrefix = QStringLiteral("userscript:");
+
+using namespace std::chrono_literals;
+
+constexpr std::chrono::milliseconds firstRecoveryDelay = 1s;
+constexpr std::chrono::milliseconds longestRecoveryDelay = 60s;
+
+// Pages reach the web; what a page runs inside itself (inline frames, blobs, srcdoc) stays its
+// own business. Anything else (mail, files, other programs' schemes) is never opened.
+bool isAllowedNavigation(const QUrl& url, bool isMainFrame)
+{
+    const QString scheme = url.scheme();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        return true;
+    if (scheme == QLatin1String("about"))
+        return url.path() == QLatin1String("blank") ||
+               (!isMainFrame && url.path() == QLatin1String("srcdoc"));
+    if (isMainFrame)
+        return false;
+    return scheme == QLatin1String("data") || scheme == QLatin1String("blob") ||
+           scheme == QLatin1String("javascript");
 }
 
+} // namespace
+
 BrowserPage::BrowserPage(QWebEngineProfile* profile, QObject* parent)
-    : QWebEnginePage(profile, parent)
+    : QWebEnginePage(profile, parent), m_recoveryDelay(firstRecoveryDelay)
 {
+    settings()->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
+    settings()->setAttribute(QWebEngineSettings::JavascriptCanPaste, false);
+    denyPermissions();
     connect(this, &QWebEnginePage::loadStarted, this, [this] { m_loaded = false; });
     connect(this, &QWebEnginePage::loadFinished, this, [this] { m_loaded = true; });
-    connect(this, &QWebEnginePage::renderProcessTerminated, this, [this] { m_loaded = false; });
+    connect(this, &QWebEnginePage::renderProcessTerminated, this, [this] {
+        m_loaded = false;
+        m_unansweredCalls = 0;
+    });
+    connect(this, &QWebEnginePage::certificateError, this,
+            [this](QWebEngineCertificateError error) {
+                error.rejectCertificate();
+                emit certificateRefused(error.url().host());
+            });
+}
+
+// Camera, microphone, location, notifications, screen capture, clipboard: a page studied
+// unattended has no one to ask, so every request is denied at once instead of left pending.
+void BrowserPage::denyPermissions()
+{
+#if QTWEBENGINECORE_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    connect(this, &QWebEnginePage::permissionRequested, this,
+            [](QWebEnginePermission permission) { permission.deny(); });
+#else
+    connect(this, &QWebEnginePage::featurePermissionRequested, this,
+            [this](const QUrl& origin, Feature feature) {
+                setFeaturePermission(origin, feature, PermissionDeniedByUser);
+            });
+#endif
+}
+
+QString BrowserPage::reportSecret()
+{
+    static const QString secret = [] {
+        quint64 words[2];
+        QRandomGenerator::system()->fillRange(words);
+        return QString::number(words[0], 16) + QString::number(words[1], 16);
+    }();
+    return secret;
 }
 
 void BrowserPage::setNewWindowHandler(std::function<QWebEnginePage*()> handler)
 {
     m_newWindowHandler = std::move(handler);
+}
+
+void BrowserPage::callAnswered()
+{
+    m_unansweredCalls = 0;
+    m_recoveryDelay = firstRecoveryDelay;
+}
+
+void BrowserPage::callUnanswered()
+{
+    if (++m_unansweredCalls < unansweredCallsWhenHung)
+        return;
+    m_unansweredCalls = 0;
+    emit hung();
+    endRenderProcess();
+}
+
+// The engine has no call that ends a page's process; the process is ours to end all the same.
+// Its end then comes back as renderProcessTerminated, and every page it served recovers.
+void BrowserPage::endRenderProcess()
+{
+    const qint64 pid = renderProcessPid();
+    if (pid > 0)
+        ::kill(pid_t(pid), SIGKILL);
+}
+
+std::chrono::milliseconds BrowserPage::nextRecoveryDelay()
+{
+    const std::chrono::milliseconds delay = m_recoveryDelay;
+    m_recoveryDelay = std::min(m_recoveryDelay * 2, longestRecoveryDelay);
+    return delay;
+}
+
+// A page that answered a form is fetched again by its address rather than sent again: a portal
+// may take a second sign-in or answer as a new one. Other pages reload as they are, which keeps a
+// frameset's frames where they were.
+void BrowserPage::recover()
+{
+    if (m_answersForm)
+        load(url());
+    else
+        triggerAction(QWebEnginePage::Reload);
+}
+
+bool BrowserPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame)
+{
+    if (!isAllowedNavigation(url, isMainFrame))
+        return false;
+    if (isMainFrame && type != NavigationTypeRedirect && type != NavigationTypeReload)
+        m_answersForm = type == NavigationTypeFormSubmitted;
+    return true;
 }
 
 QWebEnginePage* BrowserPage::createWindow(WebWindowType)
@@ -45,12 +164,15 @@ bool BrowserPage::javaScriptPrompt(const QUrl& securityOrigin, const QString& ms
     return true;
 }
 
+// The source a message claims is no proof of anything: a page can name its own script after the
+// program's. Only the secret is.
 void BrowserPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level,
                                            const QString& message, int lineNumber,
                                            const QString& sourceID)
 {
-    if (sourceID.startsWith(injectedSourcePrefix)) {
-        emit injectedScriptMessage(sourceID.mid(injectedSourcePrefix.size()), message);
+    const QString prefix = reportSecret() + QLatin1Char(' ');
+    if (message.startsWith(prefix)) {
+        emit injectedScriptReport(message.mid(prefix.size()));
         return;
     }
     QWebEnginePage::javaScriptConsoleMessage(level, message, lineNumber, sourceID);

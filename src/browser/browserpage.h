@@ -1,18 +1,28 @@
 #pragma once
 
 #include <QWebEnginePage>
+#include <chrono>
 #include <functional>
 
-// The page of a browser view. When silent it never shows a dialog of its own: alerts are
-// dismissed, confirmations and leave-page questions answered OK, prompts get their default text.
-// It says whether it has finished loading, and hands new-window requests and messages from the
-// program's own injected scripts to its view.
+// The page of a browser view, and the boundary between a page the program does not control and
+// the program. When silent it never shows a dialog of its own: alerts are dismissed,
+// confirmations and leave-page questions answered OK, prompts get their default text. It goes
+// only to web pages, refuses every permission a page asks for and every bad certificate, and
+// hears only the reports of the program's own injected scripts, which carry a secret made at
+// start that no page can read. It keeps count of the program's calls that the page left
+// unanswered and ends the page's process when it stops answering.
 class BrowserPage : public QWebEnginePage
 {
     Q_OBJECT
 
 public:
+    // How many calls in a row may go unanswered before the page counts as hung.
+    static constexpr int unansweredCallsWhenHung = 2;
+
     explicit BrowserPage(QWebEngineProfile* profile, QObject* parent = nullptr);
+
+    // The secret every report of the program's injected scripts starts with.
+    static QString reportSecret();
 
     // True from the end of a load until the next load starts or the page's process ends. A load
     // that the engine drops after it started still ends, so this never stays false for good.
@@ -21,13 +31,27 @@ public:
 
     void setNewWindowHandler(std::function<QWebEnginePage*()> handler);
 
+    // What the page's calls tell about its process: an answer shows it alive, a call that timed
+    // out may show it hung.
+    void callAnswered();
+    void callUnanswered();
+
+    // Brings the page back after its process ended: once the wait returned by the last call has
+    // passed. The waits grow (1 s, 2 s, 4 s … 60 s) while the page answers no call in between.
+    std::chrono::milliseconds nextRecoveryDelay();
+    void recover();
+
 signals:
-    // A message logged by the injected script named `scriptName` (the engine names a message's
-    // source after the script that logged it). A page that imitated one could only claim what it
-    // may do anyway: that a document finished, or that it closes its window.
-    void injectedScriptMessage(const QString& scriptName, const QString& message);
+    // One of the program's injected scripts reported `report` ("document-complete" or
+    // "window-closing").
+    void injectedScriptReport(const QString& report);
+    // The page stopped answering; its process is being ended.
+    void hung();
+    // A connection was refused for its certificate.
+    void certificateRefused(const QString& host);
 
 protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
     QWebEnginePage* createWindow(WebWindowType type) override;
     void javaScriptAlert(const QUrl& securityOrigin, const QString& msg) override;
     bool javaScriptConfirm(const QUrl& securityOrigin, const QString& msg) override;
@@ -37,7 +61,14 @@ protected:
                                   int lineNumber, const QString& sourceID) override;
 
 private:
+    void denyPermissions();
+    void endRenderProcess();
+
     bool m_loaded = false;
     bool m_silent = false;
+    // Whether the top-level document is the answer to a form, which a reload would send again.
+    bool m_answersForm = false;
+    int m_unansweredCalls = 0;
+    std::chrono::milliseconds m_recoveryDelay;
     std::function<QWebEnginePage*()> m_newWindowHandler;
 };

@@ -3,16 +3,10 @@
 #include "browserpage.h"
 #include "pagescript.h"
 
+#include <QJsonArray>
 #include <QTimer>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
-
-namespace
-{
-constexpr int recoveryDelayMs = 1000;
-const QString documentCompleteScript = QStringLiteral("ombrix-document-complete");
-const QString windowCloseScript = QStringLiteral("ombrix-window-close");
-} // namespace
 
 BrowserView::BrowserView(const QString& objectName, QWebEngineProfile* profile, QWidget* parent)
     : QWebEngineView(parent), m_page(new BrowserPage(profile, this))
@@ -23,8 +17,8 @@ BrowserView::BrowserView(const QString& objectName, QWebEngineProfile* profile, 
     installInjectedScripts();
 
     connect(m_page, &QWebEnginePage::windowCloseRequested, this, &BrowserView::windowClosing);
-    connect(m_page, &BrowserPage::injectedScriptMessage, this,
-            &BrowserView::onInjectedScriptMessage);
+    connect(m_page, &BrowserPage::injectedScriptReport, this,
+            &BrowserView::onInjectedScriptReport);
     connect(m_page, &QWebEnginePage::renderProcessTerminated, this,
             &BrowserView::onRenderProcessTerminated);
 }
@@ -49,42 +43,48 @@ void BrowserView::setNewWindowHandler(std::function<BrowserView*()> handler)
 
 void BrowserView::installInjectedScripts()
 {
+    const QJsonArray secret = {BrowserPage::reportSecret()};
     // Load events of the engine concern the top-level document only; this script reports every
     // document, frames included, once it has loaded.
-    QWebEngineScript documentComplete = PageScript::injected(
-        documentCompleteScript, QStringLiteral(":/browser/reportdocumentcomplete.js"));
+    QWebEngineScript documentComplete =
+        PageScript::injected(QStringLiteral("ombrix-document-complete"),
+                             QStringLiteral(":/browser/reportdocumentcomplete.js"), secret);
     documentComplete.setInjectionPoint(QWebEngineScript::DocumentReady);
     documentComplete.setWorldId(QWebEngineScript::ApplicationWorld);
     documentComplete.setRunsOnSubFrames(true);
 
-    // The engine ignores window.close() for most top-level pages (any with history); a page that
-    // closes its window must be heard whatever its history holds.
+    QWebEngineScript requestClose = PageScript::injected(
+        QStringLiteral("ombrix-request-close"), QStringLiteral(":/browser/requestclose.js"));
+    requestClose.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    requestClose.setWorldId(QWebEngineScript::MainWorld);
+    requestClose.setRunsOnSubFrames(false);
+
     QWebEngineScript windowClose =
-        PageScript::injected(windowCloseScript, QStringLiteral(":/browser/reportwindowclose.js"));
+        PageScript::injected(QStringLiteral("ombrix-window-close"),
+                             QStringLiteral(":/browser/reportwindowclose.js"), secret);
     windowClose.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    windowClose.setWorldId(QWebEngineScript::MainWorld);
+    windowClose.setWorldId(QWebEngineScript::ApplicationWorld);
     windowClose.setRunsOnSubFrames(false);
 
-    m_page->scripts().insert({documentComplete, windowClose});
+    m_page->scripts().insert({documentComplete, requestClose, windowClose});
 }
 
-void BrowserView::onInjectedScriptMessage(const QString& scriptName)
+void BrowserView::onInjectedScriptReport(const QString& report)
 {
-    if (scriptName == documentCompleteScript)
+    if (report == QLatin1String("document-complete"))
         emit documentComplete();
-    else if (scriptName == windowCloseScript)
+    else if (report == QLatin1String("window-closing"))
         emit windowClosing();
 }
 
-// A page whose process was killed, ran out of memory or crashed comes back by itself, so an
+// A page whose process was killed, ran out of memory, crashed or hung comes back by itself, so an
 // unattended lesson goes on. The engine must not be asked to reload from within its signal.
 void BrowserView::onRenderProcessTerminated(QWebEnginePage::RenderProcessTerminationStatus status)
 {
     if (status == QWebEnginePage::NormalTerminationStatus)
         return;
     emit recovering();
-    QTimer::singleShot(recoveryDelayMs, this,
-                       [this] { m_page->triggerAction(QWebEnginePage::Reload); });
+    QTimer::singleShot(m_page->nextRecoveryDelay(), m_page, &BrowserPage::recover);
 }
 
 // A lesson left alone must not see itself hidden: many portals pause their players when the

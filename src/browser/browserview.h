@@ -34,7 +34,7 @@ protected:
 
 private:
     void installInjectedScripts();
-    void onInjectedScriptMessage(const QString& scriptName);
+    void onInjectedScriptReport(const QString& report);
     void onRenderProcessTerminated(QWebEnginePage::RenderProcessTerminationStatus status);
 
     BrowserPage* m_page;

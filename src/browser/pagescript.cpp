@@ -1,63 +1,93 @@
 #include "pagescript.h"
 
+#include "browserpage.h"
+
 #include <QFile>
 #include <QHash>
 #include <QJsonDocument>
 #include <QPointer>
 #include <QTimer>
-#include <QWebEnginePage>
 #include <coroutine>
 #include <memory>
+#include <optional>
 
 namespace
 {
 
-// Awaits one runJavaScript. The engine may answer synchronously, or while the page is being
-// destroyed; the caller is resumed from the event loop afterwards, and only while the page lives.
+// Awaits one runJavaScript, for answerBound at most: a page whose process hangs never answers.
+// The engine may answer synchronously, or while the page is being destroyed; the caller is resumed
+// from the event loop afterwards, once, and only while the page lives. The page hears of every
+// answer and every silence, which tells it whether its process still responds.
 class ScriptRun
 {
 public:
-    ScriptRun(QWebEnginePage* page, QString code) : m_page(page), m_code(std::move(code)) {}
+    ScriptRun(BrowserPage* page, QString code) : m_page(page), m_code(std::move(code)) {}
 
     bool await_ready() const noexcept { return m_page.isNull(); }
 
     void await_suspend(std::coroutine_handle<> caller)
     {
-        auto result = m_result;
-        QPointer<QWebEnginePage> page = m_page;
+        auto outcome = m_outcome;
+        QPointer<BrowserPage> page = m_page;
+        auto settle = [outcome, page, caller](std::optional<QVariant> answer) {
+            if (outcome->settled) {
+                // Too late for its caller, but the page is alive after all.
+                if (answer && page)
+                    QTimer::singleShot(0, page, [page] { page->callAnswered(); });
+                return;
+            }
+            outcome->settled = true;
+            outcome->value = answer.value_or(QVariant());
+            if (!page)
+                return;
+            const bool answered = answer.has_value();
+            QTimer::singleShot(0, page, [page, answered, caller] {
+                if (answered)
+                    page->callAnswered();
+                else
+                    page->callUnanswered();
+                caller.resume();
+            });
+        };
         m_page->runJavaScript(m_code, QWebEngineScript::ApplicationWorld,
-                              [result, page, caller](const QVariant& value) {
-                                  *result = value;
-                                  if (page)
-                                      QTimer::singleShot(0, page, [caller] { caller.resume(); });
-                              });
+                              [settle](const QVariant& value) { settle(value); });
+        QTimer::singleShot(PageScript::answerBound, m_page, [settle] { settle(std::nullopt); });
     }
 
-    QVariant await_resume() const { return *m_result; }
+    QVariant await_resume() const { return m_outcome->value; }
 
 private:
-    QPointer<QWebEnginePage> m_page;
+    struct Outcome {
+        bool settled = false;
+        QVariant value;
+    };
+
+    QPointer<BrowserPage> m_page;
     QString m_code;
-    std::shared_ptr<QVariant> m_result = std::make_shared<QVariant>();
+    std::shared_ptr<Outcome> m_outcome = std::make_shared<Outcome>();
 };
 
 } // namespace
 
-QWebEngineScript PageScript::injected(const QString& name, const QString& resource)
+QWebEngineScript PageScript::injected(const QString& name, const QString& resource,
+                                      const QJsonArray& arguments)
 {
     QWebEngineScript script;
     script.setName(name);
-    script.setSourceCode(source(resource));
+    script.setSourceCode(applied(resource, arguments) + QLatin1Char(';'));
     return script;
 }
 
-QCoro::Task<QVariant> PageScript::call(QWebEnginePage* page, QString resource, QJsonArray arguments)
+QCoro::Task<QVariant> PageScript::call(BrowserPage* page, QString resource, QJsonArray arguments)
 {
-    const QString code =
-        QLatin1Char('(') + source(resource) + QStringLiteral(").apply(null, ") +
-        QString::fromUtf8(QJsonDocument(arguments).toJson(QJsonDocument::Compact)) +
-        QLatin1Char(')');
-    co_return co_await ScriptRun(page, code);
+    co_return co_await ScriptRun(page, applied(resource, arguments));
+}
+
+QString PageScript::applied(const QString& resource, const QJsonArray& arguments)
+{
+    return QLatin1Char('(') + source(resource) + QStringLiteral(").apply(null, ") +
+           QString::fromUtf8(QJsonDocument(arguments).toJson(QJsonDocument::Compact)) +
+           QLatin1Char(')');
 }
 
 QString PageScript::source(const QString& resource)

@@ -1,9 +1,12 @@
-(function () {
+// Reports each document, frames included, once it has loaded. The report carries the program's
+// secret, which the page cannot read from this isolated world, so no page can make one up.
+(function (secret) {
+    const log = console.log.bind(console);
     function report() {
-        console.log("document-complete");
+        log(secret + " document-complete");
     }
     if (document.readyState === "complete")
         report();
     else
         window.addEventListener("load", report, { once: true });
-})();
+})

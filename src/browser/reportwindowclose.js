@@ -1,7 +1,8 @@
-(function () {
-    // Bound now, before any page script could replace console.log.
-    const report = console.log.bind(console, "window-closing");
-    window.close = function () {
-        report();
-    };
-})();
+// Reports that the top document asked to close its window, with the program's secret (see
+// reportdocumentcomplete.js).
+(function (secret) {
+    const log = console.log.bind(console);
+    window.addEventListener("ombrix-close-request", function () {
+        log(secret + " window-closing");
+    });
+})

@@ -1,9 +1,13 @@
 // One pass over the login page in document order: inputs whose id is "UserName" or "PassWord"
 // get the user name and password, an input named "randomCode" the verification code, and an
 // input with the id "logbtn" is clicked when the walk reaches it. Whole, case-insensitive
-// comparisons. Answers "walked", or "error" at the first failure.
-(function (userName, password, code) {
+// comparisons. Nothing is written unless this is a top-level document of the login page's origin,
+// checked here, in the same run that writes, so no navigation can come in between. Answers
+// "walked", "foreign" for a document of another origin, or "error" at the first failure.
+(function (userName, password, code, loginOrigin) {
     try {
+        if (window.top !== window || window.location.origin !== loginOrigin)
+            return "foreign";
         const all = document.all;
         const n = all.length;
         for (let i = 0; i < n; i++) {

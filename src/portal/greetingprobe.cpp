@@ -3,7 +3,7 @@
 #include "browser/pagescript.h"
 #include "portalmarkers.h"
 
-GreetingProbe::GreetingProbe(QWebEnginePage* studyPage, QObject* parent)
+GreetingProbe::GreetingProbe(BrowserPage* studyPage, QObject* parent)
     : QObject(parent), m_studyPage(studyPage)
 {
 }
@@ -14,7 +14,7 @@ QCoro::Task<bool> GreetingProbe::isShown()
     co_return text.contains(PortalMarkers::greeting, Qt::CaseSensitive);
 }
 
-QCoro::Task<QString> GreetingProbe::bodyText(QWebEnginePage* page)
+QCoro::Task<QString> GreetingProbe::bodyText(BrowserPage* page)
 {
     const QVariant text = co_await PageScript::call(page, QStringLiteral(":/portal/bodytext.js"));
     co_return text.typeId() == QMetaType::QString ? text.toString() : QString();

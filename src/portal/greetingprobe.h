@@ -4,7 +4,7 @@
 #include <QString>
 #include <qcoro/qcorotask.h>
 
-class QWebEnginePage;
+class BrowserPage;
 
 // Whether the study view's page greets a signed-in user, judged from the text of its body.
 class GreetingProbe : public QObject
@@ -12,13 +12,13 @@ class GreetingProbe : public QObject
     Q_OBJECT
 
 public:
-    explicit GreetingProbe(QWebEnginePage* studyPage, QObject* parent = nullptr);
+    explicit GreetingProbe(BrowserPage* studyPage, QObject* parent = nullptr);
 
     QCoro::Task<bool> isShown();
 
     // The text of the body of `page`; the empty string when it cannot be read.
-    static QCoro::Task<QString> bodyText(QWebEnginePage* page);
+    static QCoro::Task<QString> bodyText(BrowserPage* page);
 
 private:
-    QWebEnginePage* m_studyPage;
+    BrowserPage* m_studyPage;
 };

@@ -3,7 +3,7 @@
 #include "browser/pagescript.h"
 #include "portalmarkers.h"
 
-LessonActions::LessonActions(QWebEnginePage* studyPage, QObject* parent)
+LessonActions::LessonActions(BrowserPage* studyPage, QObject* parent)
     : QObject(parent), m_studyPage(studyPage)
 {
 }

@@ -3,7 +3,7 @@
 #include <QObject>
 #include <qcoro/qcorotask.h>
 
-class QWebEnginePage;
+class BrowserPage;
 
 // The clicks that keep a lesson going, each one walk of the lesson document (the first frame of
 // the study view's page). Each answers whether it clicked; a page problem ends it quietly.
@@ -12,7 +12,7 @@ class LessonActions : public QObject
     Q_OBJECT
 
 public:
-    explicit LessonActions(QWebEnginePage* studyPage, QObject* parent = nullptr);
+    explicit LessonActions(BrowserPage* studyPage, QObject* parent = nullptr);
 
     // Clicks the next-chapter link.
     QCoro::Task<bool> clickNextChapter();
@@ -24,5 +24,5 @@ public:
 private:
     QCoro::Task<bool> clickLessonLink(QString linkText, int offset, bool respectPromptBox);
 
-    QWebEnginePage* m_studyPage;
+    BrowserPage* m_studyPage;
 };

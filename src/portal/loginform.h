@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
 #include <qcoro/qcorotask.h>
 
-class QWebEnginePage;
+class BrowserPage;
 
 // The portal's login form: one pass over the page in document order fills the user name,
 // password and verification code boxes and presses the login button when the walk reaches it.
+// The entries go only to a top-level document of the login page's origin.
 class LoginForm
 {
 public:
@@ -16,6 +18,16 @@ public:
         QString verificationCode;
     };
 
-    // Whether the pass walked the whole page; false when the page could not be walked.
-    static QCoro::Task<bool> fill(QWebEnginePage* page, Entries entries);
+    enum class Outcome {
+        Walked,  // the whole page was walked
+        Foreign, // the page is not of the login page's origin: nothing was written
+        Failed,  // the walk could not be made or ended early
+    };
+
+    // The origin of an address as pages see it ("https://login.example.edu"), and whether two
+    // addresses share it.
+    static QString originOf(const QUrl& url);
+    static bool isSameOrigin(const QUrl& a, const QUrl& b);
+
+    static QCoro::Task<Outcome> fill(BrowserPage* page, Entries entries, QUrl loginUrl);
 };

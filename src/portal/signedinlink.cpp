@@ -3,7 +3,7 @@
 #include "browser/pagescript.h"
 #include "portalmarkers.h"
 
-QCoro::Task<bool> SignedInLink::isShown(QWebEnginePage* homePage)
+QCoro::Task<bool> SignedInLink::isShown(BrowserPage* homePage)
 {
     QJsonArray arguments;
     arguments.append(PortalMarkers::studyCourses);

@@ -2,12 +2,12 @@
 
 #include <qcoro/qcorotask.h>
 
-class QWebEnginePage;
+class BrowserPage;
 
 // The portal's sign, on its home page, that the user is signed in: a link of the fourth frame
 // that names the user's study courses.
 class SignedInLink
 {
 public:
-    static QCoro::Task<bool> isShown(QWebEnginePage* homePage);
+    static QCoro::Task<bool> isShown(BrowserPage* homePage);
 };

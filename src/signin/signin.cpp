@@ -1,15 +1,24 @@
 #include "signin.h"
 
 #include "browser/delay.h"
+#include "browser/browserpage.h"
 #include "portal/greetingprobe.h"
 
 #include <QDir>
+#include <qcoro/qcorosignal.h>
 
 using namespace std::chrono_literals;
 
-SignIn::SignIn(QWebEnginePage* studyPage, EntriesSource entries, CredentialsFile credentialsFile,
-               QObject* parent)
-    : QObject(parent), m_studyPage(studyPage), m_entries(std::move(entries)),
+namespace
+{
+// How long a sign-in waits for the login page to load before its passes begin all the same.
+constexpr std::chrono::milliseconds loginPageBound = 30s;
+} // namespace
+
+SignIn::SignIn(BrowserPage* studyPage, QUrl loginUrl, EntriesSource entries,
+               CredentialsFile credentialsFile, QObject* parent)
+    : QObject(parent), m_studyPage(studyPage), m_loginUrl(std::move(loginUrl)),
+      m_entries(std::move(entries)),
       m_credentialsFile(std::move(credentialsFile)), m_greeting(new GreetingProbe(studyPage, this))
 {
 }
@@ -36,6 +45,9 @@ QCoro::Task<> SignIn::start()
     if (!isCurrent(run))
         co_return;
     setRunning(true);
+    co_await openLoginPage();
+    if (!isCurrent(run))
+        co_return;
     co_await fillUntilGreeted(run);
     if (!isCurrent(run))
         co_return;
@@ -60,15 +72,36 @@ void SignIn::rememberCredentials(const LoginForm::Entries& entries)
     }
 }
 
+// The study view may show anything a page opened there; the entries are meant for the login
+// page alone. A login page still loading is waited for, however it came.
+QCoro::Task<> SignIn::openLoginPage()
+{
+    if (!m_loginUrl.isValid())
+        co_return;
+    if (!LoginForm::isSameOrigin(m_studyPage->url(), m_loginUrl))
+        m_studyPage->load(m_loginUrl);
+    else if (m_studyPage->isLoaded())
+        co_return;
+    co_await qCoro(m_studyPage, &QWebEnginePage::loadFinished, loginPageBound);
+}
+
 // Every pass walks the document the study view shows at that moment; a pass that fails ends the
-// filling.
+// filling, one that meets another origin writes nothing and waits on.
 QCoro::Task<> SignIn::fillUntilGreeted(int run)
 {
-    for (int attempt = 1;; ++attempt) {
-        const bool walked = co_await LoginForm::fill(m_studyPage, m_entries());
-        if (!isCurrent(run) || !walked)
+    int attempt = 0;
+    bool toldElsewhere = false;
+    for (;;) {
+        const LoginForm::Outcome outcome =
+            co_await LoginForm::fill(m_studyPage, m_entries(), m_loginUrl);
+        if (!isCurrent(run) || outcome == LoginForm::Outcome::Failed)
             co_return;
-        emit attempted(attempt);
+        if (outcome == LoginForm::Outcome::Walked) {
+            emit attempted(++attempt);
+        } else if (attempt == 0 && !toldElsewhere) {
+            toldElsewhere = true;
+            emit loginPageElsewhere(LoginForm::originOf(m_studyPage->url()));
+        }
         co_await delay(2s, this);
         if (!isCurrent(run))
             co_return;

@@ -4,16 +4,19 @@
 #include "portal/loginform.h"
 
 #include <QObject>
+#include <QUrl>
 #include <functional>
 #include <qcoro/qcorotask.h>
 
 class GreetingProbe;
-class QWebEnginePage;
+class BrowserPage;
 
 // Signs the user in: remembers the entries, then fills and submits the portal's login form in the
 // study view every 2 seconds until the portal greets the user. The entries are asked for afresh
-// on every pass. One sign-in runs at a time: starting again ends the running one and starts
-// afresh, and stop() ends it.
+// on every pass, and go only to the login page's origin: a study view that shows another origin
+// at the start is sent to the login page first, and a pass that meets another origin (the
+// greeting, a redirect) writes nothing and goes on waiting. One sign-in runs at a time: starting
+// again ends the running one and starts afresh, and stop() ends it.
 class SignIn : public QObject
 {
     Q_OBJECT
@@ -21,8 +24,10 @@ class SignIn : public QObject
 public:
     using EntriesSource = std::function<LoginForm::Entries()>;
 
-    SignIn(QWebEnginePage* studyPage, EntriesSource entries,
+    SignIn(BrowserPage* studyPage, QUrl loginUrl, EntriesSource entries,
            CredentialsFile credentialsFile = CredentialsFile(), QObject* parent = nullptr);
+
+    void setLoginUrl(const QUrl& loginUrl) { m_loginUrl = loginUrl; }
 
     // What the remembered-credentials file holds.
     Credentials rememberedCredentials() const;
@@ -39,14 +44,18 @@ signals:
     void runningChanged(bool running);
     // A pass over the login form has been made; `attempt` counts from 1 for each sign-in.
     void attempted(int attempt);
+    // The login address led to a page of another origin, which is not filled.
+    void loginPageElsewhere(const QString& origin);
 
 private:
     void rememberCredentials(const LoginForm::Entries& entries);
+    QCoro::Task<> openLoginPage();
     QCoro::Task<> fillUntilGreeted(int run);
     bool isCurrent(int run) const { return run == m_run; }
     void setRunning(bool running);
 
-    QWebEnginePage* m_studyPage;
+    BrowserPage* m_studyPage;
+    QUrl m_loginUrl;
     EntriesSource m_entries;
     CredentialsFile m_credentialsFile;
     GreetingProbe* m_greeting;
