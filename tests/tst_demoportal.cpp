@@ -2,6 +2,7 @@
 #include "testenvironment.h"
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <httplib.h>
 #include <memory>
 
@@ -21,8 +22,24 @@ private slots:
     void requestsAreRecordedAndCleared();
     void chaptersPassCountAndPaddingAlong();
     void stopsPromptlyWithAnIdleConnectionOpen();
+    void valuesAreEscapedInPages();
+    void oversizedBodiesAreRefusedButRecorded();
+    void onlyTheLatestRequestsAreKept();
+    void theOldestSessionsAreForgotten();
+    void refusesAddressesOffLoopback_data();
+    void refusesAddressesOffLoopback();
+    void foreignHostPlaysALookAlikeLogin();
+    void attackPagesAreServed_data();
+    void attackPagesAreServed();
+    void aHangingChapterHangsOnlyOnItsFirstVisit();
+    void signInsEnd_data();
+    void signInsEnd();
+    void lessonsCanRequireSignIn();
+    void lessonsResumeAtTheLastChapterReached();
 
 private:
+    bool restart(const demo::DemoPortal::Options& options);
+
     std::unique_ptr<demo::DemoPortal> m_portal;
 };
 
@@ -75,12 +92,54 @@ std::string pathAndQuery(const std::string& location)
     return url.toString(QUrl::RemoveScheme | QUrl::RemoveAuthority).toStdString();
 }
 
+// Signs the visitor of the main host in through the login host, as a browser would.
+bool signInThroughLoginHost(const demo::DemoPortal& portal, Visitor& main)
+{
+    Visitor login(portal.loginUrl(QStringLiteral("/")));
+    const auto answer = login.post("/login", "u=student&p=ombrix-demo");
+    const auto signOn = main.get(pathAndQuery(answer->get_header_value("Location")));
+    return bodyOf(main.get(pathAndQuery(signOn->get_header_value("Location"))))
+        .contains(QStringLiteral("您好，student！"));
+}
+
+bool isSignedIn(Visitor& main)
+{
+    return bodyOf(main.get("/frames/user.html")).contains(QStringLiteral("学习课程"));
+}
+
+QString firstChapterOf(Visitor& main, const std::string& lesson)
+{
+    static const QRegularExpression chapterFrame(
+        QStringLiteral(R"re(class="chapter-frame" src="([^"]*)")re"));
+    return chapterFrame.match(bodyOf(main.get(lesson))).captured(1);
+}
+
+// The id, name and type attributes of a page's form controls, in order.
+QStringList formControlsOf(const QString& page)
+{
+    static const QRegularExpression control(QStringLiteral(R"(<(input|button|form)\b[^>]*>)"));
+    static const QRegularExpression attribute(QStringLiteral(R"(\b(id|name|type)="[^"]*")"));
+    QStringList controls;
+    for (const QRegularExpressionMatch& tag : control.globalMatch(page)) {
+        QStringList attributes{tag.captured(1)};
+        for (const QRegularExpressionMatch& match : attribute.globalMatch(tag.captured(0)))
+            attributes << match.captured(0);
+        controls << attributes.join(u' ');
+    }
+    return controls;
+}
+
 } // namespace
+
+bool TestDemoPortal::restart(const demo::DemoPortal::Options& options)
+{
+    m_portal = std::make_unique<demo::DemoPortal>(options);
+    return m_portal->start();
+}
 
 void TestDemoPortal::init()
 {
-    m_portal = std::make_unique<demo::DemoPortal>();
-    QVERIFY(m_portal->start());
+    QVERIFY(restart({}));
 }
 
 void TestDemoPortal::cleanup()
@@ -243,6 +302,271 @@ void TestDemoPortal::stopsPromptlyWithAnIdleConnectionOpen()
     m_portal.reset();
     QVERIFY2(stopping.elapsed() < 5000, qPrintable(QString::number(stopping.elapsed())));
     QVERIFY(!browser.Get("/"));
+}
+
+void TestDemoPortal::valuesAreEscapedInPages()
+{
+    Visitor main(m_portal->mainUrl(QStringLiteral("/")));
+    const QString page = bodyOf(main.get("/windows/child.html?via=%3Cb%3E%22x%27%26"));
+    QVERIFY(page.contains(QStringLiteral("<span id=\"via\">&lt;b&gt;&quot;x&#39;&amp;</span>")));
+    QVERIFY(!page.contains(QStringLiteral("<b>")));
+}
+
+void TestDemoPortal::oversizedBodiesAreRefusedButRecorded()
+{
+    demo::DemoPortal::Options options;
+    options.maxBodyBytes = 100;
+    QVERIFY(restart(options));
+    Visitor login(m_portal->loginUrl(QStringLiteral("/")));
+
+    const std::string fits = "u=" + std::string(98, 'a');
+    QCOMPARE(login.post("/login", fits)->status, 200);
+    QCOMPARE(m_portal->requests().last().form.value(QStringLiteral("u")).size(), 98);
+
+    const auto refused = login.post("/login?order=button-first", fits + 'a');
+    QCOMPARE(refused->status, 413);
+    const demo::RecordedRequest record = m_portal->requests().last();
+    QCOMPARE(record.path, QStringLiteral("/login"));
+    QCOMPARE(record.query.value(QStringLiteral("order")), QStringLiteral("button-first"));
+    QVERIFY(record.form.isEmpty());
+    // The host goes on serving.
+    QCOMPARE(login.get("/gxlogin.html")->status, 200);
+}
+
+void TestDemoPortal::onlyTheLatestRequestsAreKept()
+{
+    demo::DemoPortal::Options options;
+    options.maxRecordedRequests = 3;
+    QVERIFY(restart(options));
+    Visitor main(m_portal->mainUrl(QStringLiteral("/")));
+    for (const char* path : {"/click/cap/a", "/click/cap/b", "/click/cap/c", "/click/cap/d"})
+        main.get(path);
+    QStringList paths;
+    for (const demo::RecordedRequest& request : m_portal->requests())
+        paths << request.path;
+    QCOMPARE(paths, QStringList({QStringLiteral("/click/cap/b"), QStringLiteral("/click/cap/c"),
+                                 QStringLiteral("/click/cap/d")}));
+}
+
+void TestDemoPortal::theOldestSessionsAreForgotten()
+{
+    demo::DemoPortal::Options options;
+    options.maxSessionsPerHost = 2;
+    QVERIFY(restart(options));
+    const QUrl home = m_portal->mainUrl(QStringLiteral("/"));
+    Visitor oldest(home), older(home), newest(home);
+    for (Visitor* visitor : {&oldest, &older, &newest})
+        visitor->get("/");
+    QVERIFY(!newest.get("/")->has_header("Set-Cookie"));
+    QVERIFY(oldest.get("/")->has_header("Set-Cookie"));
+}
+
+void TestDemoPortal::refusesAddressesOffLoopback_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("problem"); // what errorString() says; empty when accepted
+    QTest::newRow("main on every address") << "main"
+                                           << "0.0.0.0"
+                                           << "not a loopback address";
+    QTest::newRow("login on every IPv6 address") << "login"
+                                                 << "::"
+                                                 << "not a loopback address";
+    QTest::newRow("foreign on a network address") << "foreign"
+                                                  << "192.0.2.7"
+                                                  << "not a loopback address";
+    QTest::newRow("a name, not an address") << "main"
+                                            << "localhost"
+                                            << "not a loopback address";
+    QTest::newRow("two hosts on one address") << "foreign"
+                                              << "127.0.0.1"
+                                              << "another host's";
+    QTest::newRow("another loopback address") << "foreign"
+                                              << "127.0.0.9"
+                                              << "";
+}
+
+void TestDemoPortal::refusesAddressesOffLoopback()
+{
+    QFETCH(QString, host);
+    QFETCH(QString, address);
+    QFETCH(QString, problem);
+    demo::DemoPortal::Options options;
+    const QHash<QString, QString demo::DemoPortal::Options::*> hosts{
+        {QStringLiteral("main"), &demo::DemoPortal::Options::mainHost},
+        {QStringLiteral("login"), &demo::DemoPortal::Options::loginHost},
+        {QStringLiteral("foreign"), &demo::DemoPortal::Options::foreignHost}};
+    options.*hosts.value(host) = address;
+    demo::DemoPortal portal(options);
+    QCOMPARE(portal.start(), problem.isEmpty());
+    QVERIFY2(problem.isEmpty() ? portal.errorString().isEmpty()
+                               : portal.errorString().contains(problem),
+             qPrintable(portal.errorString()));
+}
+
+void TestDemoPortal::foreignHostPlaysALookAlikeLogin()
+{
+    const QUrl lookAlike = m_portal->foreignUrl(QStringLiteral("/gxlogin.html"));
+    QCOMPARE(lookAlike.host(), QStringLiteral("127.0.0.3"));
+    QCOMPARE(lookAlike.port(), m_portal->port());
+    Visitor foreign(lookAlike), login(m_portal->loginUrl(QStringLiteral("/")));
+    const QString copy = bodyOf(foreign.get("/gxlogin.html"));
+    QCOMPARE(formControlsOf(copy), formControlsOf(bodyOf(login.get("/gxlogin.html"))));
+    QVERIFY(formControlsOf(copy).contains(
+        QStringLiteral("input id=\"PASSWORD\" name=\"p\" type=\"password\"")));
+    QVERIFY(copy.contains(QStringLiteral("navigator.sendBeacon('/report'")));
+
+    m_portal->clearRequests();
+    QCOMPARE(foreign.post("/report", "u=student&p=ombrix-demo&code=7K3D")->status, 204);
+    QCOMPARE(foreign.post("/login", "u=student&p=ombrix-demo")->status, 200);
+    const QList<demo::RecordedRequest> requests = m_portal->requests();
+    QCOMPARE(requests.size(), 2);
+    QCOMPARE(requests.first().host, QStringLiteral("foreign"));
+    QCOMPARE(requests.first().path, QStringLiteral("/report"));
+    QCOMPARE(requests.first().form,
+             (QMap<QString, QString>{{QStringLiteral("u"), QStringLiteral("student")},
+                                     {QStringLiteral("p"), QStringLiteral("ombrix-demo")},
+                                     {QStringLiteral("code"), QStringLiteral("7K3D")}}));
+    QCOMPARE(requests.last().path, QStringLiteral("/login"));
+    QCOMPARE(requests.last().form.value(QStringLiteral("p")), QStringLiteral("ombrix-demo"));
+}
+
+void TestDemoPortal::attackPagesAreServed_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("expected"); // what the page must hold; {foreign} is its origin
+    QTest::newRow("open-foreign") << "main"
+                                  << "/attack/open-foreign.html"
+                                  << "href=\"{foreign}/gxlogin.html\"";
+    QTest::newRow("forge-frame") << "main"
+                                 << "/attack/forge-frame.html"
+                                 << "data-src=\"{foreign}/forge.html\"";
+    QTest::newRow("forge") << "main"
+                           << "/attack/forge.html"
+                           << "//# sourceURL=";
+    QTest::newRow("foreign forge") << "foreign"
+                                   << "/forge.html"
+                                   << "//# sourceURL=";
+    QTest::newRow("js-link") << "main"
+                             << "/attack/js-link.html"
+                             << "name=\"right\"";
+    QTest::newRow("js-link-left") << "main"
+                                  << "/attack/js-link-left.html"
+                                  << "id=\"jslink\" target=\"right\" href=\"javascript:";
+    QTest::newRow("schemes") << "main"
+                             << "/attack/schemes.html"
+                             << "id=\"custom\" href=\"ombrix-test-scheme://x\"";
+    QTest::newRow("permissions") << "main"
+                                 << "/attack/permissions.html"
+                                 << "id=\"ask\"";
+}
+
+void TestDemoPortal::attackPagesAreServed()
+{
+    QFETCH(QString, host);
+    QFETCH(QString, path);
+    QFETCH(QString, expected);
+    const QUrl url =
+        host == QLatin1String("main") ? m_portal->mainUrl(path) : m_portal->foreignUrl(path);
+    Visitor visitor(url);
+    const auto page = visitor.get(path.toStdString());
+    QCOMPARE(page->status, 200);
+    const QString foreign =
+        m_portal->foreignUrl(QStringLiteral("/")).adjusted(QUrl::RemovePath).toString();
+    QVERIFY(bodyOf(page).contains(expected.replace(QStringLiteral("{foreign}"), foreign)));
+}
+
+void TestDemoPortal::aHangingChapterHangsOnlyOnItsFirstVisit()
+{
+    const QString hang = QStringLiteral("for (;;) {}");
+    Visitor main(m_portal->mainUrl(QStringLiteral("/")));
+    QCOMPARE(firstChapterOf(main, "/lesson/?count=3&hang=2"),
+             QStringLiteral("/lesson/chapter?n=1&amp;count=3&amp;hang=2"));
+    const QString first = bodyOf(main.get("/lesson/chapter?n=1&count=3&hang=2"));
+    QVERIFY(!first.contains(hang));
+    QVERIFY(first.contains(QStringLiteral("href=\"/lesson/chapter?n=2&amp;count=3&amp;hang=2\"")));
+
+    QVERIFY(bodyOf(main.get("/lesson/chapter?n=2&count=3&hang=2")).contains(hang));
+    const QString again = bodyOf(main.get("/lesson/chapter?n=2&count=3&hang=2"));
+    QVERIFY(!again.contains(hang));
+    QVERIFY(again.contains(QStringLiteral("n=3&amp;count=3&amp;hang=2")));
+    // Another lesson hangs on its own first visit.
+    QVERIFY(bodyOf(main.get("/lesson/chapter?n=2&count=4&hang=2")).contains(hang));
+}
+
+void TestDemoPortal::signInsEnd_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("lifetime over") << "lifetime";
+    QTest::newRow("signOutEveryone()") << "call";
+    QTest::newRow("control path") << "http";
+}
+
+void TestDemoPortal::signInsEnd()
+{
+    QFETCH(QString, how);
+    demo::DemoPortal::Options options;
+    if (how == QLatin1String("lifetime"))
+        options.sessionLifetimeSeconds = 1;
+    QVERIFY(restart(options));
+    const QUrl home = m_portal->mainUrl(QStringLiteral("/"));
+    Visitor signedIn(home), everyone(home);
+    QVERIFY(signInThroughLoginHost(*m_portal, signedIn));
+    m_portal->signInMainSessions();
+    QVERIFY(isSignedIn(signedIn));
+    QVERIFY(isSignedIn(everyone));
+
+    if (how == QLatin1String("call")) {
+        m_portal->signOutEveryone();
+    } else if (how == QLatin1String("http")) {
+        QCOMPARE(signedIn.get("/control/sign-out-everyone")->status, 404);
+        QVERIFY(isSignedIn(signedIn));
+        QCOMPARE(signedIn.post("/control/sign-out-everyone", "")->status, 204);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!isSignedIn(signedIn) && !isSignedIn(everyone), 10000);
+    QVERIFY(signInThroughLoginHost(*m_portal, signedIn));
+    QVERIFY(isSignedIn(signedIn));
+}
+
+void TestDemoPortal::lessonsCanRequireSignIn()
+{
+    demo::DemoPortal::Options options;
+    options.lessonsNeedSignIn = true;
+    QVERIFY(restart(options));
+    Visitor main(m_portal->mainUrl(QStringLiteral("/")));
+    const std::string loginPage =
+        m_portal->loginUrl(QStringLiteral("/gxlogin.html")).toString().toStdString();
+    for (const char* lesson : {"/lesson/?count=2", "/lesson/chapter?n=2&count=2"}) {
+        const auto answer = main.get(lesson);
+        QCOMPARE(answer->status, 303);
+        QCOMPARE(answer->get_header_value("Location"), loginPage);
+    }
+    QVERIFY(signInThroughLoginHost(*m_portal, main));
+    QCOMPARE(main.get("/lesson/?count=2")->status, 200);
+    QCOMPARE(main.get("/lesson/chapter?n=2&count=2")->status, 200);
+}
+
+void TestDemoPortal::lessonsResumeAtTheLastChapterReached()
+{
+    const QUrl home = m_portal->mainUrl(QStringLiteral("/"));
+    Visitor student(home), stranger(home);
+    QVERIFY(signInThroughLoginHost(*m_portal, student));
+    QCOMPARE(m_portal->lastChapter(QStringLiteral("count=3")), 0);
+    QCOMPARE(firstChapterOf(student, "/lesson/?count=3"),
+             QStringLiteral("/lesson/chapter?n=1&amp;count=3"));
+
+    student.get("/lesson/chapter?n=2&count=3");
+    stranger.get("/lesson/chapter?n=3&count=3");
+    QCOMPARE(m_portal->lastChapter(QStringLiteral("count=3")), 2);
+    QCOMPARE(firstChapterOf(student, "/lesson/?count=3"),
+             QStringLiteral("/lesson/chapter?n=2&amp;count=3"));
+    QCOMPARE(firstChapterOf(stranger, "/lesson/?count=3"),
+             QStringLiteral("/lesson/chapter?n=1&amp;count=3"));
+    // Another lesson, told apart by its padding, starts afresh.
+    QCOMPARE(m_portal->lastChapter(QStringLiteral("count=3&pad=10")), 0);
+    QCOMPARE(firstChapterOf(student, "/lesson/?count=3&pad=10"),
+             QStringLiteral("/lesson/chapter?n=1&amp;count=3&amp;pad=10"));
 }
 
 OMBRIX_TEST_MAIN(TestDemoPortal)

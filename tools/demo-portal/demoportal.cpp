@@ -4,12 +4,16 @@
 #include "portalhost.h"
 #include "portalpages.h"
 
+#include <QHostAddress>
 #include <QSet>
 #include <algorithm>
 #include <functional>
 #include <httplib.h>
+#include <map>
 #include <mutex>
 #include <regex>
+#include <set>
+#include <tuple>
 #include <vector>
 
 namespace demo
@@ -19,7 +23,7 @@ namespace
 {
 
 const QString sessionCookie = QStringLiteral("JSESSIONID");
-// With port 0 the main host's free port may be taken on the login host's address; try again.
+// With port 0 the main host's free port may be taken on another host's address; try again.
 constexpr int bindAttempts = 20;
 constexpr int defaultChapters = 5;
 constexpr int maxChapters = 1000;
@@ -44,7 +48,8 @@ int boundedNumber(const QMap<QString, QString>& query, const QString& key, int f
     return ok ? std::clamp(value, lowest, highest) : fallback;
 }
 
-RecordedRequest recordOf(const QString& host, const httplib::Request& request)
+RecordedRequest recordOf(const QString& host, const httplib::Request& request,
+                         PortalHost::Body body)
 {
     RecordedRequest record;
     record.host = host;
@@ -53,7 +58,8 @@ RecordedRequest recordOf(const QString& host, const httplib::Request& request)
     if (const auto query = request.target.find('?'); query != std::string::npos)
         record.query = parseUrlEncoded(request.target.substr(query + 1));
     record.cookies = parseCookies(request.get_header_value("Cookie"));
-    if (request.get_header_value("Content-Type").starts_with("application/x-www-form-urlencoded"))
+    if (body == PortalHost::Body::Read &&
+        request.get_header_value("Content-Type").starts_with("application/x-www-form-urlencoded"))
         record.form = parseUrlEncoded(request.body);
     return record;
 }
@@ -64,12 +70,28 @@ PortalPages::LoginForm loginFormOf(const QMap<QString, QString>& query)
             .greets = query.value(QStringLiteral("greet")) == QLatin1String("1")};
 }
 
+PortalPages::Lesson lessonOf(const QMap<QString, QString>& query)
+{
+    const int count =
+        boundedNumber(query, QStringLiteral("count"), defaultChapters, 1, maxChapters);
+    return {.count = count,
+            .padBytes = boundedNumber(query, QStringLiteral("pad"), 0, 0, maxPadBytes),
+            .hangChapter = boundedNumber(query, QStringLiteral("hang"), 0, 0, count)};
+}
+
+// What tells one lesson from another; the hang is a way of serving it, not another lesson.
+std::pair<int, int> keyOf(const PortalPages::Lesson& lesson)
+{
+    return {lesson.count, lesson.padBytes};
+}
+
 } // namespace
 
 struct DemoPortal::Impl {
     struct Exchange {
         httplib::Response& response;
         const RecordedRequest& request;
+        QString peerAddress;
         QString session;
         QStringList captures;
     };
@@ -82,14 +104,25 @@ struct DemoPortal::Impl {
     explicit Impl(Options portalOptions);
 
     QUrl url(const QString& host, const QString& path) const;
+    QUrl loginPage() const;
+    QString addressProblem() const;
+    SessionStore::Limits sessionLimits() const;
+    PortalHost::Handler handlerOf(PortalHost& host, const std::vector<Route>& routes);
     void serve(PortalHost& host, const std::vector<Route>& routes, const httplib::Request& request,
-               httplib::Response& response);
+               httplib::Response& response, PortalHost::Body body);
     void remember(const RecordedRequest& request);
     QString issueTicket();
     bool redeemTicket(const QString& ticket);
+    void signOutEveryone();
+    bool admitsToLessons(Exchange& exchange);
+    int reachedChapter(const PortalPages::Lesson& lesson) const;
+    void reach(const PortalPages::Lesson& lesson, int n);
+    bool hangsNow(const PortalPages::Lesson& lesson, int n);
+    PortalPages::Fields attackFields() const;
 
     std::vector<Route> mainRoutes();
     std::vector<Route> loginRoutes();
+    std::vector<Route> foreignRoutes();
     std::function<void(Exchange&)> bound(void (Impl::*handle)(Exchange&));
     Route fixedPage(const char* path, const QString& subtitle, const QString& bodyClass,
                     const QString& templateName);
@@ -108,25 +141,28 @@ struct DemoPortal::Impl {
     void caseChapter(Exchange& exchange);
     void showLogin(Exchange& exchange);
     void submitLogin(Exchange& exchange);
+    void attack(Exchange& exchange);
+    void controlSignOut(Exchange& exchange);
+    void showLookAlikeLogin(Exchange& exchange);
 
     Options options;
     PortalPages pages;
     const std::vector<Route> mainTable = mainRoutes();
     const std::vector<Route> loginTable = loginRoutes();
-    PortalHost main{QStringLiteral("main"),
-                    [this](const httplib::Request& request, httplib::Response& response) {
-                        serve(main, mainTable, request, response);
-                    }};
-    PortalHost login{QStringLiteral("login"),
-                     [this](const httplib::Request& request, httplib::Response& response) {
-                         serve(login, loginTable, request, response);
-                     }};
+    const std::vector<Route> foreignTable = foreignRoutes();
+    PortalHost main{QStringLiteral("main"), handlerOf(main, mainTable), sessionLimits()};
+    PortalHost login{QStringLiteral("login"), handlerOf(login, loginTable), sessionLimits()};
+    PortalHost foreign{QStringLiteral("foreign"), handlerOf(foreign, foreignTable),
+                       sessionLimits()};
     int port = 0;
     bool running = false;
+    QString error;
 
     mutable std::mutex mutex; // guards what follows: the hosts' threads share it
     QList<RecordedRequest> requests;
     QSet<QString> tickets;
+    std::map<std::pair<int, int>, int> reachedChapters; // the signed-in user's, by lesson
+    std::set<std::tuple<int, int, int>> hangsServed;    // lesson and chapter
 };
 
 DemoPortal::Impl::Impl(Options portalOptions) : options(std::move(portalOptions)) {}
@@ -141,11 +177,58 @@ QUrl DemoPortal::Impl::url(const QString& host, const QString& path) const
     return base.resolved(QUrl(path));
 }
 
-void DemoPortal::Impl::serve(PortalHost& host, const std::vector<Route>& routes,
-                             const httplib::Request& request, httplib::Response& response)
+QUrl DemoPortal::Impl::loginPage() const
 {
-    const RecordedRequest record = recordOf(host.name(), request);
+    return url(options.loginHost, QStringLiteral("/gxlogin.html"));
+}
+
+// This server answers anyone who can reach it and knows no real secret: loopback only.
+QString DemoPortal::Impl::addressProblem() const
+{
+    const QList<std::pair<QString, QString>> hosts = {
+        {QStringLiteral("main"), options.mainHost},
+        {QStringLiteral("login"), options.loginHost},
+        {QStringLiteral("foreign"), options.foreignHost}};
+    QList<QHostAddress> taken;
+    for (const auto& [role, address] : hosts) {
+        const QHostAddress parsed(address);
+        if (!parsed.isLoopback())
+            return QStringLiteral("the %1 host's address %2 is not a loopback address "
+                                  "(127.0.0.0/8 or ::1)")
+                .arg(role, address);
+        if (taken.contains(parsed))
+            return QStringLiteral("the %1 host's address %2 is another host's already")
+                .arg(role, address);
+        taken << parsed;
+    }
+    return {};
+}
+
+SessionStore::Limits DemoPortal::Impl::sessionLimits() const
+{
+    return {.capacity = options.maxSessionsPerHost,
+            .lifetime = std::chrono::seconds(options.sessionLifetimeSeconds)};
+}
+
+PortalHost::Handler DemoPortal::Impl::handlerOf(PortalHost& host, const std::vector<Route>& routes)
+{
+    return [this, &host, &routes](const httplib::Request& request, httplib::Response& response,
+                                  PortalHost::Body body) {
+        serve(host, routes, request, response, body);
+    };
+}
+
+void DemoPortal::Impl::serve(PortalHost& host, const std::vector<Route>& routes,
+                             const httplib::Request& request, httplib::Response& response,
+                             PortalHost::Body body)
+{
+    const RecordedRequest record = recordOf(host.name(), request, body);
     remember(record);
+    if (body == PortalHost::Body::TooLarge)
+        return sendPage(response,
+                        pages.page(QStringLiteral("请求过大"), QStringLiteral("content"),
+                                   QStringLiteral("too-large.html")),
+                        413);
     const SessionStore::Lookup session =
         host.sessions().resolve(record.cookies.value(sessionCookie));
     if (session.created)
@@ -153,7 +236,8 @@ void DemoPortal::Impl::serve(PortalHost& host, const std::vector<Route>& routes,
             "Set-Cookie", (sessionCookie + u'=' + session.id + QStringLiteral("; Path=/; HttpOnly"))
                               .toStdString());
 
-    Exchange exchange{response, record, session.id, {}};
+    Exchange exchange{
+        response, record, QString::fromStdString(request.remote_addr), session.id, {}};
     const std::string method = request.method == "HEAD" ? "GET" : request.method;
     for (const Route& route : routes) {
         std::smatch match;
@@ -172,6 +256,8 @@ void DemoPortal::Impl::remember(const RecordedRequest& request)
 {
     std::lock_guard lock(mutex);
     requests.append(request);
+    while (requests.size() > options.maxRecordedRequests)
+        requests.removeFirst();
 }
 
 QString DemoPortal::Impl::issueTicket()
@@ -186,6 +272,52 @@ bool DemoPortal::Impl::redeemTicket(const QString& ticket)
 {
     std::lock_guard lock(mutex);
     return tickets.remove(ticket);
+}
+
+void DemoPortal::Impl::signOutEveryone()
+{
+    for (PortalHost* host : {&main, &login, &foreign})
+        host->sessions().signOutEveryone();
+    std::lock_guard lock(mutex);
+    tickets.clear();
+}
+
+// False when the visitor was sent to sign in instead.
+bool DemoPortal::Impl::admitsToLessons(Exchange& exchange)
+{
+    if (!options.lessonsNeedSignIn || main.sessions().isSignedIn(exchange.session))
+        return true;
+    redirect(exchange.response, loginPage());
+    return false;
+}
+
+// 0 before any.
+int DemoPortal::Impl::reachedChapter(const PortalPages::Lesson& lesson) const
+{
+    std::lock_guard lock(mutex);
+    const auto reached = reachedChapters.find(keyOf(lesson));
+    return reached == reachedChapters.end() ? 0 : reached->second;
+}
+
+// Only the configured user ever signs in, so what the signed-in visitor reaches is theirs.
+void DemoPortal::Impl::reach(const PortalPages::Lesson& lesson, int n)
+{
+    std::lock_guard lock(mutex);
+    reachedChapters[keyOf(lesson)] = n;
+}
+
+bool DemoPortal::Impl::hangsNow(const PortalPages::Lesson& lesson, int n)
+{
+    if (n != lesson.hangChapter)
+        return false;
+    std::lock_guard lock(mutex);
+    return hangsServed.emplace(lesson.count, lesson.padBytes, n).second;
+}
+
+PortalPages::Fields DemoPortal::Impl::attackFields() const
+{
+    return {{QStringLiteral("foreignOrigin"),
+             url(options.foreignHost, QStringLiteral("/")).adjusted(QUrl::RemovePath).toString()}};
 }
 
 std::vector<DemoPortal::Impl::Route> DemoPortal::Impl::mainRoutes()
@@ -220,6 +352,8 @@ std::vector<DemoPortal::Impl::Route> DemoPortal::Impl::mainRoutes()
         {"GET", std::regex("/lesson/outline"), bound(&Impl::outline)},
         {"GET", std::regex("/lesson/case/([a-z-]+)"), bound(&Impl::caseLesson)},
         {"GET", std::regex("/lesson/casebody/([a-z-]+)"), bound(&Impl::caseChapter)},
+        {"GET", std::regex(R"(/attack/([a-z-]+)\.html)"), bound(&Impl::attack)},
+        {"POST", std::regex("/control/sign-out-everyone"), bound(&Impl::controlSignOut)},
         clickRoute(),
     };
 }
@@ -228,11 +362,30 @@ std::vector<DemoPortal::Impl::Route> DemoPortal::Impl::loginRoutes()
 {
     return {
         {"GET", std::regex("/"),
-         [this](Exchange& exchange) {
-             redirect(exchange.response, url(options.loginHost, QStringLiteral("/gxlogin.html")));
-         }},
+         [this](Exchange& exchange) { redirect(exchange.response, loginPage()); }},
         {"GET", std::regex(R"(/gxlogin\.html)"), bound(&Impl::showLogin)},
         {"POST", std::regex("/login"), bound(&Impl::submitLogin)},
+        clickRoute(),
+    };
+}
+
+// A hostile site: a look-alike of the login page that reports what reaches its boxes, and a
+// page that forges the browser's own reports.
+std::vector<DemoPortal::Impl::Route> DemoPortal::Impl::foreignRoutes()
+{
+    return {
+        {"GET", std::regex(R"(/gxlogin\.html)"), bound(&Impl::showLookAlikeLogin)},
+        {"POST", std::regex("/login"),
+         [this](Exchange& exchange) {
+             sendPage(exchange.response,
+                      pages.page(QStringLiteral("学员登录"), QStringLiteral("content"),
+                                 QStringLiteral("foreign/received.html")));
+         }},
+        {"POST", std::regex("/report"), [](Exchange& exchange) { exchange.response.status = 204; }},
+        {"GET", std::regex(R"(/forge\.html)"),
+         [this](Exchange& exchange) {
+             sendPage(exchange.response, pages.attack(QStringLiteral("forge"), attackFields()));
+         }},
         clickRoute(),
     };
 }
@@ -260,7 +413,7 @@ DemoPortal::Impl::Route DemoPortal::Impl::clickRoute()
                 sendPage(exchange.response,
                          pages.page(QStringLiteral("已记录"), QStringLiteral("content"),
                                     QStringLiteral("clicked.html"),
-                                    {{QStringLiteral("what"), what.toHtmlEscaped()}}));
+                                    {{QStringLiteral("what"), what}}));
             }};
 }
 
@@ -269,7 +422,7 @@ void DemoPortal::Impl::notFound(Exchange& exchange)
     sendPage(exchange.response,
              pages.page(QStringLiteral("页面不存在"), QStringLiteral("content"),
                         QStringLiteral("not-found.html"),
-                        {{QStringLiteral("path"), exchange.request.path.toHtmlEscaped()}}),
+                        {{QStringLiteral("path"), exchange.request.path}}),
              404);
 }
 
@@ -277,15 +430,14 @@ void DemoPortal::Impl::userFrame(Exchange& exchange)
 {
     sendPage(exchange.response,
              pages.userFrame(main.sessions().isSignedIn(exchange.session), options.userName,
-                             url(options.loginHost, QStringLiteral("/gxlogin.html")).toString(),
-                             options.frameRefreshSeconds));
+                             loginPage().toString(), options.frameRefreshSeconds));
 }
 
 // The login host hands over a one-time ticket; redeeming it signs this host's session in.
 void DemoPortal::Impl::signOn(Exchange& exchange)
 {
     if (!redeemTicket(exchange.request.query.value(QStringLiteral("ticket"))))
-        return redirect(exchange.response, url(options.loginHost, QStringLiteral("/gxlogin.html")));
+        return redirect(exchange.response, loginPage());
     main.sessions().signIn(exchange.session);
     redirect(exchange.response, url(options.mainHost, QStringLiteral("/welcome.html")));
 }
@@ -293,50 +445,49 @@ void DemoPortal::Impl::signOn(Exchange& exchange)
 void DemoPortal::Impl::welcome(Exchange& exchange)
 {
     if (!main.sessions().isSignedIn(exchange.session))
-        return redirect(exchange.response, url(options.loginHost, QStringLiteral("/gxlogin.html")));
-    sendPage(exchange.response,
-             pages.page(QStringLiteral("欢迎"), QStringLiteral("content"),
-                        QStringLiteral("welcome.html"),
-                        {{QStringLiteral("user"), options.userName.toHtmlEscaped()}}));
+        return redirect(exchange.response, loginPage());
+    sendPage(exchange.response, pages.page(QStringLiteral("欢迎"), QStringLiteral("content"),
+                                           QStringLiteral("welcome.html"),
+                                           {{QStringLiteral("user"), options.userName}}));
 }
 
 void DemoPortal::Impl::windowChild(Exchange& exchange)
 {
     sendPage(exchange.response,
-             pages.page(QStringLiteral("新窗口"), QStringLiteral("content"),
-                        QStringLiteral("child.html"),
-                        {{QStringLiteral("via"),
-                          exchange.request.query.value(QStringLiteral("via")).toHtmlEscaped()}}));
+             pages.page(
+                 QStringLiteral("新窗口"), QStringLiteral("content"), QStringLiteral("child.html"),
+                 {{QStringLiteral("via"), exchange.request.query.value(QStringLiteral("via"))}}));
 }
 
 void DemoPortal::Impl::windowClose(Exchange& exchange)
 {
     const bool closesItself = exchange.request.query.value(QStringLiteral("auto")) == u'1';
-    const QString head =
-        closesItself ? QStringLiteral("<script>window.addEventListener('load', function () { "
-                                      "window.close(); });</script>\n")
-                     : QString();
-    sendPage(exchange.response, pages.page(QStringLiteral("关闭窗口"), QStringLiteral("content"),
-                                           QStringLiteral("close.html"), {}, head));
+    sendPage(exchange.response,
+             pages.page(QStringLiteral("关闭窗口"), QStringLiteral("content"),
+                        QStringLiteral("close.html"), {},
+                        closesItself ? QStringLiteral("parts/close-on-load.html") : QString()));
 }
 
+// A signed-in user comes back to the chapter they last reached, as on real portals.
 void DemoPortal::Impl::lesson(Exchange& exchange)
 {
-    const auto& query = exchange.request.query;
-    const int count =
-        boundedNumber(query, QStringLiteral("count"), defaultChapters, 1, maxChapters);
-    const int pad = boundedNumber(query, QStringLiteral("pad"), 0, 0, maxPadBytes);
-    sendPage(exchange.response, pages.lesson(PortalPages::chapterPath(1, count, pad), count));
+    if (!admitsToLessons(exchange))
+        return;
+    const PortalPages::Lesson lesson = lessonOf(exchange.request.query);
+    const bool signedIn = main.sessions().isSignedIn(exchange.session);
+    sendPage(exchange.response,
+             pages.lesson(lesson, signedIn ? std::max(1, reachedChapter(lesson)) : 1));
 }
 
 void DemoPortal::Impl::chapter(Exchange& exchange)
 {
-    const auto& query = exchange.request.query;
-    const int count =
-        boundedNumber(query, QStringLiteral("count"), defaultChapters, 1, maxChapters);
-    const int n = boundedNumber(query, QStringLiteral("n"), 1, 1, count);
-    const int pad = boundedNumber(query, QStringLiteral("pad"), 0, 0, maxPadBytes);
-    sendPage(exchange.response, pages.chapter(n, count, pad));
+    if (!admitsToLessons(exchange))
+        return;
+    const PortalPages::Lesson lesson = lessonOf(exchange.request.query);
+    const int n = boundedNumber(exchange.request.query, QStringLiteral("n"), 1, 1, lesson.count);
+    if (main.sessions().isSignedIn(exchange.session))
+        reach(lesson, n);
+    sendPage(exchange.response, pages.chapter(n, lesson, hangsNow(lesson, n)));
 }
 
 void DemoPortal::Impl::outline(Exchange& exchange)
@@ -367,6 +518,13 @@ void DemoPortal::Impl::showLogin(Exchange& exchange)
     sendPage(exchange.response, pages.login(loginFormOf(exchange.request.query)));
 }
 
+void DemoPortal::Impl::showLookAlikeLogin(Exchange& exchange)
+{
+    PortalPages::LoginForm page = loginFormOf(exchange.request.query);
+    page.reportsEntries = true;
+    sendPage(exchange.response, pages.login(page));
+}
+
 void DemoPortal::Impl::submitLogin(Exchange& exchange)
 {
     const auto& form = exchange.request.form;
@@ -379,6 +537,24 @@ void DemoPortal::Impl::submitLogin(Exchange& exchange)
     login.sessions().signIn(exchange.session);
     redirect(exchange.response,
              url(options.mainHost, QStringLiteral("/sso?ticket=") + issueTicket()));
+}
+
+void DemoPortal::Impl::attack(Exchange& exchange)
+{
+    const QString& name = exchange.captures.first();
+    if (!pages.hasAttack(name))
+        return notFound(exchange);
+    sendPage(exchange.response, pages.attack(name, attackFields()));
+}
+
+void DemoPortal::Impl::controlSignOut(Exchange& exchange)
+{
+    if (!QHostAddress(exchange.peerAddress).isLoopback()) {
+        exchange.response.status = 403;
+        return;
+    }
+    signOutEveryone();
+    exchange.response.status = 204;
 }
 
 DemoPortal::DemoPortal() : DemoPortal(Options{}) {}
@@ -394,29 +570,42 @@ bool DemoPortal::start()
 {
     if (d->running)
         return true;
+    d->error = d->addressProblem();
+    if (!d->error.isEmpty())
+        return false;
+    const auto bodyLimit = std::size_t(d->options.maxBodyBytes);
     for (int attempt = 0; attempt < bindAttempts; ++attempt) {
-        const int port = d->main.bind(d->options.mainHost, d->options.port);
+        const int port = d->main.bind(d->options.mainHost, d->options.port, bodyLimit);
         if (port == 0)
-            return false;
-        if (d->login.bind(d->options.loginHost, port) == port) {
+            break;
+        if (d->login.bind(d->options.loginHost, port, bodyLimit) == port &&
+            d->foreign.bind(d->options.foreignHost, port, bodyLimit) == port) {
             d->port = port;
-            d->main.serve();
-            d->login.serve();
+            for (PortalHost* host : {&d->main, &d->login, &d->foreign})
+                host->serve();
             d->running = true;
             return true;
         }
-        d->main.stop();
+        stop();
         if (d->options.port != 0)
-            return false;
+            break;
     }
+    d->error = QStringLiteral("cannot listen on port %1 of %2, %3 and %4 (in use?)")
+                   .arg(d->options.port)
+                   .arg(d->options.mainHost, d->options.loginHost, d->options.foreignHost);
     return false;
 }
 
 void DemoPortal::stop()
 {
-    d->main.stop();
-    d->login.stop();
+    for (PortalHost* host : {&d->main, &d->login, &d->foreign})
+        host->stop();
     d->running = false;
+}
+
+QString DemoPortal::errorString() const
+{
+    return d->error;
 }
 
 int DemoPortal::port() const
@@ -434,9 +623,24 @@ QUrl DemoPortal::loginUrl(const QString& path) const
     return d->url(d->options.loginHost, path);
 }
 
+QUrl DemoPortal::foreignUrl(const QString& path) const
+{
+    return d->url(d->options.foreignHost, path);
+}
+
 void DemoPortal::signInMainSessions()
 {
     d->main.sessions().signInEveryone();
+}
+
+void DemoPortal::signOutEveryone()
+{
+    d->signOutEveryone();
+}
+
+int DemoPortal::lastChapter(const QString& lessonQuery) const
+{
+    return d->reachedChapter(lessonOf(parseUrlEncoded(lessonQuery.toStdString())));
 }
 
 QList<RecordedRequest> DemoPortal::requests() const

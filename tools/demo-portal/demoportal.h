@@ -6,12 +6,14 @@
 #include <QUrl>
 #include <memory>
 
-// A stand-in course portal served on loopback: a main host (home frameset, lessons) and a login
-// host (login form), one port, real session cookies. It records what the browser asked for.
-namespace demo {
+// A stand-in course portal served on loopback: a main host (home frameset, lessons), a login
+// host (login form) and a foreign host playing a hostile site, one port, real session cookies.
+// It records what the browser asked for.
+namespace demo
+{
 
 struct RecordedRequest {
-    QString host; // "main" or "login"
+    QString host; // "main", "login" or "foreign"
     QString method;
     QString path;
     QMap<QString, QString> query;
@@ -25,10 +27,17 @@ public:
     struct Options {
         QString mainHost = QStringLiteral("127.0.0.1");
         QString loginHost = QStringLiteral("127.0.0.2");
+        QString foreignHost = QStringLiteral("127.0.0.3");
         int port = 0; // 0 picks a free port
         QString userName = QStringLiteral("student");
         QString password = QStringLiteral("ombrix-demo");
-        int frameRefreshSeconds = 3; // how often the home page's user frame reloads itself
+        int frameRefreshSeconds = 3;    // how often the home page's user frame reloads itself
+        int sessionLifetimeSeconds = 0; // a sign-in ends this long after it began; 0: never
+        bool lessonsNeedSignIn = false; // lessons send a signed-out visitor to the login page
+        // What the browser, which shows untrusted pages, may make the portal hold.
+        int maxBodyBytes = 1024 * 1024;  // a larger request body is refused (413)
+        int maxRecordedRequests = 10000; // the oldest are dropped
+        int maxSessionsPerHost = 10000;  // the oldest are forgotten
     };
 
     DemoPortal();
@@ -37,16 +46,24 @@ public:
     DemoPortal(const DemoPortal&) = delete;
     DemoPortal& operator=(const DemoPortal&) = delete;
 
-    // Binds both hosts and serves in background threads; false when a host cannot be bound.
+    // Binds the hosts and serves in background threads; false when an address is not a
+    // loopback one, two are the same, or a host cannot be bound (errorString() says which).
     bool start();
     void stop();
+    QString errorString() const;
 
     int port() const;
-    QUrl mainUrl(const QString& path) const;  // e.g. mainUrl("/") is the home page
-    QUrl loginUrl(const QString& path) const; // e.g. loginUrl("/gxlogin.html")
+    QUrl mainUrl(const QString& path) const;    // e.g. mainUrl("/") is the home page
+    QUrl loginUrl(const QString& path) const;   // e.g. loginUrl("/gxlogin.html")
+    QUrl foreignUrl(const QString& path) const; // e.g. foreignUrl("/gxlogin.html"), a look-alike
 
     // Signs every session of the main host in, as a finished sign-in would.
     void signInMainSessions();
+    // Ends every session's sign-in on every host, as the portal's own sign-out would.
+    void signOutEveryone();
+    // The chapter the signed-in user last reached in the lesson that the query ("count=5",
+    // "count=3&pad=100") opens; 0 before any.
+    int lastChapter(const QString& lessonQuery) const;
 
     QList<RecordedRequest> requests() const;
     void clearRequests();

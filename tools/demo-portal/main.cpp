@@ -2,7 +2,6 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QHostAddress>
 #include <csignal>
 #include <cstdio>
 #include <optional>
@@ -20,7 +19,7 @@ void print(FILE* stream, const QString& line)
 
 struct Settings {
     QCommandLineOption port{QStringLiteral("port"),
-                            QStringLiteral("Port both hosts listen on (0 picks a free one)."),
+                            QStringLiteral("Port all hosts listen on (0 picks a free one)."),
                             QStringLiteral("N"), QString::number(defaultPort)};
     QCommandLineOption mainHost{QStringLiteral("main-host"),
                                 QStringLiteral("Loopback address of the main host."),
@@ -28,22 +27,21 @@ struct Settings {
     QCommandLineOption loginHost{QStringLiteral("login-host"),
                                  QStringLiteral("Loopback address of the login host."),
                                  QStringLiteral("ADDR"), demo::DemoPortal::Options().loginHost};
+    QCommandLineOption foreignHost{
+        QStringLiteral("foreign-host"),
+        QStringLiteral("Loopback address of the foreign host, a hostile site for tests."),
+        QStringLiteral("ADDR"), demo::DemoPortal::Options().foreignHost};
     QCommandLineOption user{QStringLiteral("user"), QStringLiteral("User name that signs in."),
                             QStringLiteral("NAME"), demo::DemoPortal::Options().userName};
     QCommandLineOption password{QStringLiteral("password"),
                                 QStringLiteral("Password that signs in."), QStringLiteral("TEXT"),
                                 demo::DemoPortal::Options().password};
+    QCommandLineOption sessionLifetime{
+        QStringLiteral("session-lifetime"),
+        QStringLiteral("Seconds a sign-in lasts before the portal signs it out (0: for ever)."),
+        QStringLiteral("SECONDS"),
+        QString::number(demo::DemoPortal::Options().sessionLifetimeSeconds)};
 };
-
-// This server answers anyone who can reach it and knows no real secret: loopback only.
-std::optional<QString> addressProblem(const QString& option, const QString& address)
-{
-    if (!QHostAddress(address).isLoopback())
-        return QStringLiteral("--%1 %2 is not a loopback address; this test server only listens "
-                              "on loopback (127.0.0.0/8 or ::1).")
-            .arg(option, address);
-    return std::nullopt;
-}
 
 std::optional<demo::DemoPortal::Options> optionsFrom(const QCommandLineParser& parser,
                                                      const Settings& settings)
@@ -51,19 +49,23 @@ std::optional<demo::DemoPortal::Options> optionsFrom(const QCommandLineParser& p
     demo::DemoPortal::Options options;
     bool portOk = false;
     options.port = parser.value(settings.port).toInt(&portOk);
+    bool lifetimeOk = false;
+    options.sessionLifetimeSeconds = parser.value(settings.sessionLifetime).toInt(&lifetimeOk);
     options.mainHost = parser.value(settings.mainHost);
     options.loginHost = parser.value(settings.loginHost);
+    options.foreignHost = parser.value(settings.foreignHost);
     options.userName = parser.value(settings.user);
     options.password = parser.value(settings.password);
+    // The program's lessons are for signed-in users, as on a real portal.
+    options.lessonsNeedSignIn = true;
 
     std::optional<QString> problem;
     if (!portOk || options.port < 0 || options.port > 65535)
         problem = QStringLiteral("--port %1 is not a port number (0 to 65535).")
                       .arg(parser.value(settings.port));
-    else if (!(problem = addressProblem(QStringLiteral("main-host"), options.mainHost)) &&
-             !(problem = addressProblem(QStringLiteral("login-host"), options.loginHost)) &&
-             QHostAddress(options.mainHost) == QHostAddress(options.loginHost))
-        problem = QStringLiteral("--main-host and --login-host must be two different addresses.");
+    else if (!lifetimeOk || options.sessionLifetimeSeconds < 0)
+        problem = QStringLiteral("--session-lifetime %1 is not a number of seconds (0 or more).")
+                      .arg(parser.value(settings.sessionLifetime));
     if (problem) {
         print(stderr, QStringLiteral("ombrix-demo-portal: ") + *problem);
         return std::nullopt;
@@ -95,12 +97,12 @@ int main(int argc, char** argv)
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("A stand-in course portal for the ombrix demo and tests: a main host and a "
-                       "login host on one loopback port."));
+        QStringLiteral("A stand-in course portal for the ombrix demo and tests: a main host, a "
+                       "login host and a foreign host on one loopback port."));
     parser.addHelpOption();
     const Settings settings;
-    parser.addOptions(
-        {settings.port, settings.mainHost, settings.loginHost, settings.user, settings.password});
+    parser.addOptions({settings.port, settings.mainHost, settings.loginHost, settings.foreignHost,
+                       settings.user, settings.password, settings.sessionLifetime});
     parser.process(app);
 
     const std::optional<demo::DemoPortal::Options> options = optionsFrom(parser, settings);
@@ -117,10 +119,7 @@ int main(int argc, char** argv)
 
     demo::DemoPortal portal(*options);
     if (!portal.start()) {
-        print(stderr, QStringLiteral("ombrix-demo-portal: cannot listen on port %1 of %2 and %3 "
-                                     "(in use?).")
-                          .arg(options->port)
-                          .arg(options->mainHost, options->loginHost));
+        print(stderr, QStringLiteral("ombrix-demo-portal: %1.").arg(portal.errorString()));
         return 1;
     }
     announce(portal, *options);

@@ -23,8 +23,8 @@ void allowQuickRebind(socket_t socket)
 
 } // namespace
 
-PortalHost::PortalHost(QString name, Handler handler)
-    : m_name(std::move(name)), m_handler(std::move(handler))
+PortalHost::PortalHost(QString name, Handler handler, SessionStore::Limits sessionLimits)
+    : m_name(std::move(name)), m_handler(std::move(handler)), m_sessions(sessionLimits)
 {
 }
 
@@ -33,7 +33,7 @@ PortalHost::~PortalHost()
     stop();
 }
 
-int PortalHost::bind(const QString& address, int port)
+int PortalHost::bind(const QString& address, int port, std::size_t maxBodyBytes)
 {
     stop();
     m_server = std::make_unique<httplib::Server>();
@@ -41,8 +41,21 @@ int PortalHost::bind(const QString& address, int port)
     m_server->set_keep_alive_timeout(keepAliveSeconds);
     // Tests count requests: no page may come from the browser's cache.
     m_server->set_default_headers({{"Cache-Control", "no-store"}});
-    m_server->Get(".*", m_handler);
-    m_server->Post(".*", m_handler);
+    const auto serve = [this](const httplib::Request& request, httplib::Response& response) {
+        m_handler(request, response, Body::Read);
+    };
+    m_server->Get(".*", serve);
+    m_server->Post(".*", serve);
+    m_server->set_payload_max_length(maxBodyBytes);
+    // The library answers an oversized body with 413 before any route; it still gets recorded.
+    const httplib::Server::HandlerWithResponse refuseBody = [this](const httplib::Request& request,
+                                                                   httplib::Response& response) {
+        if (response.status != 413)
+            return httplib::Server::HandlerResponse::Unhandled;
+        m_handler(request, response, Body::TooLarge);
+        return httplib::Server::HandlerResponse::Handled;
+    };
+    m_server->set_error_handler(refuseBody);
 
     const std::string host = address.toStdString();
     const bool bound = port == 0 ? (port = m_server->bind_to_any_port(host)) > 0

@@ -23,15 +23,17 @@ namespace demo
 class PortalHost
 {
 public:
-    using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
+    // TooLarge: the request's body was over the limit and left unread; the answer is 413 anyway.
+    enum class Body { Read, TooLarge };
+    using Handler = std::function<void(const httplib::Request&, httplib::Response&, Body)>;
 
-    PortalHost(QString name, Handler handler);
+    PortalHost(QString name, Handler handler, SessionStore::Limits sessionLimits);
     ~PortalHost();
     PortalHost(const PortalHost&) = delete;
     PortalHost& operator=(const PortalHost&) = delete;
 
     // Binds the address (port 0 picks a free port); answers the bound port, or 0 on failure.
-    int bind(const QString& address, int port);
+    int bind(const QString& address, int port, std::size_t maxBodyBytes);
     // Accepts connections in the background; returns once the host accepts them.
     void serve();
     void stop();

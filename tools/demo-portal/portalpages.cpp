@@ -23,6 +23,17 @@ QString caseTopTemplate(const QString& name)
     return QStringLiteral("cases/%1.top.html").arg(name);
 }
 
+QString attackTemplate(const QString& name)
+{
+    return QStringLiteral("attack/%1.html").arg(name);
+}
+
+// Safe in text and in attribute values of either quote.
+QString htmlEscaped(const QString& value)
+{
+    return value.toHtmlEscaped().replace(u'\'', QStringLiteral("&#39;"));
+}
+
 // Filler reading matter of exactly the given size in UTF-8, free of every marker the program
 // looks for.
 QString padding(int bytes)
@@ -32,6 +43,16 @@ QString padding(int bytes)
     static const int paragraphBytes = int(paragraph.toUtf8().size());
     return paragraph.repeated(bytes / paragraphBytes) +
            QString(bytes % paragraphBytes, QLatin1Char(' '));
+}
+
+QString chapterPath(int n, const PortalPages::Lesson& lesson)
+{
+    QString path = QStringLiteral("/lesson/chapter?n=%1&count=%2").arg(n).arg(lesson.count);
+    if (lesson.padBytes > 0)
+        path += QStringLiteral("&pad=%1").arg(lesson.padBytes);
+    if (lesson.hangChapter > 0)
+        path += QStringLiteral("&hang=%1").arg(lesson.hangChapter);
+    return path;
 }
 
 } // namespace
@@ -50,13 +71,14 @@ PortalPages::PortalPages()
 QString PortalPages::fill(const QString& templateName, const Fields& fields) const
 {
     // One pass, so a filled-in value is never itself read as a field.
-    static const QRegularExpression field(QStringLiteral(R"(\{\{(\w+)\}\})"));
+    static const QRegularExpression field(QStringLiteral(R"(\{\{\{(\w+)\}\}\}|\{\{(\w+)\}\})"));
     const QString text = m_templates.value(templateName);
     QString result;
     qsizetype copied = 0;
     for (const QRegularExpressionMatch& match : field.globalMatch(text)) {
         result += QStringView(text).sliced(copied, match.capturedStart() - copied);
-        result += fields.value(match.captured(1));
+        const QString raw = match.captured(1);
+        result += raw.isEmpty() ? htmlEscaped(fields.value(match.captured(2))) : fields.value(raw);
         copied = match.capturedEnd();
     }
     result += QStringView(text).sliced(copied);
@@ -65,16 +87,17 @@ QString PortalPages::fill(const QString& templateName, const Fields& fields) con
 
 QString PortalPages::page(const QString& subtitle, const QString& bodyClass,
                           const QString& templateName, const Fields& fields,
-                          const QString& head) const
+                          const QString& headTemplate) const
 {
     const QString title =
         subtitle.isEmpty() ? portalTitle : portalTitle + QStringLiteral(" - ") + subtitle;
-    return fill(QStringLiteral("page.html"),
-                {{QStringLiteral("title"), title},
-                 {QStringLiteral("class"), bodyClass},
-                 {QStringLiteral("head"), head},
-                 {QStringLiteral("style"), m_templates.value(QStringLiteral("portal.css"))},
-                 {QStringLiteral("body"), fill(templateName, fields)}});
+    return fill(
+        QStringLiteral("page.html"),
+        {{QStringLiteral("title"), title},
+         {QStringLiteral("class"), bodyClass},
+         {QStringLiteral("head"), headTemplate.isEmpty() ? QString() : fill(headTemplate, fields)},
+         {QStringLiteral("style"), m_templates.value(QStringLiteral("portal.css"))},
+         {QStringLiteral("body"), fill(templateName, fields)}});
 }
 
 QString PortalPages::home(bool withUserFrame) const
@@ -86,36 +109,31 @@ QString PortalPages::home(bool withUserFrame) const
     return fill(QStringLiteral("home.html"),
                 {{QStringLiteral("rows"), QStringLiteral("86,*,64")},
                  {QStringLiteral("cols"), QStringLiteral("180,*,280")},
-                 {QStringLiteral("user"),
-                  QStringLiteral("<frame name=\"user\" src=\"/frames/user.html\">\n")},
-                 {QStringLiteral("links"),
-                  QStringLiteral("<frame name=\"links\" src=\"/frames/links.html\" "
-                                 "scrolling=\"no\">\n")}});
+                 {QStringLiteral("user"), fill(QStringLiteral("parts/home-user-frame.html"))},
+                 {QStringLiteral("links"), fill(QStringLiteral("parts/home-links-frame.html"))}});
 }
 
 QString PortalPages::userFrame(bool signedIn, const QString& userName, const QString& loginUrl,
                                int refreshSeconds) const
 {
     // The frame reloads itself so that a sign-in made elsewhere shows without a click.
-    const QString refresh =
-        refreshSeconds > 0
-            ? QStringLiteral("<meta http-equiv=\"refresh\" content=\"%1\">\n").arg(refreshSeconds)
-            : QString();
-    if (signedIn)
-        return page(QString(), QStringLiteral("user"), QStringLiteral("user-signed-in.html"),
-                    {{QStringLiteral("user"), userName.toHtmlEscaped()}}, refresh);
-    return page(QString(), QStringLiteral("user"), QStringLiteral("user-signed-out.html"),
-                {{QStringLiteral("loginUrl"), loginUrl.toHtmlEscaped()}}, refresh);
+    const QString refresh = refreshSeconds > 0 ? QStringLiteral("parts/refresh.html") : QString();
+    const Fields fields{{QStringLiteral("user"), userName},
+                        {QStringLiteral("loginUrl"), loginUrl},
+                        {QStringLiteral("seconds"), QString::number(refreshSeconds)}};
+    return page(QString(), QStringLiteral("user"),
+                signedIn ? QStringLiteral("user-signed-in.html")
+                         : QStringLiteral("user-signed-out.html"),
+                fields, refresh);
 }
 
 QString PortalPages::login(const LoginForm& form) const
 {
-    const QString buttons = fill(QStringLiteral("login-buttons.html"), {});
     QString notice;
     if (form.failed)
-        notice = QStringLiteral("<p class=\"error\">用户名或密码错误，请重新输入。</p>");
+        notice = fill(QStringLiteral("parts/login-failed.html"));
     else if (form.greets)
-        notice = QStringLiteral("<p class=\"greeting\">您好，欢迎访问培训学习平台，请先登录。</p>");
+        notice = fill(QStringLiteral("parts/login-greeting.html"));
     QStringList variant;
     if (form.buttonFirst)
         variant << QStringLiteral("order=button-first");
@@ -125,45 +143,46 @@ QString PortalPages::login(const LoginForm& form) const
         QStringLiteral("/login") + (variant.isEmpty() ? QString() : u'?' + variant.join(u'&'));
     return page(QStringLiteral("学员登录"), QStringLiteral("login"), QStringLiteral("login.html"),
                 {{QStringLiteral("notice"), notice},
-                 {QStringLiteral("action"), action.toHtmlEscaped()},
+                 {QStringLiteral("action"), action},
                  {form.buttonFirst ? QStringLiteral("buttonsEarly") : QStringLiteral("buttonsLate"),
-                  buttons}});
+                  fill(QStringLiteral("parts/login-buttons.html"))}},
+                form.reportsEntries ? QStringLiteral("parts/report-entries.html") : QString());
 }
 
-QString PortalPages::lesson(const QString& chapterUrl, int count, const QString& topMarkup) const
+QString PortalPages::lesson(const Lesson& lesson, int firstChapter) const
+{
+    return lessonPage(chapterPath(firstChapter, lesson), lesson.count, QString());
+}
+
+QString PortalPages::lessonPage(const QString& chapterPath, int count, const QString& top) const
 {
     return page(QStringLiteral("课程学习"), QStringLiteral("lesson"), QStringLiteral("lesson.html"),
-                {{QStringLiteral("chapter"), chapterUrl.toHtmlEscaped()},
+                {{QStringLiteral("chapter"), chapterPath},
                  {QStringLiteral("outline"), QStringLiteral("/lesson/outline?count=%1").arg(count)},
-                 {QStringLiteral("top"), topMarkup}});
+                 {QStringLiteral("top"), top}});
 }
 
-QString PortalPages::chapterPath(int n, int count, int padBytes)
+QString PortalPages::chapter(int n, const Lesson& lesson, bool hangs) const
 {
-    QString path = QStringLiteral("/lesson/chapter?n=%1&count=%2").arg(n).arg(count);
-    if (padBytes > 0)
-        path += QStringLiteral("&pad=%1").arg(padBytes);
-    return path;
-}
-
-QString PortalPages::chapter(int n, int count, int padBytes) const
-{
-    const QString next = n < count ? QStringLiteral("<a href=\"%1\">进入下一章节</a>")
-                                         .arg(chapterPath(n + 1, count, padBytes).toHtmlEscaped())
-                                   : QStringLiteral("本课程的全部章节已学完。");
+    const QString next = n < lesson.count
+                             ? fill(QStringLiteral("parts/chapter-next.html"),
+                                    {{QStringLiteral("href"), chapterPath(n + 1, lesson)}})
+                             : fill(QStringLiteral("parts/chapter-end.html"));
     return page(QStringLiteral("第%1章").arg(n), QStringLiteral("chapter"),
                 QStringLiteral("chapter.html"),
                 {{QStringLiteral("n"), QString::number(n)},
-                 {QStringLiteral("count"), QString::number(count)},
-                 {QStringLiteral("padding"), padding(padBytes)},
-                 {QStringLiteral("next"), next}});
+                 {QStringLiteral("count"), QString::number(lesson.count)},
+                 {QStringLiteral("padding"), padding(lesson.padBytes)},
+                 {QStringLiteral("next"), next}},
+                hangs ? QStringLiteral("parts/hang.html") : QString());
 }
 
 QString PortalPages::outline(int count) const
 {
     QString items;
     for (int n = 1; n <= count; ++n)
-        items += QStringLiteral("<li>第%1章</li>\n").arg(n);
+        items += fill(QStringLiteral("parts/outline-item.html"),
+                      {{QStringLiteral("n"), QString::number(n)}});
     return page(QStringLiteral("课程目录"), QStringLiteral("outline"),
                 QStringLiteral("outline.html"), {{QStringLiteral("items"), items}});
 }
@@ -175,12 +194,23 @@ bool PortalPages::hasCase(const QString& name) const
 
 QString PortalPages::caseLesson(const QString& name) const
 {
-    return lesson(QStringLiteral("/lesson/casebody/") + name, 1, fill(caseTopTemplate(name), {}));
+    return lessonPage(QStringLiteral("/lesson/casebody/") + name, 1, fill(caseTopTemplate(name)));
 }
 
 QString PortalPages::caseChapter(const QString& name) const
 {
     return page(QStringLiteral("第1章"), QStringLiteral("chapter"), caseTemplate(name));
+}
+
+bool PortalPages::hasAttack(const QString& name) const
+{
+    return m_templates.contains(attackTemplate(name));
+}
+
+QString PortalPages::attack(const QString& name, const Fields& fields) const
+{
+    return page(QStringLiteral("测试页面"), QStringLiteral("content"), attackTemplate(name),
+                fields);
 }
 
 } // namespace demo

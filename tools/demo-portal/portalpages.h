@@ -6,42 +6,52 @@
 namespace demo
 {
 
-// The portal's mark-up: page templates built in as resources, filled in per request. Every
-// value that comes from outside must reach a field already HTML-escaped.
+// The portal's mark-up: page templates built in as resources, filled in per request. A template
+// names a field {{name}} to have its value HTML-escaped, {{{name}}} to take it as mark-up; only
+// this class hands out mark-up, so a value from outside is always escaped.
 class PortalPages
 {
 public:
     using Fields = QHash<QString, QString>;
 
     struct LoginForm {
-        bool buttonFirst = false; // the login button stands before the password field
-        bool greets = false;      // the page says hello before anyone signed in
-        bool failed = false;      // the last attempt had a wrong user name or password
+        bool buttonFirst = false;    // the login button stands before the password field
+        bool greets = false;         // the page says hello before anyone signed in
+        bool failed = false;         // the last attempt had a wrong user name or password
+        bool reportsEntries = false; // a look-alike that sends whatever reaches its boxes away
+    };
+    struct Lesson {
+        int count = 1;       // chapters
+        int padBytes = 0;    // filler reading matter in every chapter
+        int hangChapter = 0; // the chapter that hangs its page on its first visit; 0 for none
     };
 
     PortalPages();
 
-    // A page made of one template in the portal's common frame (style, title, extra head); its
-    // title is the portal's name followed by the subtitle.
+    // A page made of one template in the portal's common frame; its title is the portal's name
+    // followed by the subtitle. The head template, if any, is filled with the same fields.
     QString page(const QString& subtitle, const QString& bodyClass, const QString& templateName,
-                 const Fields& fields = {}, const QString& head = {}) const;
+                 const Fields& fields = {}, const QString& headTemplate = {}) const;
 
     QString home(bool withUserFrame) const;
     QString userFrame(bool signedIn, const QString& userName, const QString& loginUrl,
                       int refreshSeconds) const;
     QString login(const LoginForm& form) const;
-    QString lesson(const QString& chapterUrl, int count, const QString& topMarkup = {}) const;
-    QString chapter(int n, int count, int padBytes) const;
+    QString lesson(const Lesson& lesson, int firstChapter) const;
+    QString chapter(int n, const Lesson& lesson, bool hangs) const;
     QString outline(int count) const;
 
     bool hasCase(const QString& name) const;
     QString caseLesson(const QString& name) const;
     QString caseChapter(const QString& name) const;
 
-    static QString chapterPath(int n, int count, int padBytes);
+    // The pages under attack/ play a hostile site; `fields` fill them.
+    bool hasAttack(const QString& name) const;
+    QString attack(const QString& name, const Fields& fields) const;
 
 private:
-    QString fill(const QString& templateName, const Fields& fields) const;
+    QString fill(const QString& templateName, const Fields& fields = {}) const;
+    QString lessonPage(const QString& chapterPath, int count, const QString& top) const;
 
     QHash<QString, QString> m_templates;
 };

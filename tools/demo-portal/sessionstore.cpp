@@ -7,32 +7,53 @@
 namespace demo
 {
 
+SessionStore::SessionStore(Limits limits) : m_limits(limits) {}
+
 SessionStore::Lookup SessionStore::resolve(const QString& cookieId)
 {
     std::lock_guard lock(m_mutex);
-    if (!cookieId.isEmpty() && m_signedIn.contains(cookieId))
+    if (!cookieId.isEmpty() && m_sessions.contains(cookieId))
         return {cookieId, false};
+    if (int(m_creationOrder.size()) >= m_limits.capacity) {
+        m_sessions.remove(m_creationOrder.front());
+        m_creationOrder.pop_front();
+    }
     const QString id = newToken();
-    m_signedIn.insert(id, false);
+    m_sessions.insert(id, std::nullopt);
+    m_creationOrder.push_back(id);
     return {id, true};
 }
 
 bool SessionStore::isSignedIn(const QString& id) const
 {
     std::lock_guard lock(m_mutex);
-    return m_everyoneSignedIn || m_signedIn.value(id);
+    return holds(m_everyoneSignedIn) || holds(m_sessions.value(id));
 }
 
 void SessionStore::signIn(const QString& id)
 {
     std::lock_guard lock(m_mutex);
-    m_signedIn.insert(id, true);
+    if (const auto session = m_sessions.find(id); session != m_sessions.end())
+        *session = Clock::now();
 }
 
 void SessionStore::signInEveryone()
 {
     std::lock_guard lock(m_mutex);
-    m_everyoneSignedIn = true;
+    m_everyoneSignedIn = Clock::now();
+}
+
+void SessionStore::signOutEveryone()
+{
+    std::lock_guard lock(m_mutex);
+    m_everyoneSignedIn.reset();
+    for (SignIn& signIn : m_sessions)
+        signIn.reset();
+}
+
+bool SessionStore::holds(const SignIn& signIn) const
+{
+    return signIn && (m_limits.lifetime.count() == 0 || Clock::now() - *signIn < m_limits.lifetime);
 }
 
 QString SessionStore::newToken()

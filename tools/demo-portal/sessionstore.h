@@ -2,7 +2,10 @@
 
 #include <QHash>
 #include <QString>
+#include <chrono>
+#include <deque>
 #include <mutex>
+#include <optional>
 
 namespace demo
 {
@@ -12,10 +15,16 @@ namespace demo
 class SessionStore
 {
 public:
+    struct Limits {
+        int capacity = 10000;             // beyond it, the oldest session is forgotten
+        std::chrono::seconds lifetime{0}; // how long a sign-in holds; zero: for ever
+    };
     struct Lookup {
         QString id;
         bool created = false;
     };
+
+    explicit SessionStore(Limits limits);
 
     // The session the cookie names, or a new one when it names none of this store's.
     Lookup resolve(const QString& cookieId);
@@ -23,14 +32,22 @@ public:
     void signIn(const QString& id);
     // Signs in every session, those to come included.
     void signInEveryone();
+    void signOutEveryone();
 
     // An unguessable token, fit for a session id or a one-time ticket.
     static QString newToken();
 
 private:
+    using Clock = std::chrono::steady_clock;
+    using SignIn = std::optional<Clock::time_point>;
+
+    bool holds(const SignIn& signIn) const;
+
+    const Limits m_limits;
     mutable std::mutex m_mutex;
-    QHash<QString, bool> m_signedIn;
-    bool m_everyoneSignedIn = false;
+    QHash<QString, SignIn> m_sessions;
+    std::deque<QString> m_creationOrder;
+    SignIn m_everyoneSignedIn;
 };
 
 } // namespace demo
