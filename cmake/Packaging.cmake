@@ -4,10 +4,10 @@ set(CPACK_PACKAGE_NAME ombrix)
 set(CPACK_PACKAGE_VENDOR ombrix)
 set(CPACK_PACKAGE_CONTACT "ombrix developers <dev@ombrix.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "study browser that keeps online course lessons going")
-set(CPACK_PACKAGE_DESCRIPTION
-    "ombrix signs in to a course portal and, once continuous study is started in a lesson, \
-moves on to the next chapter every few seconds and answers the portal's prompts to go on \
-studying, for hours, without anyone at the keyboard.")
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+    "ombrix signs in to a course portal and, once continuous study is started in a"
+    "lesson, moves on to the next chapter every few seconds and answers the portal's"
+    "prompts to go on studying, for hours, without anyone at the keyboard.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
