@@ -33,16 +33,23 @@ exec_command=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
 grep -qx "Icon=org.ombrix.ombrix" "$desktop" || fail "the desktop file names another icon"
 grep -q "ombrix $version" "$prefix/share/man/man1/ombrix.1" || fail "the man page's version"
 
-# The validators print nothing but hints when a file is clean; without them the checks are skipped.
+# Without the validators their checks are skipped.
+# desktop-file-validate prints hints for a valid file: the entry has two main categories on purpose.
 if command -v desktop-file-validate >/dev/null; then
     report=$(desktop-file-validate "$desktop") || fail "desktop-file-validate: $report"
-    ! grep -Ev ": hint: " <<<"$report" | grep -q . || fail "desktop-file-validate: $report"
+    problems=$(grep -v ": hint: " <<<"$report" || true)
+    [ -z "$problems" ] || fail "desktop-file-validate: $problems"
 else
     echo "SKIP: desktop-file-validate is not installed"
 fi
+# ombrix has no homepage yet; newer AppStream releases warn about that, and only that warning is
+# let through.
 if command -v appstreamcli >/dev/null; then
-    appstreamcli validate --no-net "$prefix/share/metainfo/org.ombrix.ombrix.metainfo.xml" ||
-        fail "appstreamcli validate"
+    metainfo=$prefix/share/metainfo/org.ombrix.ombrix.metainfo.xml
+    if ! report=$(appstreamcli validate --no-net "$metainfo"); then
+        problems=$(grep -E "^[EW]: " <<<"$report" | grep -v ": url-homepage-missing" || true)
+        [ -z "$problems" ] || fail "appstreamcli validate: $report"
+    fi
 else
     echo "SKIP: appstreamcli is not installed"
 fi
