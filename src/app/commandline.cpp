@@ -1,0 +1,123 @@
+#include "commandline.h"
+
+#include "applicationidentity.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <algorithm>
+
+namespace
+{
+
+const QString helpOption = QStringLiteral("help");
+const QString versionOption = QStringLiteral("version");
+const QString profileOption = QStringLiteral("profile");
+const QString settingsOption = QStringLiteral("settings");
+
+QList<QCommandLineOption> options()
+{
+    return {
+        QCommandLineOption({QStringLiteral("h"), helpOption},
+                           QStringLiteral("Show this help and exit.")),
+        QCommandLineOption({QStringLiteral("v"), versionOption},
+                           QStringLiteral("Show the version and exit.")),
+        QCommandLineOption(profileOption,
+                           QStringLiteral("Use the profile NAME: settings, sign-in and browsing "
+                                          "data of its own."),
+                           QStringLiteral("NAME")),
+        QCommandLineOption(settingsOption, QStringLiteral("Open the settings at start-up.")),
+    };
+}
+
+QString spelling(const QCommandLineOption& option)
+{
+    QStringList names;
+    for (const QString& name : option.names())
+        names << (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+    QString spelt = names.join(QStringLiteral(", "));
+    if (!option.valueName().isEmpty())
+        spelt += QLatin1Char(' ') + option.valueName();
+    return spelt;
+}
+
+QString helpText(const QList<QCommandLineOption>& options)
+{
+    constexpr int spellingWidth = 16;
+    QString text = QStringLiteral("Usage: %1 [options]\n"
+                                  "A study browser that keeps an online course's lessons going.\n"
+                                  "\nOptions:\n")
+                       .arg(ApplicationIdentity::name());
+    for (const QCommandLineOption& option : options) {
+        text += QStringLiteral("  ") + spelling(option).leftJustified(spellingWidth) +
+                QLatin1Char(' ') + option.description() + QLatin1Char('\n');
+    }
+    return text;
+}
+
+} // namespace
+
+CommandLine CommandLine::parse(const QStringList& arguments)
+{
+    const QList<QCommandLineOption> known = options();
+    QCommandLineParser parser;
+    parser.addOptions(known);
+    if (!parser.parse(arguments))
+        return usageError(parser.errorText());
+    if (parser.isSet(helpOption))
+        return exitWith(0, helpText(known));
+    if (parser.isSet(versionOption))
+        return exitWith(0, ApplicationIdentity::name() + QLatin1Char(' ') +
+                               ApplicationIdentity::version() + QLatin1Char('\n'));
+    if (!parser.positionalArguments().isEmpty()) {
+        return usageError(QStringLiteral("Unexpected argument '%1'.")
+                              .arg(parser.positionalArguments().constFirst()));
+    }
+    const QStringList profileNames = parser.values(profileOption);
+    if (profileNames.size() > 1)
+        return usageError(QStringLiteral("Option '--profile' is given more than once."));
+
+    CommandLine commandLine;
+    commandLine.m_profileName = profileNames.value(0);
+    if (parser.isSet(profileOption) && !isValidProfileName(commandLine.m_profileName)) {
+        return usageError(QStringLiteral("Invalid profile name '%1': use 1 to %2 letters, digits, "
+                                         "'-' or '_'.")
+                              .arg(commandLine.m_profileName)
+                              .arg(maxProfileNameLength));
+    }
+    commandLine.m_opensSettings = parser.isSet(settingsOption);
+    return commandLine;
+}
+
+QStringList CommandLine::argumentsOf(int argc, char* argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+bool CommandLine::isValidProfileName(const QString& name)
+{
+    if (name.isEmpty() || name.size() > maxProfileNameLength)
+        return false;
+    return std::all_of(name.cbegin(), name.cend(), [](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+               c == u'-' || c == u'_';
+    });
+}
+
+CommandLine CommandLine::exitWith(int status, const QString& text)
+{
+    CommandLine commandLine;
+    commandLine.m_outcome = Outcome::Exit;
+    commandLine.m_exitStatus = status;
+    commandLine.m_text = text;
+    return commandLine;
+}
+
+CommandLine CommandLine::usageError(const QString& problem)
+{
+    // simplified() keeps the message on one line whatever the offending argument holds.
+    return exitWith(usageErrorStatus, QStringLiteral("%1: %2 See '%1 --help'.\n")
+                                          .arg(ApplicationIdentity::name(), problem.simplified()));
+}

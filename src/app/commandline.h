@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// What the program's command line asks for: to run (in which profile, opening the settings first
+// or not), or to print a text and exit at once. Parsing needs no application object, so --help,
+// --version and mistakes are answered before anything graphical starts.
+class CommandLine
+{
+public:
+    enum class Outcome { Run, Exit };
+
+    static constexpr int usageErrorStatus = 2;
+    static constexpr int maxProfileNameLength = 32;
+
+    // arguments as in argv: the first one is the program's own name.
+    static CommandLine parse(const QStringList& arguments);
+    static QStringList argumentsOf(int argc, char* argv[]);
+    // 1 to 32 ASCII letters, digits, '-' or '_': a profile's name is also a folder's name.
+    static bool isValidProfileName(const QString& name);
+
+    Outcome outcome() const { return m_outcome; }
+    int exitStatus() const { return m_exitStatus; }
+    // With Exit: the help or version for standard output (status 0), or a one-line error for
+    // standard error.
+    QString text() const { return m_text; }
+    // Empty for the default profile.
+    QString profileName() const { return m_profileName; }
+    bool opensSettings() const { return m_opensSettings; }
+
+private:
+    static CommandLine exitWith(int status, const QString& text);
+    static CommandLine usageError(const QString& problem);
+
+    Outcome m_outcome = Outcome::Run;
+    int m_exitStatus = 0;
+    QString m_text;
+    QString m_profileName;
+    bool m_opensSettings = false;
+};

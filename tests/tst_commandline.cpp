@@ -1,0 +1,134 @@
+#include "app/commandline.h"
+
+#include <QTest>
+
+// The program's command line, parsed with no application object, as main() does.
+class TestCommandLine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void programRuns_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("profileName");
+        QTest::addColumn<bool>("opensSettings");
+
+        QTest::newRow("no arguments") << QStringList() << QString() << false;
+        QTest::newRow("settings") << QStringList{"--settings"} << QString() << true;
+        QTest::newRow("profile") << QStringList{"--profile", "work"} << "work" << false;
+        QTest::newRow("profile with =, and settings")
+            << QStringList{"--profile=Night_shift-2", "--settings"} << "Night_shift-2" << true;
+    }
+
+    void programRuns()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, profileName);
+        QFETCH(bool, opensSettings);
+
+        const CommandLine commandLine = CommandLine::parse(QStringList{"ombrix"} + arguments);
+        QCOMPARE(commandLine.outcome(), CommandLine::Outcome::Run);
+        QCOMPARE(commandLine.profileName(), profileName);
+        QCOMPARE(commandLine.opensSettings(), opensSettings);
+    }
+
+    void helpAndVersionExitAtOnce_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("expectedText");
+
+        const QString version = QStringLiteral("ombrix " OMBRIX_PROJECT_VERSION "\n");
+        QTest::newRow("--version") << QStringList{"--version"} << version;
+        QTest::newRow("-v") << QStringList{"-v"} << version;
+        QTest::newRow("--help") << QStringList{"--help"} << QString();
+        QTest::newRow("-h") << QStringList{"-h"} << QString();
+        QTest::newRow("help wins over the rest")
+            << QStringList{"--profile", "work", "--version", "--help"} << QString();
+    }
+
+    void helpAndVersionExitAtOnce()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, expectedText);
+
+        const CommandLine commandLine = CommandLine::parse(QStringList{"ombrix"} + arguments);
+        QCOMPARE(commandLine.outcome(), CommandLine::Outcome::Exit);
+        QCOMPARE(commandLine.exitStatus(), 0);
+        if (!expectedText.isEmpty()) {
+            QCOMPARE(commandLine.text(), expectedText);
+            return;
+        }
+        const QString help = commandLine.text();
+        QVERIFY2(help.startsWith("Usage: ombrix [options]\n"), qPrintable(help));
+        for (const char* option : {"-h, --help", "-v, --version", "--profile NAME", "--settings"})
+            QVERIFY2(help.contains(option), option);
+    }
+
+    void mistakesExitWithOneLine_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("named");
+
+        QTest::newRow("unknown long option") << QStringList{"--bogus"} << "bogus";
+        QTest::newRow("unknown short option") << QStringList{"-x"} << "x";
+        QTest::newRow("unknown after a good one") << QStringList{"--settings", "--url"} << "url";
+        QTest::newRow("stray argument")
+            << QStringList{"https://a.example/"} << "https://a.example/";
+        QTest::newRow("argument after --") << QStringList{"--", "--settings"} << "--settings";
+        QTest::newRow("profile without a name") << QStringList{"--profile"} << "--profile";
+        QTest::newRow("value for a switch") << QStringList{"--settings=yes"} << "--settings";
+        QTest::newRow("profile twice")
+            << QStringList{"--profile", "a", "--profile", "b"} << "--profile";
+        QTest::newRow("invalid profile") << QStringList{"--profile", "my work"} << "my work";
+        QTest::newRow("profile with a line break")
+            << QStringList{"--profile", "a\nb"} << "profile name";
+        QTest::newRow("empty profile") << QStringList{"--profile="} << "profile name";
+        QTest::newRow("mistake with --help") << QStringList{"--help", "--bogus"} << "bogus";
+    }
+
+    void mistakesExitWithOneLine()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, named);
+
+        const CommandLine commandLine = CommandLine::parse(QStringList{"ombrix"} + arguments);
+        QCOMPARE(commandLine.outcome(), CommandLine::Outcome::Exit);
+        QCOMPARE(commandLine.exitStatus(), 2);
+        const QString error = commandLine.text();
+        QVERIFY2(error.startsWith("ombrix: ") && error.endsWith("See 'ombrix --help'.\n"),
+                 qPrintable(error));
+        QCOMPARE(error.count('\n'), 1);
+        QVERIFY2(error.contains(named), qPrintable(error));
+    }
+
+    void profileNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("valid");
+
+        QTest::newRow("one letter") << "a" << true;
+        QTest::newRow("every kind of character") << "Work_2024-b" << true;
+        QTest::newRow("32 characters") << QString(32, 'x') << true;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("33 characters") << QString(33, 'x') << false;
+        QTest::newRow("space") << "my work" << false;
+        QTest::newRow("slash") << "a/b" << false;
+        QTest::newRow("parent folder") << ".." << false;
+        QTest::newRow("dot") << "a.b" << false;
+        QTest::newRow("non-ASCII letter") << "étude" << false;
+        QTest::newRow("Chinese") << "学习" << false;
+        QTest::newRow("NUL") << QString("a") + QChar(0) << false;
+    }
+
+    void profileNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, valid);
+
+        QCOMPARE(CommandLine::isValidProfileName(name), valid);
+    }
+};
+
+QTEST_APPLESS_MAIN(TestCommandLine)
+#include "tst_commandline.moc"
