@@ -71,8 +71,9 @@ void BrowserView::installInjectedScripts()
 
 void BrowserView::onInjectedScriptReport(const QString& report)
 {
-    if (report == QLatin1String("document-complete"))
-        emit documentComplete();
+    const QString documentComplete = QStringLiteral("document-complete ");
+    if (report.startsWith(documentComplete))
+        emit this->documentComplete(QUrl(report.mid(documentComplete.size())));
     else if (report == QLatin1String("window-closing"))
         emit windowClosing();
 }

@@ -45,15 +45,36 @@ QCoro::Task<> SignIn::start()
     if (!isCurrent(run))
         co_return;
     setRunning(true);
-    co_await openLoginPage();
+    co_await openLoginPage(LoginPageOpening::UnlessShown);
     if (!isCurrent(run))
         co_return;
-    co_await fillUntilGreeted(run);
+    co_await fillUntilGreeted(run, m_entries, noSubmitLimit);
     if (!isCurrent(run))
         co_return;
     co_await delay(1s, this);
     if (isCurrent(run))
         setRunning(false);
+}
+
+QCoro::Task<bool> SignIn::signInAgain(int maxSubmits)
+{
+    const int run = ++m_run;
+    setRunning(true);
+    const LoginForm::Entries entries = m_lastEntries.value_or(rememberedEntries());
+    co_await openLoginPage(LoginPageOpening::Always);
+    if (!isCurrent(run))
+        co_return false;
+    const bool greeted =
+        co_await fillUntilGreeted(run, [entries] { return entries; }, maxSubmits);
+    if (isCurrent(run))
+        setRunning(false);
+    co_return greeted;
+}
+
+LoginForm::Entries SignIn::rememberedEntries() const
+{
+    const Credentials remembered = rememberedCredentials();
+    return {remembered.userName, remembered.password, {}};
 }
 
 void SignIn::stop()
@@ -74,11 +95,12 @@ void SignIn::rememberCredentials(const LoginForm::Entries& entries)
 
 // The study view may show anything a page opened there; the entries are meant for the login
 // page alone. A login page still loading is waited for, however it came.
-QCoro::Task<> SignIn::openLoginPage()
+QCoro::Task<> SignIn::openLoginPage(LoginPageOpening opening)
 {
     if (!m_loginUrl.isValid())
         co_return;
-    if (!LoginForm::isSameOrigin(m_studyPage->url(), m_loginUrl))
+    if (opening == LoginPageOpening::Always ||
+        !LoginForm::isSameOrigin(m_studyPage->url(), m_loginUrl))
         m_studyPage->load(m_loginUrl);
     else if (m_studyPage->isLoaded())
         co_return;
@@ -87,16 +109,18 @@ QCoro::Task<> SignIn::openLoginPage()
 
 // Every pass walks the document the study view shows at that moment; a pass that fails ends the
 // filling, one that meets another origin writes nothing and waits on.
-QCoro::Task<> SignIn::fillUntilGreeted(int run)
+QCoro::Task<bool> SignIn::fillUntilGreeted(int run, EntriesSource entriesSource, int maxSubmits)
 {
     int attempt = 0;
     bool toldElsewhere = false;
     for (;;) {
+        const LoginForm::Entries entries = entriesSource();
         const LoginForm::Outcome outcome =
-            co_await LoginForm::fill(m_studyPage, m_entries(), m_loginUrl);
+            co_await LoginForm::fill(m_studyPage, entries, m_loginUrl);
         if (!isCurrent(run) || outcome == LoginForm::Outcome::Failed)
-            co_return;
+            co_return false;
         if (outcome == LoginForm::Outcome::Walked) {
+            m_lastEntries = entries;
             emit attempted(++attempt);
         } else if (attempt == 0 && !toldElsewhere) {
             toldElsewhere = true;
@@ -104,10 +128,12 @@ QCoro::Task<> SignIn::fillUntilGreeted(int run)
         }
         co_await delay(2s, this);
         if (!isCurrent(run))
-            co_return;
+            co_return false;
         const bool greeted = co_await m_greeting->isShown();
         if (greeted || !isCurrent(run))
-            co_return;
+            co_return greeted;
+        if (maxSubmits != noSubmitLimit && attempt >= maxSubmits)
+            co_return false;
     }
 }
 
