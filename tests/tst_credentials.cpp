@@ -166,7 +166,8 @@ private slots:
     void keyFileCreatedInDataFolderAndReused();
     void untrustedKeyFileReplaced_data();
     void untrustedKeyFileReplaced();
-    void busWithoutSecretStoreFallsBackQuickly();
+    void noSecretStoreOnTheBus_data();
+    void noSecretStoreOnTheBus();
     void keyFromSecretStoreAnswer_data();
     void keyFromSecretStoreAnswer();
     void passwordReadUnderEitherKey_data();
@@ -483,10 +484,19 @@ void TestCredentials::untrustedKeyFileReplaced()
         QCOMPARE(readBytes(target), content);
 }
 
-void TestCredentials::busWithoutSecretStoreFallsBackQuickly()
+void TestCredentials::noSecretStoreOnTheBus_data()
 {
+    QTest::addColumn<bool>("busRuns");
+    QTest::newRow("a bus without a secret store") << true;
+    QTest::newRow("the address of a bus that is gone") << false;
+}
+
+void TestCredentials::noSecretStoreOnTheBus()
+{
+    QFETCH(bool, busRuns);
+
     const QString daemon = QStandardPaths::findExecutable("dbus-daemon");
-    if (daemon.isEmpty())
+    if (busRuns && daemon.isEmpty())
         QSKIP("dbus-daemon is not installed");
     // A private bus that offers and can start no services, so no secret store answers.
     const QString config = m_dir->filePath("bus.conf");
@@ -498,14 +508,19 @@ void TestCredentials::busWithoutSecretStoreFallsBackQuickly()
             "</policy>"
             "</busconfig>");
     QProcess bus;
-    bus.start(daemon, {"--config-file=" + config, "--nofork", "--print-address=1"});
     const auto stopBus = qScopeGuard([&bus] {
         bus.kill();
         bus.waitForFinished();
         qunsetenv("DBUS_SESSION_BUS_ADDRESS");
     });
-    QVERIFY(bus.waitForReadyRead(10000));
-    qputenv("DBUS_SESSION_BUS_ADDRESS", bus.readLine().trimmed());
+    if (busRuns) {
+        bus.start(daemon, {"--config-file=" + config, "--nofork", "--print-address=1"});
+        QVERIFY(bus.waitForReadyRead(10000));
+        qputenv("DBUS_SESSION_BUS_ADDRESS", bus.readLine().trimmed());
+    } else {
+        qputenv("DBUS_SESSION_BUS_ADDRESS",
+                "unix:path=" + QFile::encodeName(m_dir->filePath("gone-bus")));
+    }
 
     QElapsedTimer timer;
     timer.start();

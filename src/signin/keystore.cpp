@@ -66,9 +66,8 @@ KeyStore::Obtained KeyStore::key() const
     if (const std::optional<Key> key = keyFileKey())
         return {key, {}};
     if (lookup.outcome == SecretStore::Lookup::Outcome::Failed)
-        return {std::nullopt,
-                QStringLiteral("the desktop's secret store did not answer, so the password key "
-                               "cannot be read; try again once it is unlocked")};
+        return {std::nullopt, QStringLiteral("the desktop's secret store did not answer, so the "
+                                             "password key cannot be read")};
     return createKey();
 }
 

@@ -3,8 +3,8 @@
 #include <QByteArray>
 
 // Where the password key is kept when the desktop offers a place for secrets. Its calls may block
-// for as long as the store takes to answer, or the user to unlock it; they are made from any one
-// thread at a time.
+// for as long as the store takes to answer, or the user to unlock it, so they are made away from
+// the window's thread; an implementation takes calls from any thread.
 class SecretStore
 {
 public:
