@@ -17,8 +17,7 @@ BrowserView::BrowserView(const QString& objectName, QWebEngineProfile* profile, 
     installInjectedScripts();
 
     connect(m_page, &QWebEnginePage::windowCloseRequested, this, &BrowserView::windowClosing);
-    connect(m_page, &BrowserPage::injectedScriptReport, this,
-            &BrowserView::onInjectedScriptReport);
+    connect(m_page, &BrowserPage::injectedScriptReport, this, &BrowserView::onInjectedScriptReport);
     connect(m_page, &QWebEnginePage::renderProcessTerminated, this,
             &BrowserView::onRenderProcessTerminated);
 }

@@ -1,7 +1,8 @@
 #include "signin.h"
 
-#include "browser/delay.h"
 #include "browser/browserpage.h"
+#include "browser/delay.h"
+#include "credentialsworker.h"
 #include "portal/greetingprobe.h"
 
 #include <QDir>
@@ -13,19 +14,20 @@ namespace
 {
 // How long a sign-in waits for the login page to load before its passes begin all the same.
 constexpr std::chrono::milliseconds loginPageBound = 30s;
+constexpr std::chrono::milliseconds rememberingBound = 25s;
 } // namespace
 
 SignIn::SignIn(BrowserPage* studyPage, QUrl loginUrl, EntriesSource entries,
                CredentialsFile credentialsFile, QObject* parent)
     : QObject(parent), m_studyPage(studyPage), m_loginUrl(std::move(loginUrl)),
-      m_entries(std::move(entries)),
-      m_credentialsFile(std::move(credentialsFile)), m_greeting(new GreetingProbe(studyPage, this))
+      m_entries(std::move(entries)), m_credentialsFile(std::move(credentialsFile)),
+      m_greeting(new GreetingProbe(studyPage, this))
 {
 }
 
-Credentials SignIn::rememberedCredentials() const
+QCoro::Task<Credentials> SignIn::rememberedCredentials() const
 {
-    return m_credentialsFile.read();
+    return CredentialsWorker::read(m_credentialsFile);
 }
 
 QCoro::Task<> SignIn::start()
@@ -41,7 +43,7 @@ QCoro::Task<> SignIn::start()
         emit refused(QStringLiteral("密码不能为空！"));
         co_return;
     }
-    rememberCredentials(entries);
+    co_await rememberCredentials(entries);
     if (!isCurrent(run))
         co_return;
     setRunning(true);
@@ -60,21 +62,25 @@ QCoro::Task<bool> SignIn::signInAgain(int maxSubmits)
 {
     const int run = ++m_run;
     setRunning(true);
-    const LoginForm::Entries entries = m_lastEntries.value_or(rememberedEntries());
+    LoginForm::Entries entries;
+    if (m_lastEntries)
+        entries = *m_lastEntries;
+    else
+        entries = co_await rememberedEntries();
     co_await openLoginPage(LoginPageOpening::Always);
     if (!isCurrent(run))
         co_return false;
-    const bool greeted =
-        co_await fillUntilGreeted(run, [entries] { return entries; }, maxSubmits);
+    const bool greeted = co_await fillUntilGreeted(
+        run, [entries] { return entries; }, maxSubmits);
     if (isCurrent(run))
         setRunning(false);
     co_return greeted;
 }
 
-LoginForm::Entries SignIn::rememberedEntries() const
+QCoro::Task<LoginForm::Entries> SignIn::rememberedEntries() const
 {
-    const Credentials remembered = rememberedCredentials();
-    return {remembered.userName, remembered.password, {}};
+    const Credentials remembered = co_await rememberedCredentials();
+    co_return LoginForm::Entries{remembered.userName, remembered.password, {}};
 }
 
 void SignIn::stop()
@@ -83,13 +89,16 @@ void SignIn::stop()
     setRunning(false);
 }
 
-void SignIn::rememberCredentials(const LoginForm::Entries& entries)
+// The secret store that keeps the password's key may wait for the user to unlock it; the sign-in
+// waits so long for its write and then goes on with the entries as typed.
+QCoro::Task<> SignIn::rememberCredentials(LoginForm::Entries entries)
 {
-    const WriteResult written = m_credentialsFile.write(entries.userName, entries.password);
-    if (!written.ok) {
+    const std::optional<WriteResult> written = co_await CredentialsWorker::write(
+        m_credentialsFile, entries.userName, entries.password, rememberingBound);
+    if (written && !written->ok) {
         emit savingFailed(
             QStringLiteral("无法保存登录信息到文件 %1：%2")
-                .arg(QDir::toNativeSeparators(m_credentialsFile.path()), written.error));
+                .arg(QDir::toNativeSeparators(m_credentialsFile.path()), written->error));
     }
 }
 

@@ -30,8 +30,8 @@ public:
 
     void setLoginUrl(const QUrl& loginUrl) { m_loginUrl = loginUrl; }
 
-    // What the remembered-credentials file holds.
-    Credentials rememberedCredentials() const;
+    // What the remembered-credentials file holds, read away from the window's thread.
+    QCoro::Task<Credentials> rememberedCredentials() const;
 
     QCoro::Task<> start();
     // Signs in again after the portal signed the user out, with the entries of this run's last
@@ -54,12 +54,12 @@ signals:
     void loginPageElsewhere(const QString& origin);
 
 private:
-    void rememberCredentials(const LoginForm::Entries& entries);
+    QCoro::Task<> rememberCredentials(LoginForm::Entries entries);
     enum class LoginPageOpening { UnlessShown, Always };
     QCoro::Task<> openLoginPage(LoginPageOpening opening);
     static constexpr int noSubmitLimit = 0;
     QCoro::Task<bool> fillUntilGreeted(int run, EntriesSource entriesSource, int maxSubmits);
-    LoginForm::Entries rememberedEntries() const;
+    QCoro::Task<LoginForm::Entries> rememberedEntries() const;
     bool isCurrent(int run) const { return run == m_run; }
     void setRunning(bool running);
 
