@@ -13,6 +13,7 @@
 #include "songtifont.h"
 #include "statusreport.h"
 #include "study/continuousstudy.h"
+#include "study/signoutwatch.h"
 #include "study/stuckwatch.h"
 #include "viewrouter.h"
 
@@ -198,7 +199,23 @@ void MainWindow::createUnattendedStudy()
     });
     m_desktopNotifier = new DesktopNotifier(this);
     m_stuckWatch = new StuckWatch(
-        m_study, m_settings.stuckNoticeMinutes(), [this] { announceStuck(); }, this);
+        m_study, m_settings.stuckNoticeMinutes(),
+        [this] {
+            const QString notice = m_stuckWatch->notice();
+            m_statusReport->studyStuck(notice);
+            announce(QStringLiteral("连续学习没有进展"), notice);
+        },
+        this);
+    m_signOutWatch = new SignOutWatch(m_studyView, m_study, m_signIn,
+                                      m_settings.portalLoginUrl(), this);
+    connect(m_signOutWatch, &SignOutWatch::signedInAgain, m_statusReport,
+            &StatusReport::signedInAgain);
+    // Signing in is the user's again: the portal would not take the program's sign-in.
+    connect(m_signOutWatch, &SignOutWatch::gaveUp, this, [this](const QString& notice) {
+        m_sidePanel->signInButton()->setEnabled(true);
+        m_statusReport->studyPausedBecause(notice);
+        announce(QStringLiteral("门户网站已将您登出"), notice);
+    });
 }
 
 // Opens at the designed client size, or smaller when the screen is smaller.
@@ -285,11 +302,10 @@ void MainWindow::toggleMute()
     m_muteViews->setText(mute ? unmuteCaption : muteCaption);
 }
 
-void MainWindow::announceStuck()
+// The user may be away: besides the status bar, the taskbar and the desktop tell.
+void MainWindow::announce(const QString& summary, const QString& notice)
 {
-    const QString notice = m_stuckWatch->notice();
-    m_statusReport->studyStuck(notice);
-    m_desktopNotifier->notify(QStringLiteral("连续学习没有进展"), notice);
+    m_desktopNotifier->notify(summary, notice);
     QApplication::alert(this);
 }
 

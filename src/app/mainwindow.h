@@ -14,6 +14,7 @@ class LessonActions;
 class LessonProbe;
 class SidePanel;
 class SignIn;
+class SignOutWatch;
 class StatusReport;
 class StuckWatch;
 class QAction;
@@ -38,6 +39,7 @@ public:
     LessonActions* lessonActions() const { return m_lessonActions; }
     ContinuousStudy* study() const { return m_study; }
     SignIn* signIn() const { return m_signIn; }
+    SignOutWatch* signOutWatch() const { return m_signOutWatch; }
     StatusReport* statusReport() const { return m_statusReport; }
 
 protected:
@@ -61,7 +63,7 @@ private:
     void clearBrowsingData();
     void togglePause();
     void toggleMute();
-    void announceStuck();
+    void announce(const QString& summary, const QString& notice);
     std::array<BrowserView*, 3> views() const;
 
     PortalSettings m_settings;
@@ -82,5 +84,6 @@ private:
     SignIn* m_signIn = nullptr;
     StatusReport* m_statusReport = nullptr;
     StuckWatch* m_stuckWatch = nullptr;
+    SignOutWatch* m_signOutWatch = nullptr;
     DesktopNotifier* m_desktopNotifier = nullptr;
 };

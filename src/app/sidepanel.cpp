@@ -105,9 +105,9 @@ LoginForm::Entries SidePanel::entries() const
 
 void SidePanel::showRemembered(const QString& userName, const QString& password)
 {
-    if (!m_userNameEdit->isModified())
+    if (!userName.isEmpty() && !m_userNameEdit->isModified())
         m_userNameEdit->setText(userName);
-    if (!m_passwordEdit->isModified())
+    if (!password.isEmpty() && !m_passwordEdit->isModified())
         m_passwordEdit->setText(password);
 }
 

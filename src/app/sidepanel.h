@@ -22,7 +22,7 @@ public:
     QPushButton* signInButton() const { return m_signInButton; }
 
     LoginForm::Entries entries() const;
-    // Fills the boxes the user has not typed in yet.
+    // Fills the boxes the user has not typed in yet with what was remembered, if anything.
     void showRemembered(const QString& userName, const QString& password);
 
     void place(const FormLayout& layout);

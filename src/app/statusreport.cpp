@@ -7,6 +7,8 @@ QString StatusReport::text() const
     using State = ContinuousStudy::State;
     if (m_signingIn)
         return QStringLiteral("正在登录：第 %1 次尝试").arg(std::max(m_attempt, 1));
+    if (m_study == State::Paused && !m_pauseNotice.isEmpty())
+        return QStringLiteral("%1（%2）").arg(m_pauseNotice, tally());
     if (m_study == State::Paused)
         return QStringLiteral("连续学习已暂停：%1").arg(tally());
     if (m_study == State::Running && !m_stuckNotice.isEmpty())
@@ -19,6 +21,20 @@ QString StatusReport::text() const
 void StatusReport::studyStateChanged(ContinuousStudy::State state)
 {
     m_study = state;
+    if (state != ContinuousStudy::State::Paused)
+        m_pauseNotice.clear();
+    refresh();
+}
+
+void StatusReport::studyPausedBecause(const QString& notice)
+{
+    m_pauseNotice = notice;
+    refresh();
+}
+
+void StatusReport::signedInAgain()
+{
+    m_lastSignInAgain = QTime::currentTime();
     refresh();
 }
 
@@ -67,6 +83,9 @@ QString StatusReport::tally() const
     if (m_lastClick.isValid())
         counts +=
             QStringLiteral("，最近一次 %1").arg(m_lastClick.toString(QStringLiteral("HH:mm:ss")));
+    if (m_lastSignInAgain.isValid())
+        counts += QStringLiteral("；已重新登录 %1")
+                      .arg(m_lastSignInAgain.toString(QStringLiteral("HH:mm:ss")));
     return counts;
 }
 

@@ -22,6 +22,9 @@ public:
     void promptAnswered();
     // Shown until the next click.
     void studyStuck(const QString& notice);
+    // Shown while the study stays paused.
+    void studyPausedBecause(const QString& notice);
+    void signedInAgain();
     void signInRunningChanged(bool running);
     void signInAttempted(int attempt);
 
@@ -38,6 +41,8 @@ private:
     int m_prompts = 0;
     QTime m_lastClick;
     QString m_stuckNotice;
+    QString m_pauseNotice;
+    QTime m_lastSignInAgain;
     bool m_signingIn = false;
     int m_attempt = 0;
     QString m_shown;

@@ -44,7 +44,10 @@ BrowserPage::BrowserPage(QWebEngineProfile* profile, QObject* parent)
     settings()->setAttribute(QWebEngineSettings::JavascriptCanPaste, false);
     denyPermissions();
     connect(this, &QWebEnginePage::loadStarted, this, [this] { m_loaded = false; });
-    connect(this, &QWebEnginePage::loadFinished, this, [this] { m_loaded = true; });
+    connect(this, &QWebEnginePage::loadFinished, this, [this] {
+        m_loaded = true;
+        ++m_finishedLoads;
+    });
     connect(this, &QWebEnginePage::renderProcessTerminated, this, [this] {
         m_loaded = false;
         m_unansweredCalls = 0;

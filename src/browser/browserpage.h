@@ -27,6 +27,8 @@ public:
     // True from the end of a load until the next load starts or the page's process ends. A load
     // that the engine drops after it started still ends, so this never stays false for good.
     bool isLoaded() const { return m_loaded; }
+    // How many loads of the top-level document have ended, so a caller can wait for the next.
+    int finishedLoads() const { return m_finishedLoads; }
     void setSilent(bool silent) { m_silent = silent; }
 
     void setNewWindowHandler(std::function<QWebEnginePage*()> handler);
@@ -65,6 +67,7 @@ private:
     void endRenderProcess();
 
     bool m_loaded = false;
+    int m_finishedLoads = 0;
     bool m_silent = false;
     // Whether the top-level document is the answer to a form, which a reload would send again.
     bool m_answersForm = false;

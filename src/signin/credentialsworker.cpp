@@ -1,12 +1,12 @@
 #include "credentialsworker.h"
 
+#include "browser/delay.h"
+
 #include <QCoreApplication>
-#include <QFutureWatcher>
+#include <QDeadlineTimer>
 #include <QPointer>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
-#include <qcoro/qcorofuture.h>
-#include <qcoro/qcorosignal.h>
 
 namespace
 {
@@ -23,16 +23,23 @@ QThreadPool* jobs()
     return pool;
 }
 
+using namespace std::chrono_literals;
+
+// Looks at the job now and then rather than waking on its watcher's signal: the signal awaiters
+// of the coroutine library this builds on resume their caller from inside the emission and
+// corrupt memory when the caller moves on.
+constexpr std::chrono::milliseconds lookInterval = 20ms;
+
 template <typename Result>
 QCoro::Task<std::optional<Result>> resultWithin(QFuture<Result> future,
-                                                std::chrono::milliseconds bound)
+                                                std::optional<std::chrono::milliseconds> bound)
 {
-    QFutureWatcher<Result> watcher;
-    watcher.setFuture(future);
-    QFutureWatcherBase* base = &watcher;
-    const auto finished = co_await qCoro(base, &QFutureWatcherBase::finished, bound);
-    if (!finished)
-        co_return std::nullopt;
+    const QDeadlineTimer deadline = bound ? QDeadlineTimer(*bound) : QDeadlineTimer::Forever;
+    while (!future.isFinished()) {
+        if (deadline.hasExpired())
+            co_return std::nullopt;
+        co_await delay(lookInterval, QCoreApplication::instance());
+    }
     co_return future.result();
 }
 
@@ -54,7 +61,8 @@ QFuture<WriteResult> startWrite(const CredentialsFile& file, const QString& user
 
 QCoro::Task<Credentials> CredentialsWorker::read(CredentialsFile file)
 {
-    co_return co_await startRead(file);
+    const std::optional<Credentials> read = co_await resultWithin(startRead(file), std::nullopt);
+    co_return read.value_or(Credentials());
 }
 
 QCoro::Task<std::optional<WriteResult>> CredentialsWorker::write(CredentialsFile file,

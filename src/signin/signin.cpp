@@ -5,8 +5,8 @@
 #include "credentialsworker.h"
 #include "portal/greetingprobe.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
-#include <qcoro/qcorosignal.h>
 
 using namespace std::chrono_literals;
 
@@ -15,6 +15,7 @@ namespace
 // How long a sign-in waits for the login page to load before its passes begin all the same.
 constexpr std::chrono::milliseconds loginPageBound = 30s;
 constexpr std::chrono::milliseconds rememberingBound = 25s;
+constexpr std::chrono::milliseconds loadPollInterval = 100ms;
 } // namespace
 
 SignIn::SignIn(BrowserPage* studyPage, QUrl loginUrl, EntriesSource entries,
@@ -108,12 +109,15 @@ QCoro::Task<> SignIn::openLoginPage(LoginPageOpening opening)
 {
     if (!m_loginUrl.isValid())
         co_return;
-    if (opening == LoginPageOpening::Always ||
-        !LoginForm::isSameOrigin(m_studyPage->url(), m_loginUrl))
+    const int loadsBefore = m_studyPage->finishedLoads();
+    const bool opens = opening == LoginPageOpening::Always ||
+                       !LoginForm::isSameOrigin(m_studyPage->url(), m_loginUrl);
+    if (opens)
         m_studyPage->load(m_loginUrl);
-    else if (m_studyPage->isLoaded())
-        co_return;
-    co_await qCoro(m_studyPage, &QWebEnginePage::loadFinished, loginPageBound);
+    const QDeadlineTimer deadline(loginPageBound);
+    while (!deadline.hasExpired() &&
+           (opens ? m_studyPage->finishedLoads() == loadsBefore : !m_studyPage->isLoaded()))
+        co_await delay(loadPollInterval, this);
 }
 
 // Every pass walks the document the study view shows at that moment; a pass that fails ends the

@@ -1,0 +1,75 @@
+#include "signoutwatch.h"
+
+#include "browser/browserview.h"
+#include "continuousstudy.h"
+#include "portal/loginform.h"
+#include "signin/signin.h"
+
+SignOutWatch::SignOutWatch(BrowserView* studyView, ContinuousStudy* study, SignIn* signIn,
+                           QUrl loginUrl, QObject* parent)
+    : QObject(parent), m_studyView(studyView), m_study(study), m_signIn(signIn),
+      m_loginUrl(std::move(loginUrl))
+{
+    connect(studyView, &BrowserView::documentComplete, this, &SignOutWatch::onDocumentComplete);
+    connect(study, &ContinuousStudy::chapterAdvanced, this, &SignOutWatch::rememberLesson);
+    connect(study, &ContinuousStudy::promptAnswered, this, &SignOutWatch::rememberLesson);
+    connect(study, &ContinuousStudy::stateChanged, this, [this](ContinuousStudy::State state) {
+        if (state == ContinuousStudy::State::Running && m_lessonUrl.isEmpty())
+            rememberLesson();
+    });
+}
+
+bool SignOutWatch::isLoginPage(const QUrl& url) const
+{
+    return LoginForm::isSameOrigin(url, m_loginUrl) && url.path() == m_loginUrl.path();
+}
+
+void SignOutWatch::rememberLesson()
+{
+    const QUrl shown = m_studyView->url();
+    if (!isLoginPage(shown))
+        m_lessonUrl = shown;
+}
+
+void SignOutWatch::onDocumentComplete(const QUrl& url)
+{
+    if (m_study->state() == ContinuousStudy::State::Running && !m_signingIn && isLoginPage(url))
+        signInAgain();
+}
+
+QCoro::Task<> SignOutWatch::signInAgain()
+{
+    if (!mayStillSignIn()) {
+        giveUp(QStringLiteral("门户网站已将您登出，%1 分钟内已自动重新登录 %2 次：连续学习已暂停，"
+                              "请登录后继续学习。")
+                   .arg(limitWindow.count())
+                   .arg(m_signIns.size()));
+        co_return;
+    }
+    m_signingIn = true;
+    m_signIns.push_back(Clock::now());
+    const bool greeted = co_await m_signIn->signInAgain(submitsPerSignIn);
+    m_signingIn = false;
+    if (!greeted) {
+        giveUp(QStringLiteral("门户网站已将您登出，自动重新登录没有成功：连续学习已暂停，"
+                              "请检查用户名和密码后重新登录。"));
+        co_return;
+    }
+    if (m_lessonUrl.isValid())
+        m_studyView->load(m_lessonUrl);
+    emit signedInAgain();
+}
+
+bool SignOutWatch::mayStillSignIn()
+{
+    const Clock::time_point windowStart = Clock::now() - limitWindow;
+    while (!m_signIns.empty() && m_signIns.front() < windowStart)
+        m_signIns.pop_front();
+    return int(m_signIns.size()) < m_signInLimit;
+}
+
+void SignOutWatch::giveUp(const QString& notice)
+{
+    m_study->pause();
+    emit gaveUp(notice);
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QObject>
+#include <QUrl>
+#include <chrono>
+#include <deque>
+#include <qcoro/qcorotask.h>
+
+class BrowserView;
+class ContinuousStudy;
+class SignIn;
+
+// Keeps continuous study going when the portal signs the user out: once the study view, or a
+// frame in it, shows the login page, it signs in again at the top of the study view and opens
+// the lesson it was studying again. Portals lock accounts that sign in too often, so after
+// `signInLimit` such sign-ins within half an hour, or when a sign-in is not greeted, it pauses
+// the study and says why.
+class SignOutWatch : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int defaultSignInLimit = 3;
+    static constexpr std::chrono::minutes limitWindow{30};
+    static constexpr int submitsPerSignIn = 2;
+
+    SignOutWatch(BrowserView* studyView, ContinuousStudy* study, SignIn* signIn, QUrl loginUrl,
+                 QObject* parent = nullptr);
+
+    void setLoginUrl(const QUrl& loginUrl) { m_loginUrl = loginUrl; }
+    void setSignInLimit(int signIns) { m_signInLimit = signIns; }
+    // The lesson address the study goes back to: the study view's address at the last click.
+    QUrl lessonUrl() const { return m_lessonUrl; }
+
+    // Whether `url` is the configured login page (same origin and path, any query).
+    bool isLoginPage(const QUrl& url) const;
+
+signals:
+    void signedInAgain();
+    // The study was paused because signing in again did not help; `notice` tells the user why.
+    void gaveUp(const QString& notice);
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    void onDocumentComplete(const QUrl& url);
+    void rememberLesson();
+    QCoro::Task<> signInAgain();
+    bool mayStillSignIn();
+    void giveUp(const QString& notice);
+
+    BrowserView* m_studyView;
+    ContinuousStudy* m_study;
+    SignIn* m_signIn;
+    QUrl m_loginUrl;
+    QUrl m_lessonUrl;
+    int m_signInLimit = defaultSignInLimit;
+    std::deque<Clock::time_point> m_signIns;
+    bool m_signingIn = false;
+};

@@ -1,0 +1,158 @@
+#include "app/mainwindow.h"
+#include "browser/browserview.h"
+#include "portalfixture.h"
+#include "signin/credentialsfile.h"
+#include "signin/signin.h"
+#include "study/continuousstudy.h"
+#include "study/signoutwatch.h"
+#include "testenvironment.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+
+namespace
+{
+
+demo::DemoPortal::Options signedLessons()
+{
+    demo::DemoPortal::Options options = PortalFixture::quickOptions();
+    options.lessonsNeedSignIn = true;
+    return options;
+}
+
+int highestChapterRequested(const demo::DemoPortal& portal)
+{
+    int highest = 0;
+    for (const demo::RecordedRequest& r : portal.requests()) {
+        if (r.path == "/lesson/chapter")
+            highest = std::max(highest, r.query.value("n").toInt());
+    }
+    return highest;
+}
+
+int loginPosts(const demo::DemoPortal& portal)
+{
+    int posts = 0;
+    for (const demo::RecordedRequest& r : portal.requests())
+        posts += r.host == "login" && r.path == "/login";
+    return posts;
+}
+
+} // namespace
+
+// The portal signs the user out in the middle of a lesson: the program signs in again and goes
+// back to the lesson, or pauses and says why.
+class TestSignOut : public QObject
+{
+    Q_OBJECT
+
+    static constexpr int shortIntervalMs = 200;
+    static constexpr int chapters = 200;
+
+    static void signInThroughThePanel(PortalFixture& f)
+    {
+        f.control<QLineEdit>("Text3")->setText("student");
+        f.control<QLineEdit>("Text2")->setText("ombrix-demo");
+        f.control<QPushButton>("Command3")->click();
+        QTRY_VERIFY2_WITH_TIMEOUT(f.window().studyView()->url().path() == "/welcome.html",
+                                  qPrintable(f.window().studyView()->url().toString() + " " +
+                                             f.control<QLabel>("statusText")->text()),
+                                  waitTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.window().signIn()->isRunning(), waitTimeoutMs);
+    }
+
+    static void studyALesson(PortalFixture& f)
+    {
+        ContinuousStudy* study = f.window().study();
+        study->nextChapterTimer()->setInterval(shortIntervalMs);
+        study->promptTimer()->setInterval(shortIntervalMs);
+        const QUrl lesson = f.portal().mainUrl(QStringLiteral("/lesson/?count=%1").arg(chapters));
+        QVERIFY(loadLesson(f.window().studyView(), lesson));
+        f.control<QPushButton>("Command2")->click();
+    }
+
+    static void waitForChapter(PortalFixture& f, int n)
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(highestChapterRequested(f.portal()) >= n, waitTimeoutMs);
+    }
+
+private slots:
+    void cleanup() { QFile::remove(CredentialsFile::defaultPath()); }
+
+    // Signed out mid-chain: a new sign-in, back to the lesson, and the chain goes on from the
+    // chapter the portal remembers, not from the first.
+    void signedOutMidChainGoesOn()
+    {
+        PortalFixture f(signedLessons());
+        signInThroughThePanel(f);
+        studyALesson(f);
+        QSignalSpy signedInAgain(f.window().signOutWatch(), &SignOutWatch::signedInAgain);
+        waitForChapter(f, 4);
+
+        f.portal().signOutEveryone();
+        const int reached = highestChapterRequested(f.portal());
+        QTRY_COMPARE_WITH_TIMEOUT(signedInAgain.count(), 1, waitTimeoutMs);
+        QCOMPARE(loginPosts(f.portal()), 2);
+        f.portal().clearRequests();
+        waitForChapter(f, reached + 2);
+        for (const demo::RecordedRequest& r : f.portal().requests()) {
+            if (r.path == "/lesson/chapter")
+                QVERIFY2(r.query.value("n").toInt() >= reached - 1, qPrintable(r.query["n"]));
+        }
+        QVERIFY(f.control<QLabel>("statusText")->text().contains("已重新登录"));
+        QCOMPARE(f.window().study()->state(), ContinuousStudy::State::Running);
+    }
+
+    // The portal refuses the remembered password after a sign-out: two submits at most, then the
+    // study pauses, the sign-in is the user's again, and the user is told once.
+    void refusedPasswordPausesTheStudy()
+    {
+        QVERIFY(CredentialsFile().write("student", "wrong").ok);
+        PortalFixture f(signedLessons());
+        QTRY_VERIFY_WITH_TIMEOUT(f.window().homeView()->isLoaded(), waitTimeoutMs);
+        f.portal().signInMainSessions();
+        f.control<QPushButton>("Command3")->setEnabled(false);
+        studyALesson(f);
+        QSignalSpy gaveUp(f.window().signOutWatch(), &SignOutWatch::gaveUp);
+        waitForChapter(f, 3);
+
+        f.portal().signOutEveryone();
+        QTRY_COMPARE_WITH_TIMEOUT(gaveUp.count(), 1, waitTimeoutMs);
+        QCOMPARE(f.window().study()->state(), ContinuousStudy::State::Paused);
+        QVERIFY(f.control<QPushButton>("Command3")->isEnabled());
+        QVERIFY(f.control<QLabel>("statusText")->text().contains("登出"));
+        QCOMPARE(loginPosts(f.portal()), 2);
+        // Paused, nothing more happens: no further sign-in, no second notice.
+        QSignalSpy ticks(f.window().study()->nextChapterTimer(), &QTimer::timeout);
+        QVERIFY(!gaveUp.wait(5 * shortIntervalMs));
+        QCOMPARE(ticks.count(), 0);
+        QCOMPARE(loginPosts(f.portal()), 2);
+    }
+
+    // Signed out four times within the half hour: three sign-ins, then a pause.
+    void fourSignOutsMakeThreeSignIns()
+    {
+        PortalFixture f(signedLessons());
+        signInThroughThePanel(f);
+        studyALesson(f);
+        QSignalSpy signedInAgain(f.window().signOutWatch(), &SignOutWatch::signedInAgain);
+        QSignalSpy gaveUp(f.window().signOutWatch(), &SignOutWatch::gaveUp);
+        for (int signOut = 1; signOut <= 4; ++signOut) {
+            waitForChapter(f, highestChapterRequested(f.portal()) + 2);
+            f.portal().signOutEveryone();
+            if (signOut < 4)
+                QTRY_COMPARE_WITH_TIMEOUT(signedInAgain.count(), signOut, waitTimeoutMs);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(gaveUp.count(), 1, waitTimeoutMs);
+        QCOMPARE(signedInAgain.count(), 3);
+        QCOMPARE(loginPosts(f.portal()), 4);
+        QCOMPARE(f.window().study()->state(), ContinuousStudy::State::Paused);
+    }
+};
+
+OMBRIX_TEST_MAIN(TestSignOut)
+#include "tst_signout.moc"
