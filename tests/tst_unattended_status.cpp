@@ -148,14 +148,14 @@ private slots:
         QTemporaryDir folder;
         QFile file(folder.filePath("ombrix.conf"));
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(line.toUtf8() + "\n");
+        file.write("portalHomeUrl=https://a.example/\n" + line.toUtf8() + "\n");
         file.close();
         const PortalSettings settings = PortalSettings::load(file.fileName());
         QCOMPARE(settings.stuckNoticeMinutes(), minutes);
         QCOMPARE(settings.problems().size(), reported ? 1 : 0);
         if (reported)
             QVERIFY(settings.problems().first().contains("stuckNoticeMinutes"));
-        QVERIFY(settings.portalHomeUrl().isValid());
+        QCOMPARE(settings.portalHomeUrl(), QUrl("https://a.example/"));
     }
 
     // The notice reaches a notification service on the bus; a second one replaces the first.
