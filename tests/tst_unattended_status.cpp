@@ -213,6 +213,22 @@ private slots:
         QVERIFY(watch.hasNoticed());
     }
 
+    // A new quiet time counts from the next quiet period on; the one under way keeps its own.
+    void newQuietTimeFromTheNextPeriod()
+    {
+        ContinuousStudy study(nullptr, nullptr, 3600 * 1000);
+        int notices = 0;
+        StuckWatch watch(&study, 60, [&] { ++notices; });
+        watch.setQuietMinutes(0.005); // before the start: the first period takes it
+        study.start();
+        watch.setQuietMinutes(60);
+        QTRY_COMPARE_WITH_TIMEOUT(notices, 1, waitTimeoutMs);
+        QVERIFY(watch.notice().contains("0.005 分钟"));
+        emit study.chapterAdvanced();
+        QVERIFY(!watch.hasNoticed());
+        QVERIFY(watch.notice().contains(" 60 分钟"));
+    }
+
     // Real clicks on the stand-in portal: one notice per quiet time after the last click.
     void stuckNoticeOncePerQuietTime()
     {

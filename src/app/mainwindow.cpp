@@ -188,8 +188,8 @@ void MainWindow::reportPageTrouble(BrowserView* view)
     });
     connect(view->browserPage(), &BrowserPage::certificateRefused, this,
             [this](const QString& host) {
-                statusBar()->showMessage(QStringLiteral("%1 的证书无效，已拒绝连接。").arg(host),
-                                         passingNoticeMs);
+                statusBar()->showMessage(
+                    QStringLiteral("%1 的证书无效，已拒绝连接。").arg(host), passingNoticeMs);
             });
 }
 
