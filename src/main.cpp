@@ -6,6 +6,7 @@
 #include "app/startupmarks.h"
 #include "browser/browserprofile.h"
 #include "browser/enginesetup.h"
+#include "signin/desktopsecretstore.h"
 
 #include <QApplication>
 #include <QWebEngineProfile>
@@ -36,7 +37,7 @@ int runWindow(const CommandLine& commandLine, const AccountFolders& folders,
                                folders.browserCachePath(), nullptr));
     const CredentialsFile credentials(
         folders.credentialsFilePath(),
-        KeyStore(KeyStore::Place::SecretStoreOrFile, folders.keyFilePath()));
+        KeyStore(std::make_shared<DesktopSecretStore>(), folders.keyFilePath()));
     MainWindow window(profile.get(), settings, folders, credentials);
     QObject::connect(&instance, &SingleInstance::requested, &window,
                      [&window](SingleInstance::Request request) {

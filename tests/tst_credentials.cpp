@@ -1,4 +1,5 @@
 #include "signin/credentialsfile.h"
+#include "signin/credentialsworker.h"
 #include "signin/keystore.h"
 #include "signin/passwordprotector.h"
 #include "testenvironment.h"
@@ -7,9 +8,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QSemaphore>
 #include <QStandardPaths>
+#include <QTimer>
+#include <atomic>
 #include <csignal>
 #include <memory>
 #include <optional>
@@ -70,6 +75,70 @@ QByteArray keyBytes(const PasswordProtector::Key& key)
     return QByteArray(reinterpret_cast<const char*>(key.data()), qsizetype(key.size()));
 }
 
+using Outcome = SecretStore::Lookup::Outcome;
+
+// A secret store that answers as told, called from the worker's thread as the real one is. Its
+// lookups can be held until the test lets them go, as a store waiting to be unlocked holds them.
+class FakeSecretStore : public SecretStore
+{
+public:
+    explicit FakeSecretStore(Outcome outcome, QByteArray entry = {}, bool takesEntries = true)
+        : m_lookup{outcome, std::move(entry)}, m_takesEntries(takesEntries)
+    {
+    }
+
+    Lookup lookup() const override
+    {
+        if (m_holding)
+            m_heldLookups.acquire();
+        const QMutexLocker locker(&m_mutex);
+        return m_lookup;
+    }
+
+    bool store(const QByteArray& entry) const override
+    {
+        const QMutexLocker locker(&m_mutex);
+        ++m_stores;
+        if (m_takesEntries)
+            m_lookup = {Outcome::Found, entry};
+        return m_takesEntries;
+    }
+
+    QByteArray entry() const
+    {
+        const QMutexLocker locker(&m_mutex);
+        return m_lookup.outcome == Outcome::Found ? m_lookup.entry : QByteArray();
+    }
+    int stores() const
+    {
+        const QMutexLocker locker(&m_mutex);
+        return m_stores;
+    }
+    void holdLookups() { m_holding = true; }
+    void releaseLookups()
+    {
+        m_holding = false;
+        m_heldLookups.release(1000);
+    }
+
+private:
+    mutable QMutex m_mutex;
+    mutable Lookup m_lookup;
+    mutable int m_stores = 0;
+    bool m_takesEntries;
+    std::atomic<bool> m_holding = false;
+    mutable QSemaphore m_heldLookups;
+};
+
+std::optional<QString> unprotectedWith(const QByteArray& key, const QString& line)
+{
+    if (key.size() != crypto_secretbox_KEYBYTES)
+        return std::nullopt;
+    PasswordProtector::Key bytes;
+    std::copy(key.cbegin(), key.cend(), bytes.begin());
+    return PasswordProtector(bytes).unprotect(line);
+}
+
 } // namespace
 
 class TestCredentials : public QObject
@@ -77,7 +146,8 @@ class TestCredentials : public QObject
     Q_OBJECT
 
 public:
-    enum class FileKind { Missing, Folder, Pipe, Content };
+    enum class FileKind { Missing, Folder, Pipe, Link, OthersFile, Content };
+    enum class KeyPlace { SecretStore, KeyFile, None };
     enum class Line2 { ForeignKey, NoKeyStored, Altered, NotBase64, TooShort, LaterVersion };
     enum class Obstacle { ParentIsFile, DiskFull, UserNameWithLineBreak, KeyCannotBeStored };
 
@@ -96,13 +166,31 @@ private slots:
     void keyFileCreatedInDataFolderAndReused();
     void untrustedKeyFileReplaced_data();
     void untrustedKeyFileReplaced();
-    void busWithoutSecretStoreFallsBackQuickly();
+    void noSecretStoreOnTheBus_data();
+    void noSecretStoreOnTheBus();
+    void keyFromSecretStoreAnswer_data();
+    void keyFromSecretStoreAnswer();
+    void passwordReadUnderEitherKey_data();
+    void passwordReadUnderEitherKey();
+    void leftoverTemporaryFilesRemoved();
+    void backgroundRoundTrip();
+    void slowWriteLeftBehindAfterBound();
 
 private:
     QString bootPath() const { return m_dir->filePath(QStringLiteral("config/ombrix/boot.txt")); }
     QString keyPath() const { return m_dir->filePath(QStringLiteral("data/ombrix/password.key")); }
-    KeyStore keyStore() const { return KeyStore(KeyStore::Place::FileOnly, keyPath()); }
-    CredentialsFile credentialsFile() const { return CredentialsFile(bootPath(), keyStore()); }
+    KeyStore keyStore(std::shared_ptr<const SecretStore> secretStore = nullptr) const
+    {
+        return KeyStore(std::move(secretStore), keyPath());
+    }
+    CredentialsFile credentialsFile(std::shared_ptr<const SecretStore> secretStore = nullptr) const
+    {
+        return CredentialsFile(bootPath(), keyStore(std::move(secretStore)));
+    }
+    QString passwordLine() const
+    {
+        return QString::fromUtf8(readBytes(bootPath()).split('\n').value(1)).trimmed();
+    }
 
     std::unique_ptr<QTemporaryDir> m_dir;
 };
@@ -179,6 +267,12 @@ void TestCredentials::readFailures_data()
                                            << "";
     QTest::newRow("a pipe in its place") << FileKind::Pipe << QByteArray() << ""
                                          << "";
+    QTest::newRow("a link to a credentials file")
+        << FileKind::Link << QByteArray("alice\r\nsecret\r\n") << ""
+        << "";
+    QTest::newRow("another user's file")
+        << FileKind::OthersFile << QByteArray("alice\r\nsecret\r\n") << ""
+        << "";
     QTest::newRow("empty") << FileKind::Content << QByteArray() << ""
                            << "";
     QTest::newRow("one line") << FileKind::Content << QByteArray("alice \r\n") << "alice "
@@ -219,6 +313,17 @@ void TestCredentials::readFailures()
         QVERIFY(QDir().mkpath(bootPath()));
     if (kind == FileKind::Pipe)
         QVERIFY(::mkfifo(QFile::encodeName(bootPath()).constData(), 0600) == 0);
+    if (kind == FileKind::Link) {
+        const QString target = m_dir->filePath("elsewhere.txt");
+        writeBytes(target, content);
+        QVERIFY(QFile::link(target, bootPath()));
+    }
+    if (kind == FileKind::OthersFile) {
+        if (geteuid() != 0)
+            QSKIP("only root can give a file to another user");
+        writeBytes(bootPath(), content);
+        QVERIFY(::chown(QFile::encodeName(bootPath()).constData(), 65534, 65534) == 0);
+    }
     if (kind == FileKind::Content)
         writeBytes(bootPath(), content);
 
@@ -331,7 +436,7 @@ void TestCredentials::keyFileCreatedInDataFolderAndReused()
     QCOMPARE(KeyStore::defaultKeyFilePath(), path);
     QVERIFY(QFileInfo(CredentialsFile::defaultPath()).absolutePath() != dataFolder);
 
-    QVERIFY(!KeyStore().existingKey());
+    QVERIFY(KeyStore().existingKeys().empty());
     QVERIFY(!QFile::exists(path));
     const KeyStore::Obtained created = KeyStore().key();
     QVERIFY2(created.key, qPrintable(created.error));
@@ -340,7 +445,7 @@ void TestCredentials::keyFileCreatedInDataFolderAndReused()
     QCOMPARE(readBytes(path), keyBytes(*created.key));
 
     QVERIFY(KeyStore().key().key == created.key);
-    QVERIFY(KeyStore().existingKey() == created.key);
+    QVERIFY(KeyStore().existingKeys() == std::vector{*created.key});
 }
 
 void TestCredentials::untrustedKeyFileReplaced_data()
@@ -369,7 +474,7 @@ void TestCredentials::untrustedKeyFileReplaced()
         QVERIFY(QFile::link(target, keyPath()));
     }
 
-    QVERIFY(!keyStore().existingKey());
+    QVERIFY(keyStore().existingKeys().empty());
     const KeyStore::Obtained replaced = keyStore().key();
     QVERIFY2(replaced.key, qPrintable(replaced.error));
     QVERIFY(!QFileInfo(keyPath()).isSymLink());
@@ -379,10 +484,19 @@ void TestCredentials::untrustedKeyFileReplaced()
         QCOMPARE(readBytes(target), content);
 }
 
-void TestCredentials::busWithoutSecretStoreFallsBackQuickly()
+void TestCredentials::noSecretStoreOnTheBus_data()
 {
+    QTest::addColumn<bool>("busRuns");
+    QTest::newRow("a bus without a secret store") << true;
+    QTest::newRow("the address of a bus that is gone") << false;
+}
+
+void TestCredentials::noSecretStoreOnTheBus()
+{
+    QFETCH(bool, busRuns);
+
     const QString daemon = QStandardPaths::findExecutable("dbus-daemon");
-    if (daemon.isEmpty())
+    if (busRuns && daemon.isEmpty())
         QSKIP("dbus-daemon is not installed");
     // A private bus that offers and can start no services, so no secret store answers.
     const QString config = m_dir->filePath("bus.conf");
@@ -394,22 +508,173 @@ void TestCredentials::busWithoutSecretStoreFallsBackQuickly()
             "</policy>"
             "</busconfig>");
     QProcess bus;
-    bus.start(daemon, {"--config-file=" + config, "--nofork", "--print-address=1"});
     const auto stopBus = qScopeGuard([&bus] {
         bus.kill();
         bus.waitForFinished();
         qunsetenv("DBUS_SESSION_BUS_ADDRESS");
     });
-    QVERIFY(bus.waitForReadyRead(10000));
-    qputenv("DBUS_SESSION_BUS_ADDRESS", bus.readLine().trimmed());
+    if (busRuns) {
+        bus.start(daemon, {"--config-file=" + config, "--nofork", "--print-address=1"});
+        QVERIFY(bus.waitForReadyRead(10000));
+        qputenv("DBUS_SESSION_BUS_ADDRESS", bus.readLine().trimmed());
+    } else {
+        qputenv("DBUS_SESSION_BUS_ADDRESS",
+                "unix:path=" + QFile::encodeName(m_dir->filePath("gone-bus")));
+    }
 
     QElapsedTimer timer;
     timer.start();
-    const KeyStore::Obtained obtained =
-        KeyStore(KeyStore::Place::SecretStoreOrFile, keyPath()).key();
+    const KeyStore::Obtained obtained = keyStore(std::make_shared<DesktopSecretStore>()).key();
     QVERIFY2(obtained.key, qPrintable(obtained.error));
     QCOMPARE(readBytes(keyPath()), keyBytes(*obtained.key));
     QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed()) + " ms"));
+}
+
+void TestCredentials::keyFromSecretStoreAnswer_data()
+{
+    QTest::addColumn<Outcome>("outcome");
+    QTest::addColumn<QByteArray>("entry");
+    QTest::addColumn<bool>("storeTakesKeys");
+    QTest::addColumn<bool>("keyFileBefore");
+    QTest::addColumn<KeyPlace>("protectedUnder");
+    QTest::addColumn<int>("stores");
+
+    const QByteArray storedKey = keyBytes(PasswordProtector::newKey()).toBase64();
+    QTest::newRow("none stored: a new key goes to the store")
+        << Outcome::NotFound << QByteArray() << true << false << KeyPlace::SecretStore << 1;
+    QTest::newRow("none stored, the store takes none: key file")
+        << Outcome::NotFound << QByteArray() << false << false << KeyPlace::KeyFile << 1;
+    QTest::newRow("none stored, a key file already there")
+        << Outcome::NotFound << QByteArray() << true << true << KeyPlace::KeyFile << 0;
+    QTest::newRow("the store's key")
+        << Outcome::Found << storedKey << true << false << KeyPlace::SecretStore << 0;
+    QTest::newRow("a damaged entry is replaced")
+        << Outcome::Found << QByteArray("not a key") << true << false << KeyPlace::SecretStore << 1;
+    QTest::newRow("no answer: no key made")
+        << Outcome::Failed << QByteArray() << true << false << KeyPlace::None << 0;
+    QTest::newRow("no answer, a key file already there")
+        << Outcome::Failed << QByteArray() << true << true << KeyPlace::KeyFile << 0;
+}
+
+void TestCredentials::keyFromSecretStoreAnswer()
+{
+    QFETCH(Outcome, outcome);
+    QFETCH(QByteArray, entry);
+    QFETCH(bool, storeTakesKeys);
+    QFETCH(bool, keyFileBefore);
+    QFETCH(KeyPlace, protectedUnder);
+    QFETCH(int, stores);
+
+    if (keyFileBefore)
+        QVERIFY(keyStore().key().key);
+    const QByteArray keyFileBytes = readBytes(keyPath());
+    const auto store = std::make_shared<FakeSecretStore>(outcome, entry, storeTakesKeys);
+
+    const WriteResult result = credentialsFile(store).write("alice", "secret");
+
+    QCOMPARE(result.ok, protectedUnder != KeyPlace::None);
+    QCOMPARE(store->stores(), stores);
+    QCOMPARE(QFile::exists(keyPath()), keyFileBefore || protectedUnder == KeyPlace::KeyFile);
+    if (keyFileBefore)
+        QCOMPARE(readBytes(keyPath()), keyFileBytes);
+    if (protectedUnder == KeyPlace::None) {
+        QVERIFY(!result.error.isEmpty());
+        QVERIFY(!QFile::exists(bootPath()));
+        return;
+    }
+    const QByteArray key = protectedUnder == KeyPlace::SecretStore
+                               ? QByteArray::fromBase64(store->entry())
+                               : readBytes(keyPath());
+    QCOMPARE(unprotectedWith(key, passwordLine()), "secret");
+    QCOMPARE(credentialsFile(store).read().password, "secret");
+}
+
+void TestCredentials::passwordReadUnderEitherKey_data()
+{
+    QTest::addColumn<KeyPlace>("protectedUnder");
+    QTest::addColumn<Outcome>("outcome");
+    QTest::newRow("the key file's, the store holding another")
+        << KeyPlace::KeyFile << Outcome::Found;
+    QTest::newRow("the store's, a key file beside it") << KeyPlace::SecretStore << Outcome::Found;
+    QTest::newRow("the key file's, the store not answering")
+        << KeyPlace::KeyFile << Outcome::Failed;
+}
+
+void TestCredentials::passwordReadUnderEitherKey()
+{
+    QFETCH(KeyPlace, protectedUnder);
+    QFETCH(Outcome, outcome);
+
+    const PasswordProtector::Key fileKey = *keyStore().key().key;
+    const PasswordProtector::Key storeKey = PasswordProtector::newKey();
+    const auto store = std::make_shared<FakeSecretStore>(outcome, keyBytes(storeKey).toBase64());
+    const PasswordProtector protector(protectedUnder == KeyPlace::KeyFile ? fileKey : storeKey);
+    writeBytes(bootPath(), "alice\r\n" + protector.protect("secret").toLatin1() + "\r\n");
+
+    QCOMPARE(credentialsFile(store).read().password, "secret");
+}
+
+void TestCredentials::leftoverTemporaryFilesRemoved()
+{
+    const QDir folder(QFileInfo(bootPath()).absolutePath());
+    const QStringList leftovers = {"boot.txt.aBcDeF", "boot.txt.Qx9zT2"};
+    const QStringList others = {"boot.txt.abcde", "boot.txt.abcdefg", "boot.txt.abc_ef",
+                                "boot.txtXabcdef", "other.txt.aBcDeF"};
+    for (const QString& name : leftovers + others)
+        writeBytes(folder.filePath(name), "alice\r\nleft over\r\n");
+    const QString elsewhere = m_dir->filePath("elsewhere.txt");
+    writeBytes(elsewhere, "not the program's");
+    QVERIFY(QFile::link(elsewhere, folder.filePath("boot.txt.LiNkEd")));
+    QVERIFY(folder.mkdir("boot.txt.FoLdEr"));
+
+    QVERIFY(credentialsFile().write("alice", "secret").ok);
+
+    QStringList expected = others + QStringList{"boot.txt", "boot.txt.LiNkEd", "boot.txt.FoLdEr"};
+    expected.sort();
+    QCOMPARE(folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                              QDir::Name),
+             expected);
+    QCOMPARE(readBytes(elsewhere), "not the program's");
+}
+
+void TestCredentials::backgroundRoundTrip()
+{
+    const std::optional<WriteResult> written = QCoro::waitFor(CredentialsWorker::write(
+        credentialsFile(), "alice ", "pass word", std::chrono::seconds(30)));
+    QVERIFY(written);
+    QVERIFY2(written->ok, qPrintable(written->error));
+
+    const Credentials read = QCoro::waitFor(CredentialsWorker::read(credentialsFile()));
+    QCOMPARE(read.userName, "alice ");
+    QCOMPARE(read.password, "pass word");
+}
+
+void TestCredentials::slowWriteLeftBehindAfterBound()
+{
+    const auto store = std::make_shared<FakeSecretStore>(Outcome::NotFound);
+    store->holdLookups();
+    const auto releaseStore = qScopeGuard([&store] { store->releaseLookups(); });
+    int ticks = 0;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticker.start(10);
+    QElapsedTimer timer;
+    timer.start();
+
+    const std::chrono::milliseconds bound(500);
+    const std::optional<WriteResult> written =
+        QCoro::waitFor(CredentialsWorker::write(credentialsFile(store), "alice", "secret", bound));
+
+    QVERIFY(!written);
+    QVERIFY2(timer.elapsed() >= 450 && timer.elapsed() < 5000,
+             qPrintable(QString::number(timer.elapsed()) + " ms"));
+    QVERIFY(ticks > 10);
+    QVERIFY(!QFile::exists(bootPath()));
+
+    // The write goes on once the store answers.
+    store->releaseLookups();
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(bootPath()), waitTimeoutMs);
+    QCOMPARE(QCoro::waitFor(CredentialsWorker::read(credentialsFile(store))).password, "secret");
 }
 
 OMBRIX_TEST_MAIN(TestCredentials)

@@ -120,7 +120,7 @@ private slots:
 
         PortalFixture f;
         Panel p = panel(f);
-        QCOMPARE(p.userName->text(), QStringLiteral("student"));
+        QTRY_COMPARE_WITH_TIMEOUT(p.userName->text(), QStringLiteral("student"), waitTimeoutMs);
         QCOMPARE(p.password->text(), QStringLiteral("ombrix-demo"));
         QCOMPARE(p.password->displayText(), QStringLiteral("***********"));
         QTRY_VERIFY_WITH_TIMEOUT(f.window().studyView()->isLoaded(), waitTimeoutMs);
@@ -146,6 +146,17 @@ private slots:
         QVERIFY(stored.startsWith("student\r\n"));
         QVERIFY(!stored.contains("ombrix-demo"));
         QCOMPARE(CredentialsFile().read().password, QStringLiteral("ombrix-demo"));
+    }
+
+    // The remembered entries arrive after start-up; what the user typed meanwhile stays.
+    void typingBeforeTheRememberedEntriesArriveWins()
+    {
+        QVERIFY(CredentialsFile().write("earlier", "earlier-secret").ok);
+        PortalFixture f;
+        Panel p = panel(f);
+        QTest::keyClicks(p.password, "typed");
+        QTRY_COMPARE_WITH_TIMEOUT(p.userName->text(), QStringLiteral("earlier"), waitTimeoutMs);
+        QCOMPARE(p.password->text(), QStringLiteral("typed"));
     }
 
     // Entries reach the page's fields exactly as typed, and never run as script.

@@ -188,8 +188,8 @@ void MainWindow::reportPageTrouble(BrowserView* view)
     });
     connect(view->browserPage(), &BrowserPage::certificateRefused, this,
             [this](const QString& host) {
-                statusBar()->showMessage(
-                    QStringLiteral("%1 的证书无效，已拒绝连接。").arg(host), passingNoticeMs);
+                statusBar()->showMessage(QStringLiteral("%1 的证书无效，已拒绝连接。").arg(host),
+                                         passingNoticeMs);
             });
 }
 
@@ -229,8 +229,9 @@ void MainWindow::start()
     m_studyView->show();
     if (m_settings.portalLoginUrl().isValid())
         m_studyView->load(m_settings.portalLoginUrl());
-    const Credentials remembered = m_signIn->rememberedCredentials();
-    m_sidePanel->showEntries(remembered.userName, remembered.password);
+    QCoro::connect(m_signIn->rememberedCredentials(), this, [this](const Credentials& remembered) {
+        m_sidePanel->showRemembered(remembered.userName, remembered.password);
+    });
     // Once the window is up, so that the settings dialog opens over it.
     QMetaObject::invokeMethod(this, &MainWindow::reviewSettings, Qt::QueuedConnection);
 }

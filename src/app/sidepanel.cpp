@@ -103,10 +103,12 @@ LoginForm::Entries SidePanel::entries() const
     return {m_userNameEdit->text(), m_passwordEdit->text(), m_verificationCodeEdit->text()};
 }
 
-void SidePanel::showEntries(const QString& userName, const QString& password)
+void SidePanel::showRemembered(const QString& userName, const QString& password)
 {
-    m_userNameEdit->setText(userName);
-    m_passwordEdit->setText(password);
+    if (!m_userNameEdit->isModified())
+        m_userNameEdit->setText(userName);
+    if (!m_passwordEdit->isModified())
+        m_passwordEdit->setText(password);
 }
 
 void SidePanel::place(const FormLayout& layout)

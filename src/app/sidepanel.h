@@ -22,7 +22,8 @@ public:
     QPushButton* signInButton() const { return m_signInButton; }
 
     LoginForm::Entries entries() const;
-    void showEntries(const QString& userName, const QString& password);
+    // Fills the boxes the user has not typed in yet.
+    void showRemembered(const QString& userName, const QString& password);
 
     void place(const FormLayout& layout);
 

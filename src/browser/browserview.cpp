@@ -17,8 +17,7 @@ BrowserView::BrowserView(const QString& objectName, QWebEngineProfile* profile, 
     installInjectedScripts();
 
     connect(m_page, &QWebEnginePage::windowCloseRequested, this, &BrowserView::windowClosing);
-    connect(m_page, &BrowserPage::injectedScriptReport, this,
-            &BrowserView::onInjectedScriptReport);
+    connect(m_page, &BrowserPage::injectedScriptReport, this, &BrowserView::onInjectedScriptReport);
     connect(m_page, &QWebEnginePage::renderProcessTerminated, this,
             &BrowserView::onRenderProcessTerminated);
 }
@@ -71,8 +70,9 @@ void BrowserView::installInjectedScripts()
 
 void BrowserView::onInjectedScriptReport(const QString& report)
 {
-    if (report == QLatin1String("document-complete"))
-        emit documentComplete();
+    const QString documentComplete = QStringLiteral("document-complete ");
+    if (report.startsWith(documentComplete))
+        emit this->documentComplete(QUrl(report.mid(documentComplete.size())));
     else if (report == QLatin1String("window-closing"))
         emit windowClosing();
 }

@@ -22,8 +22,9 @@ public:
     void setNewWindowHandler(std::function<BrowserView*()> handler);
 
 signals:
-    // The top-level document or one of its frames has finished loading; comes once per frame.
-    void documentComplete();
+    // The top-level document or one of its frames has finished loading, showing `url`; comes
+    // once per frame.
+    void documentComplete(const QUrl& url);
     // The page asked to close its window.
     void windowClosing();
     // The page's process ended unexpectedly; the page is reloaded shortly.

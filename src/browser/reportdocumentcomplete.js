@@ -3,7 +3,7 @@
 (function (secret) {
     const log = console.log.bind(console);
     function report() {
-        log(secret + " document-complete");
+        log(secret + " document-complete " + location.href);
     }
     if (document.readyState === "complete")
         report();

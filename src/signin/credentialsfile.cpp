@@ -86,13 +86,16 @@ std::optional<QString> CredentialsFile::readText() const
     return text;
 }
 
-// A plain line 2 is taken as it stands; it gets protected at the next write.
+// A plain line 2 is taken as it stands; it gets protected at the next write. A protected one may
+// be under either of the user's keys, as the key file's serves whenever the secret store gives no
+// answer or takes no key, and stays from before a secret store appeared.
 QString CredentialsFile::passwordFromLine(const QString& line) const
 {
     if (!PasswordProtector::isProtected(line))
         return line;
-    const std::optional<PasswordProtector::Key> key = m_keyStore.existingKey();
-    if (!key)
-        return {};
-    return PasswordProtector(*key).unprotect(line).value_or(QString());
+    for (const PasswordProtector::Key& key : m_keyStore.existingKeys()) {
+        if (const std::optional<QString> password = PasswordProtector(key).unprotect(line))
+            return *password;
+    }
+    return {};
 }

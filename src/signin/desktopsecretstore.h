@@ -1,22 +1,20 @@
 #pragma once
 
-#include <QByteArray>
+#include "secretstore.h"
+
 #include <QString>
-#include <optional>
 
 // The password key's entry in the desktop's secret store (the Secret Service, through libsecret).
-namespace DesktopSecretStore
+class DesktopSecretStore : public SecretStore
 {
+public:
+    // With no account, the one entry every earlier version has used; an account has an entry of
+    // its own.
+    explicit DesktopSecretStore(QString account = QString());
 
-// Whether there is a session bus to ask at all. Without one libsecret would fall back to
-// autolaunching a bus of its own; asking only a bus that is already there keeps every call quick.
-bool reachable();
+    Lookup lookup() const override;
+    bool store(const QByteArray& entry) const override;
 
-// The stored entry; nullopt when there is none or the secret store does not answer.
-std::optional<QByteArray> lookup();
-
-// Stores the entry, replacing an older one; false when the secret store does not take it
-// (no secret store, a locked one whose unlocking the user declined).
-bool store(const QByteArray& entry);
-
-} // namespace DesktopSecretStore
+private:
+    QString m_account;
+};

@@ -1,14 +1,10 @@
 #include "keystore.h"
 
-#include "desktopsecretstore.h"
 #include "privatefile.h"
 
 #include <QByteArray>
-#include <QFile>
-#include <QFileInfo>
 #include <QStandardPaths>
 #include <algorithm>
-#include <unistd.h>
 #include <utility>
 
 namespace
@@ -30,12 +26,13 @@ QByteArray bytesOf(const Key& key)
     return QByteArray(reinterpret_cast<const char*>(key.data()), qsizetype(key.size()));
 }
 
-// A key file that someone else may have read or replaced is not trusted with a password.
-bool isPrivateToUser(const QFileInfo& info)
+// An entry that is not a key (damaged, or written by something else) counts as no key, and is
+// replaced when a key is next needed.
+std::optional<Key> keyFromLookup(const SecretStore::Lookup& lookup)
 {
-    const auto othersMask = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
-                            QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
-    return !info.isSymLink() && info.ownerId() == geteuid() && !(info.permissions() & othersMask);
+    if (lookup.outcome != SecretStore::Lookup::Outcome::Found)
+        return std::nullopt;
+    return keyFromBytes(QByteArray::fromBase64(lookup.entry));
 }
 
 } // namespace
@@ -46,43 +43,44 @@ QString KeyStore::defaultKeyFilePath()
            QStringLiteral("/password.key");
 }
 
-KeyStore::KeyStore(Place place, QString keyFilePath)
-    : m_place(place), m_keyFilePath(std::move(keyFilePath))
+KeyStore::KeyStore(std::shared_ptr<const SecretStore> secretStore, QString keyFilePath)
+    : m_secretStore(std::move(secretStore)), m_keyFilePath(std::move(keyFilePath))
 {
 }
 
-std::optional<Key> KeyStore::existingKey() const
+std::vector<Key> KeyStore::existingKeys() const
 {
-    if (auto key = secretStoreKey())
-        return key;
-    return keyFileKey();
+    std::vector<Key> keys;
+    if (const std::optional<Key> key = keyFromLookup(lookUpSecretStore()))
+        keys.push_back(*key);
+    if (const std::optional<Key> key = keyFileKey())
+        keys.push_back(*key);
+    return keys;
 }
 
 KeyStore::Obtained KeyStore::key() const
 {
-    if (auto key = existingKey())
+    const SecretStore::Lookup lookup = lookUpSecretStore();
+    if (const std::optional<Key> key = keyFromLookup(lookup))
         return {key, {}};
+    if (const std::optional<Key> key = keyFileKey())
+        return {key, {}};
+    if (lookup.outcome == SecretStore::Lookup::Outcome::Failed)
+        return {std::nullopt, QStringLiteral("the desktop's secret store did not answer, so the "
+                                             "password key cannot be read")};
     return createKey();
 }
 
-bool KeyStore::useSecretStore() const
+SecretStore::Lookup KeyStore::lookUpSecretStore() const
 {
-    return m_place == Place::SecretStoreOrFile && DesktopSecretStore::reachable();
+    return m_secretStore ? m_secretStore->lookup() : SecretStore::Lookup();
 }
 
-std::optional<Key> KeyStore::secretStoreKey() const
-{
-    if (!useSecretStore())
-        return std::nullopt;
-    const std::optional<QByteArray> entry = DesktopSecretStore::lookup();
-    return entry ? keyFromBytes(QByteArray::fromBase64(*entry)) : std::nullopt;
-}
-
+// A key file that someone else may have read or replaced is not trusted with a password.
 std::optional<Key> KeyStore::keyFileKey() const
 {
-    if (!isPrivateToUser(QFileInfo(m_keyFilePath)))
-        return std::nullopt;
-    const std::optional<QByteArray> bytes = PrivateFile::read(m_keyFilePath, qint64(Key().size()));
+    const std::optional<QByteArray> bytes =
+        PrivateFile::read(m_keyFilePath, qint64(Key().size()), PrivateFile::Sharing::Refused);
     return bytes ? keyFromBytes(*bytes) : std::nullopt;
 }
 
@@ -91,7 +89,7 @@ std::optional<Key> KeyStore::keyFileKey() const
 KeyStore::Obtained KeyStore::createKey() const
 {
     const Key key = PasswordProtector::newKey();
-    if (useSecretStore() && DesktopSecretStore::store(bytesOf(key).toBase64()))
+    if (m_secretStore && m_secretStore->store(bytesOf(key).toBase64()))
         return {key, {}};
     const QString error = PrivateFile::write(m_keyFilePath, bytesOf(key));
     if (!error.isEmpty())

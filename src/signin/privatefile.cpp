@@ -1,11 +1,16 @@
 #include "privatefile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryFile>
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -49,21 +54,71 @@ QString writeWhole(QTemporaryFile& file, const QByteArray& bytes)
     return ::fsync(file.handle()) == 0 ? QString() : lastSystemError();
 }
 
+bool isReadable(const struct stat& status, qint64 maxBytes, PrivateFile::Sharing sharing)
+{
+    const bool shared = status.st_mode & (S_IRWXG | S_IRWXO);
+    return S_ISREG(status.st_mode) && status.st_uid == ::geteuid() && status.st_size <= maxBytes &&
+           !(shared && sharing == PrivateFile::Sharing::Refused);
+}
+
+std::optional<QByteArray> readAtMost(int descriptor, qint64 maxBytes)
+{
+    // The file may have grown since it was measured: one byte more tells.
+    QByteArray bytes(maxBytes + 1, Qt::Uninitialized);
+    qsizetype total = 0;
+    while (total < bytes.size()) {
+        const ssize_t count =
+            ::read(descriptor, bytes.data() + total, size_t(bytes.size() - total));
+        if (count < 0 && errno != EINTR)
+            return std::nullopt;
+        if (count == 0)
+            break;
+        total += std::max<ssize_t>(count, 0);
+    }
+    if (total > maxBytes)
+        return std::nullopt;
+    bytes.truncate(total);
+    return bytes;
+}
+
+bool isOwnRegularFile(const QString& path)
+{
+    struct stat status = {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode) &&
+           status.st_uid == ::geteuid();
+}
+
+// A write cut short (a crash, a power cut) leaves its temporary file behind, holding what it was
+// writing. Only the user's regular files named as the temporary files of this very file go.
+void removeLeftoversOf(const QFileInfo& target)
+{
+    const QRegularExpression leftoverName(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(target.fileName()) + QStringLiteral("\\.[A-Za-z0-9]{6}")));
+    const QDir folder = target.absoluteDir();
+    const QStringList names =
+        folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& name : names) {
+        const QString path = folder.filePath(name);
+        if (leftoverName.match(name).hasMatch() && isOwnRegularFile(path))
+            QFile::remove(path);
+    }
+}
+
 } // namespace
 
-std::optional<QByteArray> PrivateFile::read(const QString& path, qint64 maxBytes)
+// The opened file is checked, not its name, so nothing can be swapped in between. A pipe in the
+// file's place is opened without waiting for a writer, then refused.
+std::optional<QByteArray> PrivateFile::read(const QString& path, qint64 maxBytes, Sharing sharing)
 {
-    const QFileInfo info(path);
-    if (!info.isFile() || info.size() > maxBytes)
+    const int descriptor =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
         return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const auto closeFile = qScopeGuard([descriptor] { ::close(descriptor); });
+    struct stat status = {};
+    if (::fstat(descriptor, &status) != 0 || !isReadable(status, maxBytes, sharing))
         return std::nullopt;
-    // The file may have grown since it was measured.
-    QByteArray bytes = file.read(maxBytes + 1);
-    if (file.error() != QFileDevice::NoError || bytes.size() > maxBytes)
-        return std::nullopt;
-    return bytes;
+    return readAtMost(descriptor, maxBytes);
 }
 
 // QTemporaryFile creates its file 0600. Unlike QSaveFile, which writes through a symbolic link to
@@ -74,6 +129,7 @@ QString PrivateFile::write(const QString& path, const QByteArray& bytes)
     const QFileInfo target(path);
     if (const QString error = makePrivateFolder(target.filesystemAbsolutePath()); !error.isEmpty())
         return error;
+    removeLeftoversOf(target);
     QTemporaryFile file(target.absoluteFilePath() + QStringLiteral(".XXXXXX"));
     if (const QString error = writeWhole(file, bytes); !error.isEmpty())
         return error;

@@ -1,7 +1,8 @@
 #include "signin.h"
 
-#include "browser/delay.h"
 #include "browser/browserpage.h"
+#include "browser/delay.h"
+#include "credentialsworker.h"
 #include "portal/greetingprobe.h"
 
 #include <QDir>
@@ -13,19 +14,20 @@ namespace
 {
 // How long a sign-in waits for the login page to load before its passes begin all the same.
 constexpr std::chrono::milliseconds loginPageBound = 30s;
+constexpr std::chrono::milliseconds rememberingBound = 25s;
 } // namespace
 
 SignIn::SignIn(BrowserPage* studyPage, QUrl loginUrl, EntriesSource entries,
                CredentialsFile credentialsFile, QObject* parent)
     : QObject(parent), m_studyPage(studyPage), m_loginUrl(std::move(loginUrl)),
-      m_entries(std::move(entries)),
-      m_credentialsFile(std::move(credentialsFile)), m_greeting(new GreetingProbe(studyPage, this))
+      m_entries(std::move(entries)), m_credentialsFile(std::move(credentialsFile)),
+      m_greeting(new GreetingProbe(studyPage, this))
 {
 }
 
-Credentials SignIn::rememberedCredentials() const
+QCoro::Task<Credentials> SignIn::rememberedCredentials() const
 {
-    return m_credentialsFile.read();
+    return CredentialsWorker::read(m_credentialsFile);
 }
 
 QCoro::Task<> SignIn::start()
@@ -41,19 +43,44 @@ QCoro::Task<> SignIn::start()
         emit refused(QStringLiteral("密码不能为空！"));
         co_return;
     }
-    rememberCredentials(entries);
+    co_await rememberCredentials(entries);
     if (!isCurrent(run))
         co_return;
     setRunning(true);
-    co_await openLoginPage();
+    co_await openLoginPage(LoginPageOpening::UnlessShown);
     if (!isCurrent(run))
         co_return;
-    co_await fillUntilGreeted(run);
+    co_await fillUntilGreeted(run, m_entries, noSubmitLimit);
     if (!isCurrent(run))
         co_return;
     co_await delay(1s, this);
     if (isCurrent(run))
         setRunning(false);
+}
+
+QCoro::Task<bool> SignIn::signInAgain(int maxSubmits)
+{
+    const int run = ++m_run;
+    setRunning(true);
+    LoginForm::Entries entries;
+    if (m_lastEntries)
+        entries = *m_lastEntries;
+    else
+        entries = co_await rememberedEntries();
+    co_await openLoginPage(LoginPageOpening::Always);
+    if (!isCurrent(run))
+        co_return false;
+    const bool greeted = co_await fillUntilGreeted(
+        run, [entries] { return entries; }, maxSubmits);
+    if (isCurrent(run))
+        setRunning(false);
+    co_return greeted;
+}
+
+QCoro::Task<LoginForm::Entries> SignIn::rememberedEntries() const
+{
+    const Credentials remembered = co_await rememberedCredentials();
+    co_return LoginForm::Entries{remembered.userName, remembered.password, {}};
 }
 
 void SignIn::stop()
@@ -62,23 +89,27 @@ void SignIn::stop()
     setRunning(false);
 }
 
-void SignIn::rememberCredentials(const LoginForm::Entries& entries)
+// The secret store that keeps the password's key may wait for the user to unlock it; the sign-in
+// waits so long for its write and then goes on with the entries as typed.
+QCoro::Task<> SignIn::rememberCredentials(LoginForm::Entries entries)
 {
-    const WriteResult written = m_credentialsFile.write(entries.userName, entries.password);
-    if (!written.ok) {
+    const std::optional<WriteResult> written = co_await CredentialsWorker::write(
+        m_credentialsFile, entries.userName, entries.password, rememberingBound);
+    if (written && !written->ok) {
         emit savingFailed(
             QStringLiteral("无法保存登录信息到文件 %1：%2")
-                .arg(QDir::toNativeSeparators(m_credentialsFile.path()), written.error));
+                .arg(QDir::toNativeSeparators(m_credentialsFile.path()), written->error));
     }
 }
 
 // The study view may show anything a page opened there; the entries are meant for the login
 // page alone. A login page still loading is waited for, however it came.
-QCoro::Task<> SignIn::openLoginPage()
+QCoro::Task<> SignIn::openLoginPage(LoginPageOpening opening)
 {
     if (!m_loginUrl.isValid())
         co_return;
-    if (!LoginForm::isSameOrigin(m_studyPage->url(), m_loginUrl))
+    if (opening == LoginPageOpening::Always ||
+        !LoginForm::isSameOrigin(m_studyPage->url(), m_loginUrl))
         m_studyPage->load(m_loginUrl);
     else if (m_studyPage->isLoaded())
         co_return;
@@ -87,16 +118,18 @@ QCoro::Task<> SignIn::openLoginPage()
 
 // Every pass walks the document the study view shows at that moment; a pass that fails ends the
 // filling, one that meets another origin writes nothing and waits on.
-QCoro::Task<> SignIn::fillUntilGreeted(int run)
+QCoro::Task<bool> SignIn::fillUntilGreeted(int run, EntriesSource entriesSource, int maxSubmits)
 {
     int attempt = 0;
     bool toldElsewhere = false;
     for (;;) {
+        const LoginForm::Entries entries = entriesSource();
         const LoginForm::Outcome outcome =
-            co_await LoginForm::fill(m_studyPage, m_entries(), m_loginUrl);
+            co_await LoginForm::fill(m_studyPage, entries, m_loginUrl);
         if (!isCurrent(run) || outcome == LoginForm::Outcome::Failed)
-            co_return;
+            co_return false;
         if (outcome == LoginForm::Outcome::Walked) {
+            m_lastEntries = entries;
             emit attempted(++attempt);
         } else if (attempt == 0 && !toldElsewhere) {
             toldElsewhere = true;
@@ -104,10 +137,12 @@ QCoro::Task<> SignIn::fillUntilGreeted(int run)
         }
         co_await delay(2s, this);
         if (!isCurrent(run))
-            co_return;
+            co_return false;
         const bool greeted = co_await m_greeting->isShown();
         if (greeted || !isCurrent(run))
-            co_return;
+            co_return greeted;
+        if (maxSubmits != noSubmitLimit && attempt >= maxSubmits)
+            co_return false;
     }
 }
 

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QUrl>
 #include <functional>
+#include <optional>
 #include <qcoro/qcorotask.h>
 
 class GreetingProbe;
@@ -29,10 +30,15 @@ public:
 
     void setLoginUrl(const QUrl& loginUrl) { m_loginUrl = loginUrl; }
 
-    // What the remembered-credentials file holds.
-    Credentials rememberedCredentials() const;
+    // What the remembered-credentials file holds, read away from the window's thread.
+    QCoro::Task<Credentials> rememberedCredentials() const;
 
     QCoro::Task<> start();
+    // Signs in again after the portal signed the user out, with the entries of this run's last
+    // sign-in, else the remembered ones: opens the login page at the top of the study view and
+    // submits it at most `maxSubmits` times (portals lock accounts). Answers whether the portal
+    // greeted the user.
+    QCoro::Task<bool> signInAgain(int maxSubmits);
     void stop();
     bool isRunning() const { return m_running; }
 
@@ -48,9 +54,12 @@ signals:
     void loginPageElsewhere(const QString& origin);
 
 private:
-    void rememberCredentials(const LoginForm::Entries& entries);
-    QCoro::Task<> openLoginPage();
-    QCoro::Task<> fillUntilGreeted(int run);
+    QCoro::Task<> rememberCredentials(LoginForm::Entries entries);
+    enum class LoginPageOpening { UnlessShown, Always };
+    QCoro::Task<> openLoginPage(LoginPageOpening opening);
+    static constexpr int noSubmitLimit = 0;
+    QCoro::Task<bool> fillUntilGreeted(int run, EntriesSource entriesSource, int maxSubmits);
+    QCoro::Task<LoginForm::Entries> rememberedEntries() const;
     bool isCurrent(int run) const { return run == m_run; }
     void setRunning(bool running);
 
@@ -59,6 +68,7 @@ private:
     EntriesSource m_entries;
     CredentialsFile m_credentialsFile;
     GreetingProbe* m_greeting;
+    std::optional<LoginForm::Entries> m_lastEntries;
     int m_run = 0;
     bool m_running = false;
 };

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "credentialsfile.h"
+
+#include <QString>
+#include <chrono>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+// Reads and writes the remembered-credentials file away from the window's thread: the password
+// key's secret store may take as long to answer as it takes the user to unlock it. The jobs run
+// one at a time in the order they were asked for, so two writes never race over the key or the
+// file. Each works on its own copy of the file object.
+namespace CredentialsWorker
+{
+
+QCoro::Task<Credentials> read(CredentialsFile file);
+
+// nullopt when the write has not finished within `bound`: it then goes on to its end unawaited,
+// and whoever waited is free to go on.
+QCoro::Task<std::optional<WriteResult>> write(CredentialsFile file, QString userName,
+                                              QString password, std::chrono::milliseconds bound);
+
+} // namespace CredentialsWorker
