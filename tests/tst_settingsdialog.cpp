@@ -242,18 +242,25 @@ private slots:
     }
 
     // Without both addresses, or with a wrong value in the file, the settings open over the
-    // window; a wrong value is told first and its field is the one to fix.
+    // window; a wrong value is told first and its field is the one to fix. A named account's
+    // window says whose it is.
     void firstStartOpensTheSettings_data()
     {
+        QTest::addColumn<QString>("account");
         QTest::addColumn<QByteArray>("file"); // null: none
         QTest::addColumn<int>("messages");
         QTest::addColumn<QByteArray>("focus");
         QTest::addColumn<QString>("shown");
 
-        QTest::newRow("no file") << QByteArray() << 0 << QByteArray("portalHomeUrl") << QString();
-        QTest::newRow("no login address") << QByteArray("portalHomeUrl=http://127.0.0.1:9/\n") << 0
-                                          << QByteArray("portalLoginUrl") << QString();
-        QTest::newRow("wrong minutes") << QByteArray("portalHomeUrl=http://127.0.0.1:9/\n"
+        QTest::newRow("no file") << QString() << QByteArray() << 0 << QByteArray("portalHomeUrl")
+                                 << QString();
+        QTest::newRow("no file, named account")
+            << "work" << QByteArray() << 0 << QByteArray("portalHomeUrl") << QString();
+        QTest::newRow("no login address")
+            << QString() << QByteArray("portalHomeUrl=http://127.0.0.1:9/\n") << 0
+            << QByteArray("portalLoginUrl") << QString();
+        QTest::newRow("wrong minutes") << "work"
+                                       << QByteArray("portalHomeUrl=http://127.0.0.1:9/\n"
                                                      "portalLoginUrl=http://127.0.0.2:9/\n"
                                                      "stuckNoticeMinutes=1,5\n")
                                        << 1 << QByteArray("stuckNoticeMinutes") << "1,5";
@@ -261,19 +268,23 @@ private slots:
 
     void firstStartOpensTheSettings()
     {
+        QFETCH(QString, account);
         QFETCH(QByteArray, file);
         QFETCH(int, messages);
         QFETCH(QByteArray, focus);
         QFETCH(QString, shown);
 
-        const QString path = AccountFolders().settingsFilePath();
+        const AccountFolders folders = *AccountFolders::of(account);
+        const QString path = folders.settingsFilePath();
         QFile::remove(path);
         if (!file.isNull())
             QVERIFY(writeFile(path, file));
         MessageBoxAnswerer answerer;
         QWebEngineProfile profile;
-        MainWindow window(&profile, PortalSettings::load(path));
+        MainWindow window(&profile, PortalSettings::load(path), folders);
         window.show();
+        const QString caption = QStringLiteral("ombrix自动学习型浏览器v1.6");
+        QCOMPARE(window.windowTitle(), account.isEmpty() ? caption : caption + " - " + account);
 
         SettingsDialog* dialog = openDialog(window);
         QVERIFY(dialog);
