@@ -1,15 +1,59 @@
+#include "app/accountfolders.h"
 #include "app/applicationidentity.h"
 #include "app/commandline.h"
 #include "app/mainwindow.h"
-#include "app/messagebox.h"
+#include "app/singleinstance.h"
+#include "app/startupmarks.h"
 #include "browser/browserprofile.h"
 #include "browser/enginesetup.h"
+#include "signin/desktopsecretstore.h"
 
 #include <QApplication>
-#include <QTimer>
 #include <QWebEngineProfile>
 #include <cstdio>
 #include <memory>
+
+namespace
+{
+
+constexpr int accountUnreachableStatus = 1;
+
+void printError(const QString& problem)
+{
+    std::fputs(QStringLiteral("%1: %2\n")
+                   .arg(ApplicationIdentity::name(), problem)
+                   .toLocal8Bit()
+                   .constData(),
+               stderr);
+}
+
+int runWindow(const CommandLine& commandLine, const AccountFolders& folders,
+              SingleInstance& instance)
+{
+    const PortalSettings settings = PortalSettings::load(folders.settingsFilePath());
+    // Declared before the window so that it is destroyed after the window's pages.
+    std::unique_ptr<QWebEngineProfile> profile(
+        BrowserProfile::create(folders.browserProfileName(), folders.browserStoragePath(),
+                               folders.browserCachePath(), nullptr));
+    const CredentialsFile credentials(
+        folders.credentialsFilePath(),
+        KeyStore(std::make_shared<DesktopSecretStore>(), folders.keyFilePath()));
+    MainWindow window(profile.get(), settings, folders, credentials);
+    QObject::connect(&instance, &SingleInstance::requested, &window,
+                     [&window](SingleInstance::Request request) {
+                         window.bringToFront();
+                         if (request == SingleInstance::Request::OpenSettings)
+                             window.openSettings();
+                     });
+    window.show();
+    if (commandLine.opensSettings())
+        window.openSettings();
+    if (StartupMarks::requested())
+        StartupMarks::watch(window);
+    return QApplication::exec();
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -20,22 +64,27 @@ int main(int argc, char* argv[])
                    commandLine.exitStatus() == 0 ? stdout : stderr);
         return commandLine.exitStatus();
     }
+    const AccountFolders folders = AccountFolders::of(commandLine.profileName()).value();
 
     EngineSetup::beforeApplication();
     QApplication app(argc, argv);
     ApplicationIdentity::apply(app);
 
-    const PortalSettings settings = PortalSettings::load();
-    // Declared before the window so that it is destroyed after the window's pages.
-    std::unique_ptr<QWebEngineProfile> profile(BrowserProfile::create(nullptr));
-    MainWindow window(profile.get(), settings);
-    window.show();
-    if (!settings.problems().isEmpty()) {
-        QTimer::singleShot(0, &window, [&] {
-            MessageBox::show(&window, settings.problems().join(QLatin1Char('\n')) +
-                                          QStringLiteral("\n\n设置文件：") +
-                                          PortalSettings::filePath());
-        });
+    // An account that runs already gets the request, and this start ends before any window or
+    // engine is made.
+    SingleInstance instance(folders.lockFilePath(), folders.socketPath());
+    switch (instance.claim(commandLine.opensSettings() ? SingleInstance::Request::OpenSettings
+                                                       : SingleInstance::Request::Raise)) {
+    case SingleInstance::Claim::HandedOver:
+        return 0;
+    case SingleInstance::Claim::Failed:
+        printError(instance.errorString());
+        return accountUnreachableStatus;
+    case SingleInstance::Claim::Taken:
+        break;
     }
-    return app.exec();
+    if (!instance.errorString().isEmpty())
+        printError(instance.errorString() + QStringLiteral("; a second start of this profile "
+                                                           "will not find this window."));
+    return runWindow(commandLine, folders, instance);
 }

@@ -1,5 +1,5 @@
+#include "app/accountfolders.h"
 #include "app/mainwindow.h"
-#include "browser/browserprofile.h"
 #include "browser/browserview.h"
 #include "browser/browsingdatacleaner.h"
 #include "browser/delay.h"
@@ -112,7 +112,7 @@ private slots:
     // Site storage the engine holds open is deleted before the profile opens again.
     void siteStorageGoesAtTheNextStart()
     {
-        const QString storage = BrowserProfile::storagePath();
+        const QString storage = AccountFolders().browserStoragePath();
         BrowsingDataCleaner::deletePendingStorage(storage); // whatever earlier cases left
         QDir(storage).mkpath("Local Storage/leveldb");
         QDir(storage).mkpath("IndexedDB");

@@ -17,21 +17,21 @@ private slots:
         QTest::addColumn<QUrl>("login");
         QTest::addColumn<int>("problems");
 
-        const QUrl demoHome("http://127.0.0.1:8917/");
-        const QUrl demoLogin("http://127.0.0.2:8917/gxlogin.html");
-        QTest::newRow("no file") << QByteArray() << demoHome << demoLogin << 0;
+        // There are no built-in addresses: what the file lacks stays empty.
+        QTest::newRow("no file") << QByteArray() << QUrl() << QUrl() << 0;
         QTest::newRow("both set") << QByteArray("portalHomeUrl=https://a.example/\n"
                                                 "portalLoginUrl=https://b.example/gxlogin.html\n")
                                   << QUrl("https://a.example/")
                                   << QUrl("https://b.example/gxlogin.html") << 0;
-        QTest::newRow("one set") << QByteArray("portalLoginUrl=http://b.example/x\n") << demoHome
+        QTest::newRow("one set") << QByteArray("portalLoginUrl=http://b.example/x\n") << QUrl()
                                  << QUrl("http://b.example/x") << 0;
         QTest::newRow("comma in an address")
             << QByteArray("portalHomeUrl=http://a.example/?a=1,2\n")
-            << QUrl("http://a.example/?a=1,2") << demoLogin << 0;
+            << QUrl("http://a.example/?a=1,2") << QUrl() << 0;
         // A wrong value is never navigated to, and is reported; the other still holds.
         QTest::newRow("not a web address")
-            << QByteArray("portalHomeUrl=file:///etc/passwd\n") << QUrl() << demoLogin << 1;
+            << QByteArray("portalHomeUrl=file:///etc/passwd\nportalLoginUrl=https://b.example/\n")
+            << QUrl() << QUrl("https://b.example/") << 1;
         QTest::newRow("no host") << QByteArray("portalHomeUrl=http://\nportalLoginUrl=portal\n")
                                  << QUrl() << QUrl() << 2;
     }

@@ -148,14 +148,14 @@ private slots:
         QTemporaryDir folder;
         QFile file(folder.filePath("ombrix.conf"));
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(line.toUtf8() + "\n");
+        file.write("portalHomeUrl=https://a.example/\n" + line.toUtf8() + "\n");
         file.close();
         const PortalSettings settings = PortalSettings::load(file.fileName());
         QCOMPARE(settings.stuckNoticeMinutes(), minutes);
         QCOMPARE(settings.problems().size(), reported ? 1 : 0);
         if (reported)
             QVERIFY(settings.problems().first().contains("stuckNoticeMinutes"));
-        QVERIFY(settings.portalHomeUrl().isValid());
+        QCOMPARE(settings.portalHomeUrl(), QUrl("https://a.example/"));
     }
 
     // The notice reaches a notification service on the bus; a second one replaces the first.
@@ -211,6 +211,22 @@ private slots:
         study.resume();
         QTRY_COMPARE_WITH_TIMEOUT(notices, 1, waitTimeoutMs);
         QVERIFY(watch.hasNoticed());
+    }
+
+    // A new quiet time counts from the next quiet period on; the one under way keeps its own.
+    void newQuietTimeFromTheNextPeriod()
+    {
+        ContinuousStudy study(nullptr, nullptr, 3600 * 1000);
+        int notices = 0;
+        StuckWatch watch(&study, 60, [&] { ++notices; });
+        watch.setQuietMinutes(0.005); // before the start: the first period takes it
+        study.start();
+        watch.setQuietMinutes(60);
+        QTRY_COMPARE_WITH_TIMEOUT(notices, 1, waitTimeoutMs);
+        QVERIFY(watch.notice().contains("0.005 分钟"));
+        emit study.chapterAdvanced();
+        QVERIFY(!watch.hasNoticed());
+        QVERIFY(watch.notice().contains(" 60 分钟"));
     }
 
     // Real clicks on the stand-in portal: one notice per quiet time after the last click.

@@ -8,6 +8,7 @@
 #include "objectnames.h"
 #include "portal/lessonactions.h"
 #include "portal/lessonprobe.h"
+#include "settingsdialog.h"
 #include "sidepanel.h"
 #include "signin/signin.h"
 #include "songtifont.h"
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <utility>
 
 namespace
 {
@@ -45,11 +47,14 @@ template <typename Object> Object* named(Object* object, const char* objectName)
 
 } // namespace
 
-MainWindow::MainWindow(QWebEngineProfile* profile, const PortalSettings& settings, QWidget* parent)
-    : QMainWindow(parent), m_settings(settings)
+MainWindow::MainWindow(QWebEngineProfile* profile, const PortalSettings& settings,
+                       const AccountFolders& folders, CredentialsFile credentialsFile,
+                       QWidget* parent)
+    : QMainWindow(parent), m_settings(settings), m_folders(folders)
 {
     setObjectName(QLatin1String(ObjectNames::mainWindow));
-    setWindowTitle(caption);
+    setWindowTitle(folders.isDefault() ? caption
+                                       : caption + QStringLiteral(" - ") + folders.profileName());
     setFont(songTiFont(9));
     setCentralWidget(new QWidget(this));
     createMenu();
@@ -60,7 +65,7 @@ MainWindow::MainWindow(QWebEngineProfile* profile, const PortalSettings& setting
     createStudy();
     m_cleaner = new BrowsingDataCleaner(profile, {m_homeView, m_studyView, m_popupView}, this);
     connect(m_clearBrowsingData, &QAction::triggered, this, &MainWindow::clearBrowsingData);
-    createSignIn();
+    createSignIn(std::move(credentialsFile));
     createStatusBar();
     createUnattendedStudy();
     fitToScreen();
@@ -84,6 +89,8 @@ void MainWindow::createMenu()
     m_pauseStudy->setEnabled(false);
     m_muteViews = named(menuBar()->addAction(muteCaption), ObjectNames::muteViews);
     connect(m_muteViews, &QAction::triggered, this, &MainWindow::toggleMute);
+    m_openSettings = named(menuBar()->addAction(QStringLiteral("设置")), ObjectNames::openSettings);
+    connect(m_openSettings, &QAction::triggered, this, &MainWindow::openSettings);
 }
 
 void MainWindow::createViews(QWebEngineProfile* profile)
@@ -124,11 +131,11 @@ void MainWindow::createStudy()
 
 // A sign-in that is never greeted (a wrong password) would go on forever: while one runs, the
 // menu bar offers to stop it, and so does Esc.
-void MainWindow::createSignIn()
+void MainWindow::createSignIn(CredentialsFile credentialsFile)
 {
     m_signIn = new SignIn(
         m_studyView->browserPage(), m_settings.portalLoginUrl(),
-        [this] { return m_sidePanel->entries(); }, CredentialsFile(), this);
+        [this] { return m_sidePanel->entries(); }, std::move(credentialsFile), this);
     connect(m_sidePanel->signInButton(), &QPushButton::clicked, this, &MainWindow::startSignIn);
     connect(m_signIn, &SignIn::refused, this,
             [this](const QString& reason) { MessageBox::show(this, reason); });
@@ -242,6 +249,8 @@ void MainWindow::start()
     QCoro::connect(m_signIn->rememberedCredentials(), this, [this](const Credentials& remembered) {
         m_sidePanel->showRemembered(remembered.userName, remembered.password);
     });
+    // Once the window is up, so that the settings dialog opens over it.
+    QMetaObject::invokeMethod(this, &MainWindow::reviewSettings, Qt::QueuedConnection);
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event)
@@ -312,4 +321,50 @@ void MainWindow::announce(const QString& summary, const QString& notice)
 std::array<BrowserView*, 3> MainWindow::views() const
 {
     return {m_homeView, m_studyView, m_popupView};
+}
+
+void MainWindow::openSettings()
+{
+    if (!m_settingsDialog) {
+        m_settingsDialog = new SettingsDialog(m_settings, m_folders.settingsFilePath(), this);
+        m_settingsDialog->setAttribute(Qt::WA_DeleteOnClose);
+        connect(m_settingsDialog, &SettingsDialog::saved, this, &MainWindow::applySettings);
+        m_settingsDialog->open();
+    }
+    m_settingsDialog->raise();
+    m_settingsDialog->activateWindow();
+}
+
+void MainWindow::bringToFront()
+{
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+}
+
+// A wrong value in the settings file is told first; without a portal to open, or with a value to
+// fix, the settings come next.
+void MainWindow::reviewSettings()
+{
+    const QStringList problems = m_settings.problems();
+    if (!problems.isEmpty()) {
+        MessageBox::show(this, problems.join(QLatin1Char('\n')) + QStringLiteral("\n\n设置文件：") +
+                                   m_folders.settingsFilePath());
+    }
+    if (!problems.isEmpty() || !m_settings.hasPortal())
+        openSettings();
+}
+
+// A lesson under way stays in the study view: a new login address waits for the next sign-in.
+void MainWindow::applySettings(const PortalSettings& settings)
+{
+    const PortalSettings previous = std::exchange(m_settings, settings);
+    m_signIn->setLoginUrl(settings.portalLoginUrl());
+    m_stuckWatch->setQuietMinutes(settings.stuckNoticeMinutes());
+    if (settings.portalHomeUrl() != previous.portalHomeUrl())
+        m_homeView->load(settings.portalHomeUrl());
+    const bool studying = m_study->state() != ContinuousStudy::State::NotStarted;
+    if (settings.portalLoginUrl() != previous.portalLoginUrl() && !studying)
+        m_studyView->load(settings.portalLoginUrl());
 }

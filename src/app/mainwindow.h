@@ -1,9 +1,12 @@
 #pragma once
 
+#include "accountfolders.h"
 #include "layoutrule.h"
 #include "portalsettings.h"
+#include "signin/credentialsfile.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <array>
 
 class BrowserView;
@@ -17,6 +20,7 @@ class SignIn;
 class SignOutWatch;
 class StatusReport;
 class StuckWatch;
+class SettingsDialog;
 class QAction;
 class QWebEngineProfile;
 
@@ -28,9 +32,16 @@ class MainWindow : public QMainWindow
     Q_OBJECT
 
 public:
+    // The account's folders give the settings file and the window's caption.
     MainWindow(QWebEngineProfile* profile, const PortalSettings& settings,
-               QWidget* parent = nullptr);
+               const AccountFolders& folders = AccountFolders(),
+               CredentialsFile credentialsFile = CredentialsFile(), QWidget* parent = nullptr);
     ~MainWindow() override;
+
+    // Opens the settings dialog, or brings it forward when it is open already.
+    void openSettings();
+    // Shows the window over the others, restored if it was minimised.
+    void bringToFront();
 
     BrowserView* homeView() const { return m_homeView; }
     BrowserView* studyView() const { return m_studyView; }
@@ -51,12 +62,14 @@ private:
     void createViews(QWebEngineProfile* profile);
     void createViewRouter();
     void createStudy();
-    void createSignIn();
+    void createSignIn(CredentialsFile credentialsFile);
     void createStatusBar();
     void reportPageTrouble(BrowserView* view);
     void createUnattendedStudy();
     void fitToScreen();
     void start();
+    void reviewSettings();
+    void applySettings(const PortalSettings& settings);
 
     void applyLayoutRule(LayoutRule::Mode mode);
     void startSignIn();
@@ -67,12 +80,15 @@ private:
     std::array<BrowserView*, 3> views() const;
 
     PortalSettings m_settings;
+    AccountFolders m_folders;
     FormLayout m_layout = FormLayout::designed();
 
     QAction* m_clearBrowsingData = nullptr;
     QAction* m_pauseStudy = nullptr;
     QAction* m_muteViews = nullptr;
     QAction* m_stopSignIn = nullptr;
+    QAction* m_openSettings = nullptr;
+    QPointer<SettingsDialog> m_settingsDialog;
     BrowserView* m_homeView = nullptr;
     BrowserView* m_studyView = nullptr;
     BrowserView* m_popupView = nullptr;

@@ -29,8 +29,17 @@ inline constexpr char clearBrowsingData[] = "clearhc";
 inline constexpr char pauseStudy[] = "pauseStudy";
 inline constexpr char muteViews[] = "muteViews";
 inline constexpr char stopSignIn[] = "stopSignIn";
+inline constexpr char openSettings[] = "settings";
 inline constexpr char statusBar[] = "statusBar";
 inline constexpr char statusText[] = "statusText";
+
+inline constexpr char settingsDialog[] = "settingsDialog";
+inline constexpr char homeUrlEdit[] = "portalHomeUrl";
+inline constexpr char homeUrlProblem[] = "portalHomeUrlProblem";
+inline constexpr char loginUrlEdit[] = "portalLoginUrl";
+inline constexpr char loginUrlProblem[] = "portalLoginUrlProblem";
+inline constexpr char stuckNoticeMinutesEdit[] = "stuckNoticeMinutes";
+inline constexpr char stuckNoticeMinutesProblem[] = "stuckNoticeMinutesProblem";
 
 inline constexpr char nextChapterTimer[] = "Timer3";
 inline constexpr char promptTimer[] = "Timer4";

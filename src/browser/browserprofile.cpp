@@ -3,7 +3,6 @@
 #include "browsingdatacleaner.h"
 
 #include <QDir>
-#include <QStandardPaths>
 #include <QWebEngineProfile>
 
 namespace
@@ -19,25 +18,14 @@ QString privateFolder(const QString& path)
 
 } // namespace
 
-QWebEngineProfile* BrowserProfile::create(QObject* parent)
+QWebEngineProfile* BrowserProfile::create(const QString& storageName, const QString& storagePath,
+                                          const QString& cachePath, QObject* parent)
 {
-    BrowsingDataCleaner::deletePendingStorage(storagePath());
-    auto* profile = new QWebEngineProfile(QStringLiteral("ombrix"), parent);
-    profile->setPersistentStoragePath(privateFolder(storagePath()));
-    profile->setCachePath(privateFolder(cachePath()));
+    BrowsingDataCleaner::deletePendingStorage(storagePath);
+    auto* profile = new QWebEngineProfile(storageName, parent);
+    profile->setPersistentStoragePath(privateFolder(storagePath));
+    profile->setCachePath(privateFolder(cachePath));
     profile->setHttpCacheType(QWebEngineProfile::DiskHttpCache);
     profile->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
     return profile;
-}
-
-QString BrowserProfile::storagePath()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
-           QStringLiteral("/browser");
-}
-
-QString BrowserProfile::cachePath()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) +
-           QStringLiteral("/browser");
 }

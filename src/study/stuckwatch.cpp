@@ -6,15 +6,21 @@
 
 StuckWatch::StuckWatch(ContinuousStudy* study, double quietMinutes, std::function<void()> notify,
                        QObject* parent)
-    : QObject(parent), m_study(study), m_quietMinutes(quietMinutes),
-      m_quietTime(std::max<qint64>(1, qRound64(quietMinutes * 60000))), m_remaining(m_quietTime),
-      m_notify(std::move(notify))
+    : QObject(parent), m_study(study), m_nextQuietMinutes(quietMinutes), m_notify(std::move(notify))
 {
+    beginQuietPeriod();
     m_quiet.setSingleShot(true);
     connect(&m_quiet, &QTimer::timeout, this, &StuckWatch::onQuiet);
     connect(study, &ContinuousStudy::stateChanged, this, &StuckWatch::onStateChanged);
     connect(study, &ContinuousStudy::chapterAdvanced, this, &StuckWatch::onClick);
     connect(study, &ContinuousStudy::promptAnswered, this, &StuckWatch::onClick);
+}
+
+void StuckWatch::setQuietMinutes(double quietMinutes)
+{
+    m_nextQuietMinutes = quietMinutes;
+    if (m_study->state() == ContinuousStudy::State::NotStarted)
+        beginQuietPeriod();
 }
 
 QString StuckWatch::notice() const
@@ -35,7 +41,7 @@ void StuckWatch::onStateChanged()
 void StuckWatch::onClick()
 {
     m_noticed = false;
-    m_remaining = m_quietTime;
+    beginQuietPeriod();
     m_quiet.stop();
     runWhileStudying();
 }
@@ -50,4 +56,10 @@ void StuckWatch::runWhileStudying()
 {
     if (m_study->state() == ContinuousStudy::State::Running && !m_noticed && !m_quiet.isActive())
         m_quiet.start(m_remaining);
+}
+
+void StuckWatch::beginQuietPeriod()
+{
+    m_quietMinutes = m_nextQuietMinutes;
+    m_remaining = std::chrono::milliseconds(std::max<qint64>(1, qRound64(m_quietMinutes * 60000)));
 }

@@ -18,6 +18,9 @@ public:
     StuckWatch(ContinuousStudy* study, double quietMinutes, std::function<void()> notify,
                QObject* parent = nullptr);
 
+    // Takes effect from the next quiet period on; the one under way keeps its time.
+    void setQuietMinutes(double quietMinutes);
+
     bool hasNoticed() const { return m_noticed; }
     // What the user is told, naming the quiet time.
     QString notice() const;
@@ -27,11 +30,12 @@ private:
     void onClick();
     void onQuiet();
     void runWhileStudying();
+    void beginQuietPeriod();
 
     ContinuousStudy* m_study;
-    double m_quietMinutes;
-    std::chrono::milliseconds m_quietTime;
-    std::chrono::milliseconds m_remaining;
+    double m_nextQuietMinutes;
+    double m_quietMinutes = 0; // of the period under way
+    std::chrono::milliseconds m_remaining{};
     std::function<void()> m_notify;
     QTimer m_quiet;
     bool m_noticed = false;

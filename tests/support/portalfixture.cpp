@@ -1,5 +1,6 @@
 #include "portalfixture.h"
 
+#include "app/accountfolders.h"
 #include "browser/browserprofile.h"
 #include "browser/browserview.h"
 
@@ -10,10 +11,22 @@
 #include <memory>
 #include <optional>
 
+namespace
+{
+
+// The default account's, as the program makes it.
+QWebEngineProfile* persistentProfile()
+{
+    const AccountFolders folders;
+    return BrowserProfile::create(folders.browserProfileName(), folders.browserStoragePath(),
+                                  folders.browserCachePath(), nullptr);
+}
+
+} // namespace
+
 PortalFixture::PortalFixture(demo::DemoPortal::Options options, Profile profile)
     : m_portal(std::move(options)),
-      m_profile(profile == Profile::Persistent ? BrowserProfile::create(nullptr)
-                                               : new QWebEngineProfile())
+      m_profile(profile == Profile::Persistent ? persistentProfile() : new QWebEngineProfile())
 {
     if (!m_portal.start())
         qFatal("the stand-in portal could not start");

@@ -1,0 +1,140 @@
+#include "inifile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <algorithm>
+#include <optional>
+
+namespace
+{
+
+QByteArray lineEnding(const QByteArray& content)
+{
+    return content.contains("\r\n") ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
+}
+
+// The key a line sets, or an empty one for a section, a comment or a blank line.
+QByteArray keyOf(const QByteArray& line)
+{
+    const QByteArray trimmed = line.trimmed();
+    const qsizetype equals = trimmed.indexOf('=');
+    if (equals <= 0 || trimmed.startsWith(';') || trimmed.startsWith('#'))
+        return {};
+    return trimmed.left(equals).trimmed();
+}
+
+bool isSection(const QByteArray& line)
+{
+    return line.trimmed().startsWith('[');
+}
+
+bool isTopLevelSection(const QByteArray& line)
+{
+    return line.trimmed() == "[General]";
+}
+
+// The file's lines, each with its own line ending.
+QList<QByteArray> linesOf(const QByteArray& content)
+{
+    QList<QByteArray> lines;
+    for (qsizetype start = 0; start < content.size();) {
+        const qsizetype newline = content.indexOf('\n', start);
+        const qsizetype end = newline < 0 ? content.size() : newline + 1;
+        lines << content.mid(start, end - start);
+        start = end;
+    }
+    return lines;
+}
+
+QByteArray ending(const QByteArray& line)
+{
+    if (line.endsWith("\r\n"))
+        return QByteArrayLiteral("\r\n");
+    return line.endsWith('\n') ? QByteArrayLiteral("\n") : QByteArray();
+}
+
+std::optional<QByteArray> readExisting(const QString& path, QString* error)
+{
+    QFile file(path);
+    if (!file.exists())
+        return QByteArray();
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = file.errorString();
+        return std::nullopt;
+    }
+    QByteArray content = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        *error = file.errorString();
+        return std::nullopt;
+    }
+    return content;
+}
+
+} // namespace
+
+namespace IniFile
+{
+
+QByteArray withTopLevelValues(const QByteArray& content, const QList<Value>& values)
+{
+    QList<QByteArray> lines = linesOf(content);
+    QList<Value> missing = values;
+    bool inTopLevel = true;
+    qsizetype topLevelEnd = -1;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (isSection(lines[i])) {
+            inTopLevel = isTopLevelSection(lines[i]);
+            if (!inTopLevel && topLevelEnd < 0)
+                topLevelEnd = i;
+            continue;
+        }
+        const QByteArray key = keyOf(lines[i]);
+        const auto value = std::find_if(values.cbegin(), values.cend(),
+                                        [&](const Value& v) { return v.key == key; });
+        if (!inTopLevel || key.isEmpty() || value == values.cend())
+            continue;
+        lines[i] = value->key + '=' + value->text + ending(lines[i]);
+        missing.removeIf([&](const Value& v) { return v.key == key; });
+    }
+    if (topLevelEnd < 0) {
+        topLevelEnd = lines.size();
+        if (!lines.isEmpty() && ending(lines.constLast()).isEmpty())
+            lines.last() += lineEnding(content);
+    }
+    for (const Value& value : std::as_const(missing))
+        lines.insert(topLevelEnd++, value.key + '=' + value.text + lineEnding(content));
+    return lines.join();
+}
+
+QString setTopLevelValues(const QString& path, const QList<Value>& values)
+{
+    QString error;
+    const std::optional<QByteArray> content = readExisting(path, &error);
+    if (!content)
+        return error;
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder))
+        return QStringLiteral("cannot make the folder %1").arg(folder);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    file.write(withTopLevelValues(*content, values));
+    if (!file.commit())
+        return file.errorString();
+    return {};
+}
+
+QByteArray quoted(const QString& value)
+{
+    const QByteArray utf8 = value.toUtf8();
+    if (!utf8.contains(',') && !utf8.contains(';') && !utf8.contains('"') && !utf8.contains('\\') &&
+        !utf8.contains('#'))
+        return utf8;
+    QByteArray escaped = utf8;
+    escaped.replace('\\', "\\\\").replace('"', "\\\"");
+    return '"' + escaped + '"';
+}
+
+} // namespace IniFile

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// Changes values in an INI file that QSettings reads, as a text editor would: every other line,
+// comment and key stays exactly as it was.
+namespace IniFile
+{
+
+struct Value {
+    QByteArray key;
+    QByteArray text; // as it stands after '=': see quoted()
+};
+
+// Sets each key of the top level (before any section, or in [General]) to its text: a line that
+// has the key gets the new text, and a key the file lacks is added at the end of the top level.
+QByteArray withTopLevelValues(const QByteArray& content, const QList<Value>& values);
+
+// Does the same to the file at path, replacing it whole through a temporary file renamed into
+// place; a missing file is made. The reason on failure, when the file is left as it was; else
+// empty.
+QString setTopLevelValues(const QString& path, const QList<Value>& values);
+
+// The text for a value that QSettings reads back as this one string, commas and semicolons
+// included.
+QByteArray quoted(const QString& value);
+
+} // namespace IniFile

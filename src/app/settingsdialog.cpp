@@ -1,0 +1,155 @@
+#include "settingsdialog.h"
+
+#include "messagebox.h"
+#include "objectnames.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <utility>
+
+namespace
+{
+
+QString addressProblem(const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return QStringLiteral("请填写网址。");
+    if (PortalSettings::addressFrom(text).isEmpty())
+        return QStringLiteral("应为以 http:// 或 https:// 开头、带主机名的网址。");
+    return {};
+}
+
+QString minutesProblem(const QString& text)
+{
+    if (PortalSettings::minutesFrom(text))
+        return {};
+    return QStringLiteral("应为大于 0、不超过 %1 的分钟数，小数用小数点（例如 2.5）。")
+        .arg(PortalSettings::maxStuckNoticeMinutes);
+}
+
+// What the file holds for a key: the wrong text when it was rejected, else the value in use.
+QString shownText(const PortalSettings& settings, const char* key, const QString& inUse)
+{
+    return settings.rejectedText(QLatin1String(key)).value_or(inUse);
+}
+
+QLabel* problemLabel(const char* objectName)
+{
+    auto* label = new QLabel;
+    label->setObjectName(QLatin1String(objectName));
+    label->setWordWrap(true);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Qt::red);
+    label->setPalette(palette);
+    label->hide();
+    return label;
+}
+
+} // namespace
+
+SettingsDialog::SettingsDialog(const PortalSettings& settings, QString filePath, QWidget* parent)
+    : QDialog(parent), m_filePath(std::move(filePath))
+{
+    setObjectName(QLatin1String(ObjectNames::settingsDialog));
+    setWindowTitle(QStringLiteral("设置"));
+    auto* form = new QFormLayout;
+    m_homeUrl = addField(
+        form, QStringLiteral("门户首页地址(&H)："), ObjectNames::homeUrlEdit,
+        ObjectNames::homeUrlProblem,
+        shownText(settings, PortalSettings::homeUrlKey, settings.portalHomeUrl().toString()),
+        addressProblem);
+    m_loginUrl = addField(
+        form, QStringLiteral("登录页面地址(&L)："), ObjectNames::loginUrlEdit,
+        ObjectNames::loginUrlProblem,
+        shownText(settings, PortalSettings::loginUrlKey, settings.portalLoginUrl().toString()),
+        addressProblem);
+    m_stuckNoticeMinutes =
+        addField(form, QStringLiteral("无进展提示前的分钟数(&M)："),
+                 ObjectNames::stuckNoticeMinutesEdit, ObjectNames::stuckNoticeMinutesProblem,
+                 shownText(settings, PortalSettings::stuckNoticeMinutesKey,
+                           QString::number(settings.stuckNoticeMinutes())),
+                 minutesProblem);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    m_ok = buttons->button(QDialogButtonBox::Ok);
+    connect(buttons, &QDialogButtonBox::accepted, this, &SettingsDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &SettingsDialog::reject);
+
+    auto* fileLabel = new QLabel(QStringLiteral("设置文件：%1").arg(m_filePath));
+    fileLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(fileLabel);
+    layout->addWidget(buttons);
+    setMinimumWidth(fontMetrics().averageCharWidth() * 80);
+
+    checkAll();
+    focusFirstProblem();
+}
+
+void SettingsDialog::accept()
+{
+    if (!checkAll())
+        return;
+    const PortalSettings settings = typedSettings();
+    const QString error = settings.save(m_filePath);
+    if (!error.isEmpty()) {
+        MessageBox::show(this,
+                         QStringLiteral("设置未能保存：%1\n\n设置文件：%2").arg(error, m_filePath));
+        return;
+    }
+    emit saved(settings);
+    QDialog::accept();
+}
+
+QLineEdit* SettingsDialog::addField(QFormLayout* form, const QString& caption, const char* editName,
+                                    const char* problemName, const QString& text, Check check)
+{
+    auto* edit = new QLineEdit(text);
+    edit->setObjectName(QLatin1String(editName));
+    auto* label = new QLabel(caption);
+    label->setBuddy(edit);
+    QLabel* problem = problemLabel(problemName);
+    form->addRow(label, edit);
+    form->addRow(QString(), problem);
+    m_fields.append({edit, problem, std::move(check)});
+    connect(edit, &QLineEdit::textChanged, this, &SettingsDialog::checkAll);
+    return edit;
+}
+
+// Every field at once: OK depends on all of them.
+bool SettingsDialog::checkAll()
+{
+    bool allRight = true;
+    for (const Field& field : std::as_const(m_fields)) {
+        const QString problem = field.check(field.edit->text());
+        field.problem->setText(problem);
+        field.problem->setVisible(!problem.isEmpty());
+        field.edit->setAccessibleDescription(problem);
+        allRight = allRight && problem.isEmpty();
+    }
+    m_ok->setEnabled(allRight);
+    return allRight;
+}
+
+void SettingsDialog::focusFirstProblem()
+{
+    for (const Field& field : std::as_const(m_fields)) {
+        if (!field.problem->text().isEmpty()) {
+            field.edit->setFocus();
+            return;
+        }
+    }
+    m_fields.constFirst().edit->setFocus();
+}
+
+PortalSettings SettingsDialog::typedSettings() const
+{
+    return PortalSettings(PortalSettings::addressFrom(m_homeUrl->text()),
+                          PortalSettings::addressFrom(m_loginUrl->text()),
+                          PortalSettings::minutesFrom(m_stuckNoticeMinutes->text()).value());
+}

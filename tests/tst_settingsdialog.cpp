@@ -1,0 +1,340 @@
+#include "app/accountfolders.h"
+#include "app/mainwindow.h"
+#include "app/portalsettings.h"
+#include "app/settingsdialog.h"
+#include "browser/browserview.h"
+#include "portalfixture.h"
+#include "study/continuousstudy.h"
+#include "testenvironment.h"
+
+#include <QAction>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWebEngineProfile>
+
+namespace
+{
+
+// Answers the message boxes that open while it lives, keeping their texts.
+class MessageBoxAnswerer : public QObject
+{
+public:
+    MessageBoxAnswerer()
+    {
+        connect(&m_look, &QTimer::timeout, this, &MessageBoxAnswerer::answer);
+        m_look.start(20);
+    }
+    QStringList texts;
+
+private:
+    void answer()
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(widget);
+            if (box && box->isVisible()) {
+                texts << box->text();
+                box->done(QMessageBox::Ok);
+            }
+        }
+    }
+
+    QTimer m_look;
+};
+
+QLineEdit* edit(const QWidget* dialog, const char* name)
+{
+    return dialog->findChild<QLineEdit*>(QLatin1String(name));
+}
+
+QPushButton* okButton(const QWidget* dialog)
+{
+    return dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+}
+
+void type(const QWidget* dialog, const QString& home, const QString& login, const QString& minutes)
+{
+    edit(dialog, "portalHomeUrl")->setText(home);
+    edit(dialog, "portalLoginUrl")->setText(login);
+    edit(dialog, "stuckNoticeMinutes")->setText(minutes);
+}
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+SettingsDialog* openDialog(const MainWindow& window)
+{
+    SettingsDialog* dialog = nullptr;
+    waitUntil([&] {
+        dialog = window.findChild<SettingsDialog*>();
+        return dialog && dialog->isVisible();
+    });
+    return dialog;
+}
+
+} // namespace
+
+// The settings dialog: its checks, its save, first start, and a change applied to the window.
+class TestSettingsDialog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void checksValuesAsTyped_data()
+    {
+        QTest::addColumn<QByteArray>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("wrong");
+
+        const QByteArray home = "portalHomeUrl";
+        const QByteArray login = "portalLoginUrl";
+        const QByteArray minutes = "stuckNoticeMinutes";
+        QTest::newRow("https") << home << "https://portal.example.edu/" << false;
+        QTest::newRow("http, loopback, port")
+            << login << "http://127.0.0.2:8917/gxlogin.html" << false;
+        QTest::newRow("spaces around") << home << "  https://portal.example.edu/ " << false;
+        QTest::newRow("empty address") << home << "" << true;
+        QTest::newRow("no scheme") << login << "portal.example.edu/login" << true;
+        QTest::newRow("no host") << home << "http://" << true;
+        QTest::newRow("other scheme") << login << "ftp://portal.example.edu/" << true;
+        QTest::newRow("file") << home << "file:///etc/passwd" << true;
+        QTest::newRow("whole minutes") << minutes << "25" << false;
+        QTest::newRow("decimal point") << minutes << "0.5" << false;
+        QTest::newRow("a day") << minutes << "1440" << false;
+        QTest::newRow("zero") << minutes << "0" << true;
+        QTest::newRow("negative") << minutes << "-1" << true;
+        QTest::newRow("over a day") << minutes << "1440.5" << true;
+        QTest::newRow("decimal comma") << minutes << "1,5" << true;
+        QTest::newRow("words") << minutes << "ten" << true;
+        QTest::newRow("empty minutes") << minutes << "" << true;
+    }
+
+    void checksValuesAsTyped()
+    {
+        QFETCH(QByteArray, field);
+        QFETCH(QString, text);
+        QFETCH(bool, wrong);
+
+        QTemporaryDir folder;
+        SettingsDialog dialog(
+            PortalSettings(QUrl("https://a.example/"), QUrl("https://b.example/")),
+            folder.filePath("ombrix.conf"));
+        QVERIFY(okButton(&dialog)->isEnabled());
+        edit(&dialog, field)->setText(text);
+        for (const char* name : {"portalHomeUrl", "portalLoginUrl", "stuckNoticeMinutes"}) {
+            const auto* problem = dialog.findChild<QLabel*>(QLatin1String(name) + "Problem");
+            const bool shown = wrong && field == name;
+            QCOMPARE(!problem->isHidden(), shown);
+            QCOMPARE(problem->text().isEmpty(), !shown);
+        }
+        QCOMPARE(okButton(&dialog)->isEnabled(), !wrong);
+    }
+
+    // The three values replace their lines or join the top level; nothing else in the file
+    // changes, and the file reads back as saved.
+    void savesTheWholeFile_data()
+    {
+        QTest::addColumn<QByteArray>("before"); // null: no file
+        QTest::addColumn<QByteArray>("after");
+
+        const QByteArray home = "portalHomeUrl=https://portal.example.edu/";
+        const QByteArray login = "portalLoginUrl=\"https://login.example.edu/in?a=1,2;b\"";
+        const QByteArray minutes = "stuckNoticeMinutes=2.5";
+        QTest::newRow("no file") << QByteArray() << home + "\n" + login + "\n" + minutes + "\n";
+        QTest::newRow("other keys, comments, sections")
+            << QByteArray("; the portal\n"
+                          "portalHomeUrl = http://old.example/\n"
+                          "zoom=1.5\n"
+                          "\n"
+                          "[window]\n"
+                          "portalLoginUrl=kept, it is not at the top level\n")
+            << "; the portal\n" + home + "\nzoom=1.5\n\n" + login + "\n" + minutes +
+                   "\n[window]\nportalLoginUrl=kept, it is not at the top level\n";
+        QTest::newRow("CRLF, no last line ending")
+            << QByteArray("other=1\r\nstuckNoticeMinutes=1,5")
+            << "other=1\r\n" + minutes + "\r\n" + home + "\r\n" + login + "\r\n";
+        QTest::newRow("general section")
+            << QByteArray("[General]\nportalHomeUrl=x\n[a]\nb=1\n[General]\nstuckNoticeMinutes=3\n")
+            << "[General]\n" + home + "\n" + login + "\n[a]\nb=1\n[General]\n" + minutes + "\n";
+    }
+
+    void savesTheWholeFile()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+
+        QTemporaryDir folder;
+        const QString path = folder.filePath("config/ombrix.conf");
+        if (!before.isNull())
+            QVERIFY(writeFile(path, before));
+        const PortalSettings settings(QUrl("https://portal.example.edu/"),
+                                      QUrl("https://login.example.edu/in?a=1,2;b"), 2.5);
+        QCOMPARE(settings.save(path), QString());
+        QCOMPARE(bytesOf(path), after);
+        const PortalSettings read = PortalSettings::load(path);
+        QCOMPARE(read.problems(), QStringList());
+        QCOMPARE(read.portalHomeUrl(), settings.portalHomeUrl());
+        QCOMPARE(read.portalLoginUrl(), settings.portalLoginUrl());
+        QCOMPARE(read.stuckNoticeMinutes(), 2.5);
+    }
+
+    // A save that fails is told, changes nothing on disk, and keeps the dialog with its values.
+    void failedSaveLosesNothing_data()
+    {
+        QTest::addColumn<QString>("blocker"); // what stands in the way, made a file or a folder
+        QTest::addColumn<QString>("settingsFile");
+
+        QTest::newRow("the folder is a file") << "config"
+                                              << "config/ombrix.conf";
+        QTest::newRow("the file is a folder") << "config/ombrix.conf"
+                                              << "config/ombrix.conf";
+    }
+
+    void failedSaveLosesNothing()
+    {
+        QFETCH(QString, blocker);
+        QFETCH(QString, settingsFile);
+
+        QTemporaryDir folder;
+        const QString blockerPath = folder.filePath(blocker);
+        const bool blockerIsFile = blocker != settingsFile;
+        if (blockerIsFile)
+            QVERIFY(writeFile(blockerPath, "not a folder\n"));
+        else
+            QVERIFY(writeFile(blockerPath + "/inside", "kept\n"));
+
+        SettingsDialog dialog(PortalSettings(), folder.filePath(settingsFile));
+        QSignalSpy saved(&dialog, &SettingsDialog::saved);
+        dialog.show();
+        type(&dialog, "https://a.example/", "https://b.example/login", "3");
+        MessageBoxAnswerer answerer;
+        okButton(&dialog)->click();
+
+        QCOMPARE(answerer.texts.size(), 1);
+        QVERIFY2(answerer.texts.first().startsWith("设置未能保存"),
+                 qPrintable(answerer.texts.first()));
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(saved.count(), 0);
+        QCOMPARE(edit(&dialog, "portalLoginUrl")->text(),
+                 QStringLiteral("https://b.example/login"));
+        if (blockerIsFile)
+            QCOMPARE(bytesOf(blockerPath), QByteArray("not a folder\n"));
+        else
+            QCOMPARE(QDir(blockerPath).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                     QStringList{"inside"});
+    }
+
+    // Without both addresses, or with a wrong value in the file, the settings open over the
+    // window; a wrong value is told first and its field is the one to fix. A named account's
+    // window says whose it is.
+    void firstStartOpensTheSettings_data()
+    {
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QByteArray>("file"); // null: none
+        QTest::addColumn<int>("messages");
+        QTest::addColumn<QByteArray>("focus");
+        QTest::addColumn<QString>("shown");
+
+        QTest::newRow("no file") << QString() << QByteArray() << 0 << QByteArray("portalHomeUrl")
+                                 << QString();
+        QTest::newRow("no file, named account")
+            << "work" << QByteArray() << 0 << QByteArray("portalHomeUrl") << QString();
+        QTest::newRow("no login address")
+            << QString() << QByteArray("portalHomeUrl=http://127.0.0.1:9/\n") << 0
+            << QByteArray("portalLoginUrl") << QString();
+        QTest::newRow("wrong minutes") << "work"
+                                       << QByteArray("portalHomeUrl=http://127.0.0.1:9/\n"
+                                                     "portalLoginUrl=http://127.0.0.2:9/\n"
+                                                     "stuckNoticeMinutes=1,5\n")
+                                       << 1 << QByteArray("stuckNoticeMinutes") << "1,5";
+    }
+
+    void firstStartOpensTheSettings()
+    {
+        QFETCH(QString, account);
+        QFETCH(QByteArray, file);
+        QFETCH(int, messages);
+        QFETCH(QByteArray, focus);
+        QFETCH(QString, shown);
+
+        const AccountFolders folders = *AccountFolders::of(account);
+        const QString path = folders.settingsFilePath();
+        QFile::remove(path);
+        if (!file.isNull())
+            QVERIFY(writeFile(path, file));
+        MessageBoxAnswerer answerer;
+        QWebEngineProfile profile;
+        MainWindow window(&profile, PortalSettings::load(path), folders);
+        window.show();
+        const QString caption = QStringLiteral("ombrix自动学习型浏览器v1.6");
+        QCOMPARE(window.windowTitle(), account.isEmpty() ? caption : caption + " - " + account);
+
+        SettingsDialog* dialog = openDialog(window);
+        QVERIFY(dialog);
+        QCOMPARE(answerer.texts.size(), messages);
+        QCOMPARE(dialog->focusWidget(), edit(dialog, focus));
+        QCOMPARE(edit(dialog, focus)->text(), shown);
+        QVERIFY(!dialog->findChild<QLabel*>(focus + "Problem")->isHidden());
+        QVERIFY(!okButton(dialog)->isEnabled());
+    }
+
+    // OK saves and applies at once: the home view opens the new home address and the study view
+    // the new login address, unless continuous study runs, which keeps its lesson.
+    void okAppliesAtOnce()
+    {
+        PortalFixture f;
+        QVERIFY(waitUntil([&] { return f.requested("login", "/gxlogin.html"); }));
+        f.control<QAction>("settings")->trigger();
+        SettingsDialog* dialog = openDialog(f.window());
+        QVERIFY(dialog);
+        QCOMPARE(edit(dialog, "portalHomeUrl")->text(), f.portal().mainUrl("/").toString());
+
+        const QUrl home = f.portal().mainUrl("/courses.html");
+        const QUrl login = f.portal().loginUrl("/gxlogin.html?second=1");
+        type(dialog, home.toString(), login.toString(), "0.5");
+        QPointer<SettingsDialog> closing(dialog);
+        okButton(dialog)->click();
+        QVERIFY(waitUntil([&] { return !closing || !closing->isVisible(); }));
+        QVERIFY(waitUntil([&] { return f.window().homeView()->url() == home; }));
+        QVERIFY(waitUntil([&] { return f.window().studyView()->url() == login; }));
+        const PortalSettings saved = PortalSettings::load(AccountFolders().settingsFilePath());
+        QCOMPARE(saved.portalHomeUrl(), home);
+        QCOMPARE(saved.portalLoginUrl(), login);
+        QCOMPARE(saved.stuckNoticeMinutes(), 0.5);
+
+        f.window().study()->start();
+        f.control<QAction>("settings")->trigger();
+        dialog = openDialog(f.window());
+        QVERIFY(dialog);
+        const QUrl nextHome = f.portal().mainUrl("/welcome.html");
+        type(dialog, nextHome.toString(), f.portal().loginUrl("/gxlogin.html?third=1").toString(),
+             "0.5");
+        okButton(dialog)->click();
+        // Both views would be sent off together: once the home view has gone, so would the study
+        // view have.
+        QVERIFY(waitUntil([&] { return f.requested("main", "/welcome.html"); }));
+        settle(f.window().studyView());
+        QVERIFY(!f.requested("login", "/gxlogin.html", {{"third", "1"}}));
+        QCOMPARE(f.window().studyView()->url(), login);
+    }
+};
+
+OMBRIX_TEST_MAIN(TestSettingsDialog)
+#include "tst_settingsdialog.moc"
