@@ -16,6 +16,8 @@ class SidePanel;
 class SignIn;
 class StatusReport;
 class StuckWatch;
+class StudyRecord;
+class StudyRecordDialog;
 class QAction;
 class QWebEngineProfile;
 
@@ -49,6 +51,7 @@ private:
     void createViews(QWebEngineProfile* profile);
     void createViewRouter();
     void createStudy();
+    void createStudyRecord();
     void createSignIn();
     void createStatusBar();
     void reportPageTrouble(BrowserView* view);
@@ -62,6 +65,7 @@ private:
     void togglePause();
     void toggleMute();
     void announceStuck();
+    void showStudyRecord();
     std::array<BrowserView*, 3> views() const;
 
     PortalSettings m_settings;
@@ -83,4 +87,6 @@ private:
     StatusReport* m_statusReport = nullptr;
     StuckWatch* m_stuckWatch = nullptr;
     DesktopNotifier* m_desktopNotifier = nullptr;
+    StudyRecord* m_studyRecord = nullptr;
+    StudyRecordDialog* m_studyRecordDialog = nullptr;
 };

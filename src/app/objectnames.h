@@ -32,6 +32,12 @@ inline constexpr char stopSignIn[] = "stopSignIn";
 inline constexpr char statusBar[] = "statusBar";
 inline constexpr char statusText[] = "statusText";
 
+inline constexpr char studyRecord[] = "studyRecord";
+inline constexpr char studyRecordDialog[] = "studyRecordDialog";
+inline constexpr char studyRecordTable[] = "studyRecordTable";
+inline constexpr char exportStudyRecord[] = "exportStudyRecord";
+inline constexpr char clearStudyRecord[] = "clearStudyRecord";
+
 inline constexpr char nextChapterTimer[] = "Timer3";
 inline constexpr char promptTimer[] = "Timer4";
 

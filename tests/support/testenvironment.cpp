@@ -8,12 +8,13 @@
 TestEnvironment::TestEnvironment()
 {
     const QString base = m_home.path();
-    for (const char* folder : {"config", "data", "cache"})
+    for (const char* folder : {"config", "data", "cache", "state"})
         QDir(base).mkpath(QString::fromLatin1(folder));
     qputenv("HOME", base.toUtf8());
     qputenv("XDG_CONFIG_HOME", (base + "/config").toUtf8());
     qputenv("XDG_DATA_HOME", (base + "/data").toUtf8());
     qputenv("XDG_CACHE_HOME", (base + "/cache").toUtf8());
+    qputenv("XDG_STATE_HOME", (base + "/state").toUtf8());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // Chromium will not start as root with its sandbox on; test runs in CI are root.
