@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMessageBox>
@@ -19,8 +20,8 @@ namespace
 {
 
 constexpr int lessonColumn = 1;
-constexpr int firstCountColumn = 2;
-constexpr int lastCountColumn = 3;
+// Room beside a column's widest text, which the style alone leaves touching the grid lines.
+constexpr int columnPadding = 16;
 
 QPushButton* namedButton(const QString& caption, const char* objectName, QWidget* parent)
 {
@@ -29,11 +30,16 @@ QPushButton* namedButton(const QString& caption, const char* objectName, QWidget
     return button;
 }
 
+// In the documents folder, or at home when there is none (the file dialog would otherwise open
+// wherever the program was started).
 QString defaultExportPath()
 {
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!QFileInfo(folder).isDir())
+        folder = QDir::homePath();
     const QString name = QStringLiteral("ombrix-学习记录-%1.csv")
                              .arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(name);
+    return QDir(folder).filePath(name);
 }
 
 QString writeFile(const QString& path, const QByteArray& bytes)
@@ -62,10 +68,11 @@ StudyRecordDialog::StudyRecordDialog(StudyRecord* record, QWidget* parent)
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setAlternatingRowColors(true);
     m_table->verticalHeader()->hide();
-    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_table->horizontalHeader()->setSectionResizeMode(lessonColumn, QHeaderView::Stretch);
 
+    // Enter closes the dialog; it never starts an export or a deletion.
     auto* close = new QPushButton(QStringLiteral("关闭"), this);
+    close->setDefault(true);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_export);
     buttons->addWidget(m_clear);
@@ -75,6 +82,7 @@ StudyRecordDialog::StudyRecordDialog(StudyRecord* record, QWidget* parent)
     layout->addWidget(m_table);
     layout->addLayout(buttons);
     resize(820, 440);
+    close->setFocus();
 
     connect(m_export, &QPushButton::clicked, this, &StudyRecordDialog::exportCsv);
     connect(m_clear, &QPushButton::clicked, this, &StudyRecordDialog::clearRecord);
@@ -111,10 +119,15 @@ void StudyRecordDialog::showRows()
         const QStringList cells = StudyRecordSummary::cells(m_rows.at(row));
         for (int column = 0; column < cells.size(); ++column) {
             auto* item = new QTableWidgetItem(cells.at(column));
-            if (column >= firstCountColumn && column <= lastCountColumn)
-                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            if (column != lessonColumn)
+                item->setTextAlignment(Qt::AlignCenter);
             m_table->setItem(row, column, item);
         }
+    }
+    m_table->resizeColumnsToContents();
+    for (int column = 0; column < m_table->columnCount(); ++column) {
+        if (column != lessonColumn)
+            m_table->setColumnWidth(column, m_table->columnWidth(column) + columnPadding);
     }
     m_export->setEnabled(!m_rows.isEmpty());
     m_clear->setEnabled(!m_rows.isEmpty());
