@@ -37,7 +37,7 @@ int runWindow(const CommandLine& commandLine, const AccountFolders& folders,
                                folders.browserCachePath(), nullptr));
     const CredentialsFile credentials(
         folders.credentialsFilePath(),
-        KeyStore(std::make_shared<DesktopSecretStore>(), folders.keyFilePath()));
+        KeyStore(std::make_shared<DesktopSecretStore>(folders.profileName()), folders.keyFilePath()));
     MainWindow window(profile.get(), settings, folders, credentials);
     QObject::connect(&instance, &SingleInstance::requested, &window,
                      [&window](SingleInstance::Request request) {

@@ -159,6 +159,21 @@ private slots:
         QCOMPARE(p.password->text(), QStringLiteral("typed"));
     }
 
+    // A press right at start-up, while the remembered entries and the login page are still on
+    // their way, signs in all the same.
+    void signInPressedAtStartUp()
+    {
+        PortalFixture f;
+        Panel p = panel(f);
+        p.userName->setText("student");
+        p.password->setText("ombrix-demo");
+        p.command3->click();
+        QTRY_VERIFY_WITH_TIMEOUT(f.window().studyView()->url().path() == "/welcome.html",
+                                 waitTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.window().signIn()->isRunning(), waitTimeoutMs);
+        QCOMPARE(posts(f).size(), 1);
+    }
+
     // Entries reach the page's fields exactly as typed, and never run as script.
     void hostileEntriesArriveExactly()
     {

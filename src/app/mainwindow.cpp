@@ -16,6 +16,8 @@
 #include "study/continuousstudy.h"
 #include "study/signoutwatch.h"
 #include "study/stuckwatch.h"
+#include "study/studyrecord.h"
+#include "studyrecorddialog.h"
 #include "viewrouter.h"
 
 #include <QAction>
@@ -63,6 +65,7 @@ MainWindow::MainWindow(QWebEngineProfile* profile, const PortalSettings& setting
     m_sidePanel->place(m_layout);
     createViewRouter();
     createStudy();
+    createStudyRecord();
     m_cleaner = new BrowsingDataCleaner(profile, {m_homeView, m_studyView, m_popupView}, this);
     connect(m_clearBrowsingData, &QAction::triggered, this, &MainWindow::clearBrowsingData);
     createSignIn(std::move(credentialsFile));
@@ -127,6 +130,22 @@ void MainWindow::createStudy()
     // Once started, the study is never stopped: the caption stays, paused or not.
     connect(m_study, &ContinuousStudy::stateChanged, studyButton,
             [studyButton] { studyButton->setText(studyingCaption); });
+}
+
+// Every click of the study is kept, with the titles of what was studied, for the user to look
+// back on from the menu bar. A record that cannot be written is told once; the study goes on.
+void MainWindow::createStudyRecord()
+{
+    m_studyRecord =
+        new StudyRecord(m_folders.stateFolder(), StudyRecord::defaultFileLimit, this);
+    connect(m_study, &ContinuousStudy::advanced, m_studyRecord, &StudyRecord::appendNow);
+    connect(m_studyRecord, &StudyRecord::appendingFailed, this, [this](const QString& reason) {
+        statusBar()->showMessage(QStringLiteral("学习记录未能保存：%1").arg(reason),
+                                 passingNoticeMs);
+    });
+    QAction* showRecord =
+        named(menuBar()->addAction(QStringLiteral("学习记录")), ObjectNames::studyRecord);
+    connect(showRecord, &QAction::triggered, this, &MainWindow::showStudyRecord);
 }
 
 // A sign-in that is never greeted (a wrong password) would go on forever: while one runs, the
@@ -316,6 +335,15 @@ void MainWindow::announce(const QString& summary, const QString& notice)
 {
     m_desktopNotifier->notify(summary, notice);
     QApplication::alert(this);
+}
+
+void MainWindow::showStudyRecord()
+{
+    if (!m_studyRecordDialog)
+        m_studyRecordDialog = new StudyRecordDialog(m_studyRecord, this);
+    m_studyRecordDialog->show();
+    m_studyRecordDialog->raise();
+    m_studyRecordDialog->activateWindow();
 }
 
 std::array<BrowserView*, 3> MainWindow::views() const

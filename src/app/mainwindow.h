@@ -21,6 +21,8 @@ class SignOutWatch;
 class StatusReport;
 class StuckWatch;
 class SettingsDialog;
+class StudyRecord;
+class StudyRecordDialog;
 class QAction;
 class QWebEngineProfile;
 
@@ -62,6 +64,7 @@ private:
     void createViews(QWebEngineProfile* profile);
     void createViewRouter();
     void createStudy();
+    void createStudyRecord();
     void createSignIn(CredentialsFile credentialsFile);
     void createStatusBar();
     void reportPageTrouble(BrowserView* view);
@@ -77,6 +80,7 @@ private:
     void togglePause();
     void toggleMute();
     void announce(const QString& summary, const QString& notice);
+    void showStudyRecord();
     std::array<BrowserView*, 3> views() const;
 
     PortalSettings m_settings;
@@ -102,4 +106,6 @@ private:
     StuckWatch* m_stuckWatch = nullptr;
     SignOutWatch* m_signOutWatch = nullptr;
     DesktopNotifier* m_desktopNotifier = nullptr;
+    StudyRecord* m_studyRecord = nullptr;
+    StudyRecordDialog* m_studyRecordDialog = nullptr;
 };

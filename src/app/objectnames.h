@@ -40,6 +40,11 @@ inline constexpr char loginUrlEdit[] = "portalLoginUrl";
 inline constexpr char loginUrlProblem[] = "portalLoginUrlProblem";
 inline constexpr char stuckNoticeMinutesEdit[] = "stuckNoticeMinutes";
 inline constexpr char stuckNoticeMinutesProblem[] = "stuckNoticeMinutesProblem";
+inline constexpr char studyRecord[] = "studyRecord";
+inline constexpr char studyRecordDialog[] = "studyRecordDialog";
+inline constexpr char studyRecordTable[] = "studyRecordTable";
+inline constexpr char exportStudyRecord[] = "exportStudyRecord";
+inline constexpr char clearStudyRecord[] = "clearStudyRecord";
 
 inline constexpr char nextChapterTimer[] = "Timer3";
 inline constexpr char promptTimer[] = "Timer4";

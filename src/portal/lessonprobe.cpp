@@ -18,3 +18,8 @@ QCoro::Task<bool> LessonProbe::contains(QString marker)
         m_studyPage, QStringLiteral(":/portal/lessoncontains.js"), arguments);
     co_return found.toBool();
 }
+
+QCoro::Task<LessonTitles> LessonProbe::titles()
+{
+    return LessonTitles::read(m_studyPage);
+}

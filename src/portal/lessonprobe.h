@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lessontitles.h"
+
 #include <QObject>
 #include <QString>
 #include <qcoro/qcorotask.h>
@@ -16,6 +18,8 @@ public:
     explicit LessonProbe(BrowserPage* studyPage, QObject* parent = nullptr);
 
     QCoro::Task<bool> contains(QString marker);
+    // The titles of the lesson and its chapter as the page shows them now.
+    QCoro::Task<LessonTitles> titles();
 
 private:
     BrowserPage* m_studyPage;

@@ -84,10 +84,10 @@ QCoro::Task<> ContinuousStudy::checkNextChapter()
     if (m_nextChapterWaiting)
         co_return;
     const Waiting waiting(m_nextChapterWaiting);
-    const bool advanced =
+    const std::optional<LessonTitles> advancedFrom =
         co_await pressIfShown(PortalMarkers::nextChapter, &LessonActions::clickNextChapter);
-    if (advanced)
-        emit chapterAdvanced();
+    if (advancedFrom)
+        announce(StudyRecord::Kind::Chapter, *advancedFrom);
 }
 
 QCoro::Task<> ContinuousStudy::checkPrompts()
@@ -95,22 +95,38 @@ QCoro::Task<> ContinuousStudy::checkPrompts()
     if (m_promptWaiting)
         co_return;
     const Waiting waiting(m_promptWaiting);
-    const bool restartAnswered =
+    const std::optional<LessonTitles> restartAnswered =
         co_await pressIfShown(PortalMarkers::restartPrompt, &LessonActions::answerRestartPrompt);
     if (restartAnswered)
-        emit promptAnswered();
-    const bool continued =
+        announce(StudyRecord::Kind::Prompt, *restartAnswered);
+    const std::optional<LessonTitles> continued =
         co_await pressIfShown(PortalMarkers::continuePrompt, &LessonActions::clickContinue);
     if (continued)
-        emit promptAnswered();
+        announce(StudyRecord::Kind::Prompt, *continued);
 }
 
-// A tick that was reading its page when the user paused clicks nothing after the pause.
-QCoro::Task<bool> ContinuousStudy::pressIfShown(QString marker, LessonAction action)
+// A tick that was reading its page when the user paused clicks nothing after the pause. The
+// titles are read before the press, which takes the lesson frame to another document.
+QCoro::Task<std::optional<LessonTitles>> ContinuousStudy::pressIfShown(QString marker,
+                                                                       LessonAction action)
 {
     const bool shown = co_await m_probe->contains(marker);
     if (!shown || isPaused())
-        co_return false;
+        co_return std::nullopt;
+    const LessonTitles titles = co_await m_probe->titles();
+    if (isPaused())
+        co_return std::nullopt;
     const bool pressed = co_await (m_actions->*action)();
-    co_return pressed;
+    if (!pressed)
+        co_return std::nullopt;
+    co_return titles;
+}
+
+void ContinuousStudy::announce(StudyRecord::Kind kind, const LessonTitles& titles)
+{
+    if (kind == StudyRecord::Kind::Chapter)
+        emit chapterAdvanced();
+    else
+        emit promptAnswered();
+    emit advanced(kind, titles);
 }

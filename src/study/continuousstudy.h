@@ -1,6 +1,10 @@
 #pragma once
 
+#include "portal/lessontitles.h"
+#include "studyrecord.h"
+
 #include <QObject>
+#include <optional>
 #include <qcoro/qcorotask.h>
 
 class LessonActions;
@@ -40,11 +44,16 @@ public:
 signals:
     void chapterAdvanced();
     void promptAnswered();
+    // Comes with each of the two above: what the lesson and its chapter were called just before
+    // the click.
+    void advanced(StudyRecord::Kind kind, const LessonTitles& titles);
     void stateChanged(ContinuousStudy::State state);
 
 private:
     using LessonAction = QCoro::Task<bool> (LessonActions::*)();
-    QCoro::Task<bool> pressIfShown(QString marker, LessonAction action);
+    // The titles read just before the press, or nothing when nothing was pressed.
+    QCoro::Task<std::optional<LessonTitles>> pressIfShown(QString marker, LessonAction action);
+    void announce(StudyRecord::Kind kind, const LessonTitles& titles);
 
     void startWatches();
     void setState(State state);

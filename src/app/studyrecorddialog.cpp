@@ -1,0 +1,160 @@
+#include "studyrecorddialog.h"
+
+#include "messagebox.h"
+#include "objectnames.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace
+{
+
+constexpr int lessonColumn = 1;
+// Room beside a column's widest text, which the style alone leaves touching the grid lines.
+constexpr int columnPadding = 16;
+
+QPushButton* namedButton(const QString& caption, const char* objectName, QWidget* parent)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(objectName));
+    return button;
+}
+
+// In the documents folder, or at home when there is none (the file dialog would otherwise open
+// wherever the program was started).
+QString defaultExportPath()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    const QString name = QStringLiteral("ombrix-学习记录-%1.csv")
+                             .arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
+    return QDir(folder).filePath(name);
+}
+
+QString writeFile(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return file.errorString();
+    return {};
+}
+
+} // namespace
+
+StudyRecordDialog::StudyRecordDialog(StudyRecord* record, QWidget* parent)
+    : QDialog(parent), m_record(record), m_table(new QTableWidget(this)),
+      m_export(namedButton(QStringLiteral("导出 CSV…"), ObjectNames::exportStudyRecord, this)),
+      m_clear(namedButton(QStringLiteral("清空记录"), ObjectNames::clearStudyRecord, this))
+{
+    setObjectName(QLatin1String(ObjectNames::studyRecordDialog));
+    setWindowTitle(QStringLiteral("学习记录"));
+
+    m_table->setObjectName(QLatin1String(ObjectNames::studyRecordTable));
+    m_table->setAccessibleName(windowTitle());
+    m_table->setColumnCount(int(StudyRecordSummary::columnTitles().size()));
+    m_table->setHorizontalHeaderLabels(StudyRecordSummary::columnTitles());
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setAlternatingRowColors(true);
+    m_table->verticalHeader()->hide();
+    m_table->horizontalHeader()->setSectionResizeMode(lessonColumn, QHeaderView::Stretch);
+
+    // Enter closes the dialog; it never starts an export or a deletion.
+    auto* close = new QPushButton(QStringLiteral("关闭"), this);
+    close->setDefault(true);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_export);
+    buttons->addWidget(m_clear);
+    buttons->addStretch();
+    buttons->addWidget(close);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_table);
+    layout->addLayout(buttons);
+    resize(820, 440);
+    close->setFocus();
+
+    connect(m_export, &QPushButton::clicked, this, &StudyRecordDialog::exportCsv);
+    connect(m_clear, &QPushButton::clicked, this, &StudyRecordDialog::clearRecord);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_record, &StudyRecord::appended, this, &StudyRecordDialog::add);
+}
+
+void StudyRecordDialog::showEvent(QShowEvent* event)
+{
+    reload();
+    QDialog::showEvent(event);
+}
+
+void StudyRecordDialog::reload()
+{
+    m_entries = m_record->entries();
+    showRows();
+}
+
+// While hidden, the dialog lets the entries go: the next show reads the whole record anyway.
+void StudyRecordDialog::add(const StudyRecord::Entry& entry)
+{
+    if (!isVisible())
+        return;
+    m_entries.append(entry);
+    showRows();
+}
+
+void StudyRecordDialog::showRows()
+{
+    m_rows = StudyRecordSummary::rows(m_entries);
+    m_table->setRowCount(int(m_rows.size()));
+    for (int row = 0; row < m_rows.size(); ++row) {
+        const QStringList cells = StudyRecordSummary::cells(m_rows.at(row));
+        for (int column = 0; column < cells.size(); ++column) {
+            auto* item = new QTableWidgetItem(cells.at(column));
+            if (column != lessonColumn)
+                item->setTextAlignment(Qt::AlignCenter);
+            m_table->setItem(row, column, item);
+        }
+    }
+    m_table->resizeColumnsToContents();
+    for (int column = 0; column < m_table->columnCount(); ++column) {
+        if (column != lessonColumn)
+            m_table->setColumnWidth(column, m_table->columnWidth(column) + columnPadding);
+    }
+    m_export->setEnabled(!m_rows.isEmpty());
+    m_clear->setEnabled(!m_rows.isEmpty());
+}
+
+void StudyRecordDialog::exportCsv()
+{
+    const QString path = QFileDialog::getSaveFileName(
+        this, QStringLiteral("导出 CSV"), defaultExportPath(), QStringLiteral("CSV 文件 (*.csv)"));
+    if (path.isEmpty())
+        return;
+    if (const QString problem = writeFile(path, StudyRecordSummary::csv(m_rows));
+        !problem.isEmpty())
+        MessageBox::show(this, QStringLiteral("学习记录未能导出到 %1：%2").arg(path, problem));
+}
+
+void StudyRecordDialog::clearRecord()
+{
+    QMessageBox question(QMessageBox::Question, windowTitle(),
+                         QStringLiteral("清空全部学习记录吗？清空后无法恢复。"),
+                         QMessageBox::Yes | QMessageBox::No, this);
+    question.button(QMessageBox::Yes)->setText(QStringLiteral("清空"));
+    question.button(QMessageBox::No)->setText(QStringLiteral("取消"));
+    question.setDefaultButton(QMessageBox::No);
+    if (question.exec() != QMessageBox::Yes)
+        return;
+    if (const QString problem = m_record->clear(); !problem.isEmpty())
+        MessageBox::show(this, QStringLiteral("学习记录未能全部清空：%1").arg(problem));
+    reload();
+}

@@ -1,0 +1,174 @@
+#include "studyrecord.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+namespace
+{
+
+constexpr QFile::Permissions privateFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+constexpr QFile::Permissions privateFile = QFile::ReadOwner | QFile::WriteOwner;
+
+QString kindName(StudyRecord::Kind kind)
+{
+    return kind == StudyRecord::Kind::Chapter ? QStringLiteral("chapter")
+                                              : QStringLiteral("prompt");
+}
+
+std::optional<StudyRecord::Kind> kindNamed(const QString& name)
+{
+    for (const StudyRecord::Kind kind : {StudyRecord::Kind::Chapter, StudyRecord::Kind::Prompt}) {
+        if (kindName(kind) == name)
+            return kind;
+    }
+    return std::nullopt;
+}
+
+// Qt writes the offset of a local time only for times kept with one, and UTC as "Z": the record
+// says the offset always, in the same form.
+QString withOffset(const QDateTime& time)
+{
+    const QDateTime local = time.toLocalTime();
+    const int offsetSeconds = local.offsetFromUtc();
+    return local.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")) +
+           (offsetSeconds < 0 ? u'-' : u'+') +
+           QTime(0, 0).addSecs(std::abs(offsetSeconds)).toString(QStringLiteral("HH:mm"));
+}
+
+QByteArray lineOf(const StudyRecord::Entry& entry)
+{
+    const QJsonObject object{{QStringLiteral("time"), withOffset(entry.time)},
+                             {QStringLiteral("kind"), kindName(entry.kind)},
+                             {QStringLiteral("lesson"), entry.titles.lesson},
+                             {QStringLiteral("chapter"), entry.titles.chapter},
+                             {QStringLiteral("address"), entry.titles.address}};
+    return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
+}
+
+std::optional<StudyRecord::Entry> entryOf(const QByteArray& line)
+{
+    const QJsonObject object = QJsonDocument::fromJson(line).object();
+    StudyRecord::Entry entry;
+    entry.time =
+        QDateTime::fromString(object.value(QStringLiteral("time")).toString(), Qt::ISODate);
+    const std::optional<StudyRecord::Kind> kind =
+        kindNamed(object.value(QStringLiteral("kind")).toString());
+    if (!entry.time.isValid() || !kind)
+        return std::nullopt;
+    entry.kind = *kind;
+    entry.titles.lesson = object.value(QStringLiteral("lesson")).toString();
+    entry.titles.chapter = object.value(QStringLiteral("chapter")).toString();
+    entry.titles.address = object.value(QStringLiteral("address")).toString();
+    return entry;
+}
+
+} // namespace
+
+StudyRecord::StudyRecord(QString stateFolder, qint64 fileLimit, QObject* parent)
+    : QObject(parent), m_folder(std::move(stateFolder)), m_fileLimit(fileLimit)
+{
+}
+
+QString StudyRecord::filePath(int age) const
+{
+    const QString name =
+        age == 0 ? QStringLiteral("record.jsonl") : QStringLiteral("record.%1.jsonl").arg(age);
+    return QDir(m_folder).filePath(name);
+}
+
+bool StudyRecord::append(const Entry& entry)
+{
+    const QString problem = write(lineOf(entry));
+    if (problem.isEmpty()) {
+        m_failing = false;
+        emit appended(entry);
+        return true;
+    }
+    if (!m_failing)
+        emit appendingFailed(problem);
+    m_failing = true;
+    return false;
+}
+
+void StudyRecord::appendNow(StudyRecord::Kind kind, const LessonTitles& titles)
+{
+    append(Entry{QDateTime::currentDateTime(), kind, titles});
+}
+
+QList<StudyRecord::Entry> StudyRecord::entries() const
+{
+    QList<Entry> entries;
+    for (int age = keptFiles - 1; age >= 0; --age) {
+        QFile file(filePath(age));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        while (!file.atEnd()) {
+            if (const std::optional<Entry> entry = entryOf(file.readLine()))
+                entries.append(*entry);
+        }
+    }
+    return entries;
+}
+
+QString StudyRecord::clear()
+{
+    QString problem;
+    for (int age = 0; age < keptFiles; ++age) {
+        QFile file(filePath(age));
+        if (file.exists() && !file.remove())
+            problem = file.errorString();
+    }
+    return problem;
+}
+
+// Opened, written and closed for each entry: nothing is held open between clicks, and a file
+// moved or deleted meanwhile is simply begun again.
+QString StudyRecord::write(const QByteArray& line)
+{
+    if (!QDir().mkpath(m_folder) || !QFile::setPermissions(m_folder, privateFolder))
+        return QStringLiteral("无法建立文件夹 %1").arg(m_folder);
+    const QFileInfo current(filePath(0));
+    if (current.size() > 0 && current.size() + line.size() > m_fileLimit) {
+        if (const QString problem = rotate(); !problem.isEmpty())
+            return problem;
+    }
+    QFile file(filePath(0));
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered, privateFile))
+        return file.errorString();
+    const qint64 before = file.size();
+    // A line left unfinished (the program ended while writing it) is ended first, so that only it
+    // is lost.
+    QByteArray bytes = line;
+    if (before > 0 && file.seek(before - 1) && file.read(1) != "\n")
+        bytes.prepend('\n');
+    if (file.write(bytes) == bytes.size())
+        return {};
+    const QString problem = file.errorString();
+    // A line cut short (a full disk) would spoil the next one too.
+    file.resize(before);
+    return problem;
+}
+
+// Each kept file moves one place older; the rename replaces the file in that place, so the oldest
+// falls out.
+QString StudyRecord::rotate()
+{
+    for (int age = keptFiles - 1; age > 0; --age) {
+        const QFileInfo younger(filePath(age - 1));
+        if (!younger.exists())
+            continue;
+        std::error_code error;
+        std::filesystem::rename(younger.filesystemAbsoluteFilePath(),
+                                QFileInfo(filePath(age)).filesystemAbsoluteFilePath(), error);
+        if (error)
+            return QString::fromLocal8Bit(error.message());
+    }
+    return {};
+}
