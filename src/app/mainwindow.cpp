@@ -136,8 +136,7 @@ void MainWindow::createStudy()
 // back on from the menu bar. A record that cannot be written is told once; the study goes on.
 void MainWindow::createStudyRecord()
 {
-    m_studyRecord =
-        new StudyRecord(m_folders.stateFolder(), StudyRecord::defaultFileLimit, this);
+    m_studyRecord = new StudyRecord(m_folders.stateFolder(), StudyRecord::defaultFileLimit, this);
     connect(m_study, &ContinuousStudy::advanced, m_studyRecord, &StudyRecord::appendNow);
     connect(m_studyRecord, &StudyRecord::appendingFailed, this, [this](const QString& reason) {
         statusBar()->showMessage(QStringLiteral("学习记录未能保存：%1").arg(reason),
@@ -232,8 +231,8 @@ void MainWindow::createUnattendedStudy()
             announce(QStringLiteral("连续学习没有进展"), notice);
         },
         this);
-    m_signOutWatch = new SignOutWatch(m_studyView, m_study, m_signIn,
-                                      m_settings.portalLoginUrl(), this);
+    m_signOutWatch =
+        new SignOutWatch(m_studyView, m_study, m_signIn, m_settings.portalLoginUrl(), this);
     connect(m_signOutWatch, &SignOutWatch::signedInAgain, m_statusReport,
             &StatusReport::signedInAgain);
     // Signing in is the user's again: the portal would not take the program's sign-in.

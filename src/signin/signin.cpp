@@ -71,8 +71,9 @@ QCoro::Task<bool> SignIn::signInAgain(int maxSubmits)
     co_await openLoginPage(LoginPageOpening::Always);
     if (!isCurrent(run))
         co_return false;
-    const bool greeted = co_await fillUntilGreeted(
-        run, [entries] { return entries; }, maxSubmits);
+    // Named, not a temporary: GCC 12 destroys a lambda made inside a co_await's arguments too soon.
+    const EntriesSource sameEntries = [entries] { return entries; };
+    const bool greeted = co_await fillUntilGreeted(run, sameEntries, maxSubmits);
     if (isCurrent(run))
         setRunning(false);
     co_return greeted;
@@ -81,7 +82,10 @@ QCoro::Task<bool> SignIn::signInAgain(int maxSubmits)
 QCoro::Task<LoginForm::Entries> SignIn::rememberedEntries() const
 {
     const Credentials remembered = co_await rememberedCredentials();
-    co_return LoginForm::Entries{remembered.userName, remembered.password, {}};
+    LoginForm::Entries entries;
+    entries.userName = remembered.userName;
+    entries.password = remembered.password;
+    co_return entries;
 }
 
 void SignIn::stop()
