@@ -4,7 +4,7 @@
 #include "signin/credentialsfile.h"
 #include "signin/signin.h"
 #include "study/continuousstudy.h"
-#include "study/signoutwatch.h"
+#include "app/signoutwatch.h"
 #include "testenvironment.h"
 
 #include <QFile>

@@ -1,9 +1,9 @@
 #include "signoutwatch.h"
 
 #include "browser/browserview.h"
-#include "continuousstudy.h"
 #include "portal/loginform.h"
 #include "signin/signin.h"
+#include "study/continuousstudy.h"
 
 SignOutWatch::SignOutWatch(BrowserView* studyView, ContinuousStudy* study, SignIn* signIn,
                            QUrl loginUrl, QObject* parent)
@@ -13,10 +13,6 @@ SignOutWatch::SignOutWatch(BrowserView* studyView, ContinuousStudy* study, SignI
     connect(studyView, &BrowserView::documentComplete, this, &SignOutWatch::onDocumentComplete);
     connect(study, &ContinuousStudy::chapterAdvanced, this, &SignOutWatch::rememberLesson);
     connect(study, &ContinuousStudy::promptAnswered, this, &SignOutWatch::rememberLesson);
-    connect(study, &ContinuousStudy::stateChanged, this, [this](ContinuousStudy::State state) {
-        if (state == ContinuousStudy::State::Running && m_lessonUrl.isEmpty())
-            rememberLesson();
-    });
 }
 
 bool SignOutWatch::isLoginPage(const QUrl& url) const
@@ -33,7 +29,10 @@ void SignOutWatch::rememberLesson()
 
 void SignOutWatch::onDocumentComplete(const QUrl& url)
 {
-    if (m_study->state() == ContinuousStudy::State::Running && !m_signingIn && isLoginPage(url))
+    // Only a lesson that was being studied is gone back to: before the first click the study view
+    // may show the login page because nobody has signed in yet.
+    if (m_study->state() == ContinuousStudy::State::Running && !m_signingIn &&
+        m_lessonUrl.isValid() && isLoginPage(url))
         signInAgain();
 }
 
@@ -55,8 +54,7 @@ QCoro::Task<> SignOutWatch::signInAgain()
                               "请检查用户名和密码后重新登录。"));
         co_return;
     }
-    if (m_lessonUrl.isValid())
-        m_studyView->load(m_lessonUrl);
+    m_studyView->load(m_lessonUrl);
     emit signedInAgain();
 }
 
