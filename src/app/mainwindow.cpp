@@ -231,8 +231,7 @@ void MainWindow::createUnattendedStudy()
             announce(QStringLiteral("连续学习没有进展"), notice);
         },
         this);
-    m_signOutWatch =
-        new SignOutWatch(m_studyView, m_study, m_signIn, m_settings.portalLoginUrl(), this);
+    m_signOutWatch = new SignOutWatch(m_studyView, m_study, m_signIn, this);
     connect(m_signOutWatch, &SignOutWatch::signedInAgain, m_statusReport,
             &StatusReport::signedInAgain);
     // Signing in is the user's again: the portal would not take the program's sign-in.

@@ -6,9 +6,8 @@
 #include "study/continuousstudy.h"
 
 SignOutWatch::SignOutWatch(BrowserView* studyView, ContinuousStudy* study, SignIn* signIn,
-                           QUrl loginUrl, QObject* parent)
-    : QObject(parent), m_studyView(studyView), m_study(study), m_signIn(signIn),
-      m_loginUrl(std::move(loginUrl))
+                           QObject* parent)
+    : QObject(parent), m_studyView(studyView), m_study(study), m_signIn(signIn)
 {
     connect(studyView, &BrowserView::documentComplete, this, &SignOutWatch::onDocumentComplete);
     connect(study, &ContinuousStudy::chapterAdvanced, this, &SignOutWatch::rememberLesson);
@@ -17,7 +16,8 @@ SignOutWatch::SignOutWatch(BrowserView* studyView, ContinuousStudy* study, SignI
 
 bool SignOutWatch::isLoginPage(const QUrl& url) const
 {
-    return LoginForm::isSameOrigin(url, m_loginUrl) && url.path() == m_loginUrl.path();
+    const QUrl loginUrl = m_signIn->loginUrl();
+    return LoginForm::isSameOrigin(url, loginUrl) && url.path() == loginUrl.path();
 }
 
 void SignOutWatch::rememberLesson()
@@ -63,7 +63,7 @@ bool SignOutWatch::mayStillSignIn()
     const Clock::time_point windowStart = Clock::now() - limitWindow;
     while (!m_signIns.empty() && m_signIns.front() < windowStart)
         m_signIns.pop_front();
-    return int(m_signIns.size()) < m_signInLimit;
+    return int(m_signIns.size()) < signInLimit;
 }
 
 void SignOutWatch::giveUp(const QString& notice)

@@ -20,19 +20,14 @@ class SignOutWatch : public QObject
     Q_OBJECT
 
 public:
-    static constexpr int defaultSignInLimit = 3;
+    static constexpr int signInLimit = 3;
     static constexpr std::chrono::minutes limitWindow{30};
     static constexpr int submitsPerSignIn = 2;
 
-    SignOutWatch(BrowserView* studyView, ContinuousStudy* study, SignIn* signIn, QUrl loginUrl,
+    SignOutWatch(BrowserView* studyView, ContinuousStudy* study, SignIn* signIn,
                  QObject* parent = nullptr);
 
-    void setLoginUrl(const QUrl& loginUrl) { m_loginUrl = loginUrl; }
-    void setSignInLimit(int signIns) { m_signInLimit = signIns; }
-    // The lesson address the study goes back to: the study view's address at the last click.
-    QUrl lessonUrl() const { return m_lessonUrl; }
-
-    // Whether `url` is the configured login page (same origin and path, any query).
+    // Whether `url` is the sign-in's login page (same origin and path, any query).
     bool isLoginPage(const QUrl& url) const;
 
 signals:
@@ -52,9 +47,8 @@ private:
     BrowserView* m_studyView;
     ContinuousStudy* m_study;
     SignIn* m_signIn;
-    QUrl m_loginUrl;
+    // The lesson address the study goes back to: the study view's address at the last click.
     QUrl m_lessonUrl;
-    int m_signInLimit = defaultSignInLimit;
     std::deque<Clock::time_point> m_signIns;
     bool m_signingIn = false;
 };

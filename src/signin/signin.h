@@ -28,6 +28,7 @@ public:
     SignIn(BrowserPage* studyPage, QUrl loginUrl, EntriesSource entries,
            CredentialsFile credentialsFile = CredentialsFile(), QObject* parent = nullptr);
 
+    QUrl loginUrl() const { return m_loginUrl; }
     void setLoginUrl(const QUrl& loginUrl) { m_loginUrl = loginUrl; }
 
     // What the remembered-credentials file holds, read away from the window's thread.
