@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-// The portal addresses from ombrix.conf, without a window.
+// What ombrix.conf says, without a window.
 class TestSettings : public QObject
 {
     Q_OBJECT
@@ -56,6 +56,50 @@ private slots:
         QCOMPARE(settings.problems().size(), problems);
         for (const QString& problem : settings.problems())
             QVERIFY(problem.contains("portal") && problem.contains("http"));
+    }
+
+    // Resuming by itself is off unless the file says true; the program's own sign-ins are 3 per
+    // half hour unless it gives another whole number, 0 (never) included.
+    void resumeAndSignInLimit_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("resume");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<QString>("rejectedKey"); // empty: nothing rejected
+
+        QTest::newRow("missing") << QByteArray() << false << 3 << "";
+        QTest::newRow("set") << QByteArray("resumeLastLesson=true\nsignInAgainLimit=1000\n") << true
+                             << 1000 << "";
+        QTest::newRow("any case, never")
+            << QByteArray("resumeLastLesson=False\nsignInAgainLimit=0\n") << false << 0 << "";
+        QTest::newRow("yes") << QByteArray("resumeLastLesson=yes\n") << false << 3
+                             << "resumeLastLesson";
+        QTest::newRow("over the most")
+            << QByteArray("signInAgainLimit=1001\n") << false << 3 << "signInAgainLimit";
+        QTest::newRow("negative") << QByteArray("signInAgainLimit=-1\n") << false << 3
+                                  << "signInAgainLimit";
+        QTest::newRow("fraction") << QByteArray("signInAgainLimit=2.5\n") << false << 3
+                                  << "signInAgainLimit";
+    }
+
+    void resumeAndSignInLimit()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, resume);
+        QFETCH(int, limit);
+        QFETCH(QString, rejectedKey);
+
+        QTemporaryDir folder;
+        QFile conf(folder.filePath("ombrix.conf"));
+        QVERIFY(conf.open(QIODevice::WriteOnly));
+        conf.write("portalHomeUrl=https://a.example/\n" + file);
+        conf.close();
+        const PortalSettings settings = PortalSettings::load(conf.fileName());
+        QCOMPARE(settings.resumeLastLesson(), resume);
+        QCOMPARE(settings.signInAgainLimit(), limit);
+        QCOMPARE(settings.problems().size(), rejectedKey.isEmpty() ? 0 : 1);
+        QCOMPARE(settings.rejectedText(rejectedKey).has_value(), !rejectedKey.isEmpty());
+        QCOMPARE(settings.portalHomeUrl(), QUrl("https://a.example/"));
     }
 };
 

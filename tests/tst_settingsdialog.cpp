@@ -8,6 +8,7 @@
 #include "testenvironment.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QLabel>
@@ -147,8 +148,8 @@ private slots:
         QCOMPARE(okButton(&dialog)->isEnabled(), !wrong);
     }
 
-    // The three values replace their lines or join the top level; nothing else in the file
-    // changes, and the file reads back as saved.
+    // The values the dialog edits replace their lines or join the top level; nothing else in the
+    // file changes, and the file reads back as saved.
     void savesTheWholeFile_data()
     {
         QTest::addColumn<QByteArray>("before"); // null: no file
@@ -157,7 +158,9 @@ private slots:
         const QByteArray home = "portalHomeUrl=https://portal.example.edu/";
         const QByteArray login = "portalLoginUrl=\"https://login.example.edu/in?a=1,2;b\"";
         const QByteArray minutes = "stuckNoticeMinutes=2.5";
-        QTest::newRow("no file") << QByteArray() << home + "\n" + login + "\n" + minutes + "\n";
+        const QByteArray resume = "resumeLastLesson=false";
+        QTest::newRow("no file") << QByteArray()
+                                 << home + "\n" + login + "\n" + minutes + "\n" + resume + "\n";
         QTest::newRow("other keys, comments, sections")
             << QByteArray("; the portal\n"
                           "portalHomeUrl = http://old.example/\n"
@@ -165,14 +168,15 @@ private slots:
                           "\n"
                           "[window]\n"
                           "portalLoginUrl=kept, it is not at the top level\n")
-            << "; the portal\n" + home + "\nzoom=1.5\n\n" + login + "\n" + minutes +
+            << "; the portal\n" + home + "\nzoom=1.5\n\n" + login + "\n" + minutes + "\n" + resume +
                    "\n[window]\nportalLoginUrl=kept, it is not at the top level\n";
         QTest::newRow("CRLF, no last line ending")
             << QByteArray("other=1\r\nstuckNoticeMinutes=1,5")
-            << "other=1\r\n" + minutes + "\r\n" + home + "\r\n" + login + "\r\n";
+            << "other=1\r\n" + minutes + "\r\n" + home + "\r\n" + login + "\r\n" + resume + "\r\n";
         QTest::newRow("general section")
             << QByteArray("[General]\nportalHomeUrl=x\n[a]\nb=1\n[General]\nstuckNoticeMinutes=3\n")
-            << "[General]\n" + home + "\n" + login + "\n[a]\nb=1\n[General]\n" + minutes + "\n";
+            << "[General]\n" + home + "\n" + login + "\n" + resume + "\n[a]\nb=1\n[General]\n" +
+                   minutes + "\n";
     }
 
     void savesTheWholeFile()
@@ -333,6 +337,33 @@ private slots:
         settle(f.window().studyView());
         QVERIFY(!f.requested("login", "/gxlogin.html", {{"third", "1"}}));
         QCOMPARE(f.window().studyView()->url(), login);
+    }
+
+    // The dialog saves the switch it shows, and keeps what it does not show: the sign-in limit
+    // stays as it was, in the file and in what is applied.
+    void resumeSwitchIsSavedAndTheLimitKept()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath("ombrix.conf");
+        QVERIFY(writeFile(path, "signInAgainLimit=7\n"));
+        PortalSettings settings = PortalSettings::load(path);
+        QCOMPARE(settings.signInAgainLimit(), 7);
+        SettingsDialog dialog(settings, path);
+        QSignalSpy saved(&dialog, &SettingsDialog::saved);
+        type(&dialog, "https://a.example/", "https://b.example/", "10");
+        auto* resume = dialog.findChild<QCheckBox*>("resumeLastLessonSetting");
+        QVERIFY(resume && !resume->isChecked());
+        resume->setChecked(true);
+        okButton(&dialog)->click();
+
+        QCOMPARE(saved.count(), 1);
+        const auto applied = saved.first().first().value<PortalSettings>();
+        QVERIFY(applied.resumeLastLesson());
+        QCOMPARE(applied.signInAgainLimit(), 7);
+        const PortalSettings reread = PortalSettings::load(path);
+        QVERIFY(reread.resumeLastLesson());
+        QCOMPARE(reread.signInAgainLimit(), 7);
+        QVERIFY(bytesOf(path).startsWith("signInAgainLimit=7\n"));
     }
 };
 

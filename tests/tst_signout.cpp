@@ -1,10 +1,10 @@
 #include "app/mainwindow.h"
+#include "app/signoutwatch.h"
 #include "browser/browserview.h"
 #include "portalfixture.h"
 #include "signin/credentialsfile.h"
 #include "signin/signin.h"
 #include "study/continuousstudy.h"
-#include "app/signoutwatch.h"
 #include "testenvironment.h"
 
 #include <QFile>
@@ -22,16 +22,6 @@ demo::DemoPortal::Options signedLessons()
     demo::DemoPortal::Options options = PortalFixture::quickOptions();
     options.lessonsNeedSignIn = true;
     return options;
-}
-
-int highestChapterRequested(const demo::DemoPortal& portal)
-{
-    int highest = 0;
-    for (const demo::RecordedRequest& r : portal.requests()) {
-        if (r.path == "/lesson/chapter")
-            highest = std::max(highest, r.query.value("n").toInt());
-    }
-    return highest;
 }
 
 int loginPosts(const demo::DemoPortal& portal)
@@ -52,18 +42,6 @@ class TestSignOut : public QObject
 
     static constexpr int shortIntervalMs = 200;
     static constexpr int chapters = 200;
-
-    static void signInThroughThePanel(PortalFixture& f)
-    {
-        f.control<QLineEdit>("Text3")->setText("student");
-        f.control<QLineEdit>("Text2")->setText("ombrix-demo");
-        f.control<QPushButton>("Command3")->click();
-        QTRY_VERIFY2_WITH_TIMEOUT(f.window().studyView()->url().path() == "/welcome.html",
-                                  qPrintable(f.window().studyView()->url().toString() + " " +
-                                             f.control<QLabel>("statusText")->text()),
-                                  waitTimeoutMs);
-        QTRY_VERIFY_WITH_TIMEOUT(!f.window().signIn()->isRunning(), waitTimeoutMs);
-    }
 
     static void studyALesson(PortalFixture& f)
     {
@@ -88,7 +66,7 @@ private slots:
     void signedOutMidChainGoesOn()
     {
         PortalFixture f(signedLessons());
-        signInThroughThePanel(f);
+        QVERIFY(signInThroughThePanel(f));
         studyALesson(f);
         QSignalSpy signedInAgain(f.window().signOutWatch(), &SignOutWatch::signedInAgain);
         waitForChapter(f, 4);
@@ -137,7 +115,7 @@ private slots:
     void fourSignOutsMakeThreeSignIns()
     {
         PortalFixture f(signedLessons());
-        signInThroughThePanel(f);
+        QVERIFY(signInThroughThePanel(f));
         studyALesson(f);
         QSignalSpy signedInAgain(f.window().signOutWatch(), &SignOutWatch::signedInAgain);
         QSignalSpy gaveUp(f.window().signOutWatch(), &SignOutWatch::gaveUp);

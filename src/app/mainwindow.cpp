@@ -4,6 +4,7 @@
 #include "browser/browserview.h"
 #include "browser/browsingdatacleaner.h"
 #include "desktopnotifier.h"
+#include "lastlesson.h"
 #include "messagebox.h"
 #include "objectnames.h"
 #include "portal/lessonactions.h"
@@ -71,6 +72,7 @@ MainWindow::MainWindow(QWebEngineProfile* profile, const PortalSettings& setting
     createSignIn(std::move(credentialsFile));
     createStatusBar();
     createUnattendedStudy();
+    createLessonResuming();
     fitToScreen();
     start();
 }
@@ -90,6 +92,9 @@ void MainWindow::createMenu()
     // Offered once continuous study has started: before that there is nothing to pause.
     m_pauseStudy = named(menuBar()->addAction(pauseCaption), ObjectNames::pauseStudy);
     m_pauseStudy->setEnabled(false);
+    m_resumeLastLesson =
+        named(menuBar()->addAction(QStringLiteral("继续上次学习")), ObjectNames::resumeLastLesson);
+    m_resumeLastLesson->setEnabled(false);
     m_muteViews = named(menuBar()->addAction(muteCaption), ObjectNames::muteViews);
     connect(m_muteViews, &QAction::triggered, this, &MainWindow::toggleMute);
     m_openSettings = named(menuBar()->addAction(QStringLiteral("设置")), ObjectNames::openSettings);
@@ -115,6 +120,7 @@ void MainWindow::createViewRouter()
     connect(router, &ViewRouter::signedInShown, this, [this] {
         m_sidePanel->studyButton()->setEnabled(true);
         m_sidePanel->signInButton()->setEnabled(false);
+        signedIn();
     });
     connect(router, &ViewRouter::closeRequested, this, &QWidget::close);
 }
@@ -231,7 +237,8 @@ void MainWindow::createUnattendedStudy()
             announce(QStringLiteral("连续学习没有进展"), notice);
         },
         this);
-    m_signOutWatch = new SignOutWatch(m_studyView, m_study, m_signIn, this);
+    m_signOutWatch =
+        new SignOutWatch(m_studyView, m_study, m_signIn, m_settings.signInAgainLimit(), this);
     connect(m_signOutWatch, &SignOutWatch::signedInAgain, m_statusReport,
             &StatusReport::signedInAgain);
     // Signing in is the user's again: the portal would not take the program's sign-in.
@@ -240,6 +247,43 @@ void MainWindow::createUnattendedStudy()
         m_statusReport->studyPausedBecause(notice);
         announce(QStringLiteral("门户网站已将您登出"), notice);
     });
+}
+
+// The lesson of the last click is kept across restarts; once signed in, the menu bar offers to go
+// back to it, or the program does so by itself when the settings say so.
+void MainWindow::createLessonResuming()
+{
+    m_lastLesson = new LastLesson(m_folders.stateFolder(), this);
+    connect(m_signOutWatch, &SignOutWatch::lessonChanged, m_lastLesson, &LastLesson::remember);
+    connect(m_lastLesson, &LastLesson::changed, this, &MainWindow::offerLastLesson);
+    connect(m_lastLesson, &LastLesson::rememberingFailed, this, [this](const QString& reason) {
+        statusBar()->showMessage(QStringLiteral("未能记下正在学习的课程：%1").arg(reason),
+                                 passingNoticeMs);
+    });
+    connect(m_signIn, &SignIn::greeted, this, &MainWindow::signedIn);
+    connect(m_resumeLastLesson, &QAction::triggered, this, &MainWindow::resumeLastLesson);
+}
+
+void MainWindow::signedIn()
+{
+    m_signedIn = true;
+    offerLastLesson();
+    if (m_settings.resumeLastLesson() && m_lastLesson->exists() &&
+        m_study->state() == ContinuousStudy::State::NotStarted)
+        resumeLastLesson();
+}
+
+void MainWindow::offerLastLesson()
+{
+    m_resumeLastLesson->setEnabled(m_signedIn && m_lastLesson->exists());
+}
+
+// Like a sign-in, the home view steps aside for the study view; a paused study goes on too.
+void MainWindow::resumeLastLesson()
+{
+    m_homeView->setVisible(false);
+    m_studyView->load(m_lastLesson->url());
+    m_study->start();
 }
 
 // Opens at the designed client size, or smaller when the screen is smaller.
@@ -388,6 +432,7 @@ void MainWindow::applySettings(const PortalSettings& settings)
     const PortalSettings previous = std::exchange(m_settings, settings);
     m_signIn->setLoginUrl(settings.portalLoginUrl());
     m_stuckWatch->setQuietMinutes(settings.stuckNoticeMinutes());
+    m_signOutWatch->setSignInLimit(settings.signInAgainLimit());
     if (settings.portalHomeUrl() != previous.portalHomeUrl())
         m_homeView->load(settings.portalHomeUrl());
     const bool studying = m_study->state() != ContinuousStudy::State::NotStarted;

@@ -13,6 +13,7 @@ class BrowserView;
 class BrowsingDataCleaner;
 class ContinuousStudy;
 class DesktopNotifier;
+class LastLesson;
 class LessonActions;
 class LessonProbe;
 class SidePanel;
@@ -53,6 +54,7 @@ public:
     ContinuousStudy* study() const { return m_study; }
     SignIn* signIn() const { return m_signIn; }
     SignOutWatch* signOutWatch() const { return m_signOutWatch; }
+    LastLesson* lastLesson() const { return m_lastLesson; }
     StatusReport* statusReport() const { return m_statusReport; }
 
 protected:
@@ -69,6 +71,7 @@ private:
     void createStatusBar();
     void reportPageTrouble(BrowserView* view);
     void createUnattendedStudy();
+    void createLessonResuming();
     void fitToScreen();
     void start();
     void reviewSettings();
@@ -81,6 +84,9 @@ private:
     void toggleMute();
     void announce(const QString& summary, const QString& notice);
     void showStudyRecord();
+    void signedIn();
+    void resumeLastLesson();
+    void offerLastLesson();
     std::array<BrowserView*, 3> views() const;
 
     PortalSettings m_settings;
@@ -89,6 +95,7 @@ private:
 
     QAction* m_clearBrowsingData = nullptr;
     QAction* m_pauseStudy = nullptr;
+    QAction* m_resumeLastLesson = nullptr;
     QAction* m_muteViews = nullptr;
     QAction* m_stopSignIn = nullptr;
     QAction* m_openSettings = nullptr;
@@ -108,4 +115,7 @@ private:
     DesktopNotifier* m_desktopNotifier = nullptr;
     StudyRecord* m_studyRecord = nullptr;
     StudyRecordDialog* m_studyRecordDialog = nullptr;
+    LastLesson* m_lastLesson = nullptr;
+    // The portal greeted the user, or the home page showed a remembered session.
+    bool m_signedIn = false;
 };

@@ -27,6 +27,7 @@ inline constexpr char resolutionText[] = "Label7";
 
 inline constexpr char clearBrowsingData[] = "clearhc";
 inline constexpr char pauseStudy[] = "pauseStudy";
+inline constexpr char resumeLastLesson[] = "resumeLastLesson";
 inline constexpr char muteViews[] = "muteViews";
 inline constexpr char stopSignIn[] = "stopSignIn";
 inline constexpr char openSettings[] = "settings";
@@ -40,6 +41,7 @@ inline constexpr char loginUrlEdit[] = "portalLoginUrl";
 inline constexpr char loginUrlProblem[] = "portalLoginUrlProblem";
 inline constexpr char stuckNoticeMinutesEdit[] = "stuckNoticeMinutes";
 inline constexpr char stuckNoticeMinutesProblem[] = "stuckNoticeMinutesProblem";
+inline constexpr char resumeLastLessonCheck[] = "resumeLastLessonSetting";
 inline constexpr char studyRecord[] = "studyRecord";
 inline constexpr char studyRecordDialog[] = "studyRecordDialog";
 inline constexpr char studyRecordTable[] = "studyRecordTable";

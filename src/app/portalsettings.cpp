@@ -24,12 +24,28 @@ PortalSettings PortalSettings::load(const QString& path)
 {
     const QSettings file(path, QSettings::IniFormat);
     PortalSettings settings;
+    const auto address = [](const QString& text) -> std::optional<QUrl> {
+        const QUrl url = addressFrom(text);
+        return url.isEmpty() ? std::nullopt : std::optional(url);
+    };
+    const QString addressExpected = QStringLiteral("应为以 http:// 或 https:// 开头的网址。");
     settings.m_portalHomeUrl =
-        settings.readUrl(file, QLatin1String(homeUrlKey), settings.m_portalHomeUrl);
+        settings.read(file, homeUrlKey, settings.m_portalHomeUrl, address, addressExpected);
     settings.m_portalLoginUrl =
-        settings.readUrl(file, QLatin1String(loginUrlKey), settings.m_portalLoginUrl);
-    settings.m_stuckNoticeMinutes = settings.readMinutes(file, QLatin1String(stuckNoticeMinutesKey),
-                                                         settings.m_stuckNoticeMinutes);
+        settings.read(file, loginUrlKey, settings.m_portalLoginUrl, address, addressExpected);
+    settings.m_stuckNoticeMinutes =
+        settings.read(file, stuckNoticeMinutesKey, settings.m_stuckNoticeMinutes, minutesFrom,
+                      QStringLiteral("应为大于 0、不超过 %1 的分钟数，已改用 %2。")
+                          .arg(maxStuckNoticeMinutes)
+                          .arg(settings.m_stuckNoticeMinutes));
+    settings.m_resumeLastLesson =
+        settings.read(file, resumeLastLessonKey, settings.m_resumeLastLesson, switchFrom,
+                      QStringLiteral("应为 true 或 false，已改用 false。"));
+    settings.m_signInAgainLimit =
+        settings.read(file, signInAgainLimitKey, settings.m_signInAgainLimit, signInLimitFrom,
+                      QStringLiteral("应为 0 到 %1 的整数，已改用 %2。")
+                          .arg(maxSignInAgainLimit)
+                          .arg(settings.m_signInAgainLimit));
     return settings;
 }
 
@@ -51,12 +67,31 @@ std::optional<double> PortalSettings::minutesFrom(const QString& text)
     return std::nullopt;
 }
 
+std::optional<bool> PortalSettings::switchFrom(const QString& text)
+{
+    if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+        return false;
+    return std::nullopt;
+}
+
+std::optional<int> PortalSettings::signInLimitFrom(const QString& text)
+{
+    bool isNumber = false;
+    const int limit = text.toInt(&isNumber);
+    if (isNumber && limit >= 0 && limit <= maxSignInAgainLimit)
+        return limit;
+    return std::nullopt;
+}
+
 QString PortalSettings::save(const QString& path) const
 {
     return IniFile::setTopLevelValues(
         path, {{homeUrlKey, IniFile::quoted(m_portalHomeUrl.toString(QUrl::FullyEncoded))},
                {loginUrlKey, IniFile::quoted(m_portalLoginUrl.toString(QUrl::FullyEncoded))},
-               {stuckNoticeMinutesKey, QString::number(m_stuckNoticeMinutes).toLatin1()}});
+               {stuckNoticeMinutesKey, QString::number(m_stuckNoticeMinutes).toLatin1()},
+               {resumeLastLessonKey, m_resumeLastLesson ? "true" : "false"}});
 }
 
 std::optional<QString> PortalSettings::rejectedText(const QString& key) const
@@ -67,32 +102,17 @@ std::optional<QString> PortalSettings::rejectedText(const QString& key) const
     return *rejected;
 }
 
-QUrl PortalSettings::readUrl(const QSettings& file, const QString& key, const QUrl& fallback)
+template <typename Value, typename Parse>
+Value PortalSettings::read(const QSettings& file, const char* key, Value fallback, Parse parse,
+                           const QString& expected)
 {
-    if (!file.contains(key))
+    const QString name = QLatin1String(key);
+    if (!file.contains(name))
         return fallback;
-    const QString text = valueText(file, key);
-    const QUrl url = addressFrom(text);
-    if (!url.isEmpty())
-        return url;
-    m_rejectedTexts.insert(key, text);
-    m_problems << QStringLiteral("设置 %1 的值“%2”无效：应为以 http:// 或 https:// 开头的网址。")
-                      .arg(key, text);
-    return {};
-}
-
-double PortalSettings::readMinutes(const QSettings& file, const QString& key, double fallback)
-{
-    if (!file.contains(key))
-        return fallback;
-    const QString text = valueText(file, key);
-    if (const std::optional<double> minutes = minutesFrom(text))
-        return *minutes;
-    m_rejectedTexts.insert(key, text);
-    m_problems << QStringLiteral(
-                      "设置 %1 的值“%2”无效：应为大于 0、不超过 %3 的分钟数，已改用 %4。")
-                      .arg(key, text)
-                      .arg(maxStuckNoticeMinutes)
-                      .arg(fallback);
+    const QString text = valueText(file, name);
+    if (const std::optional<Value> value = parse(text))
+        return *value;
+    m_rejectedTexts.insert(name, text);
+    m_problems << QStringLiteral("设置 %1 的值“%2”无效：%3").arg(name, text, expected);
     return fallback;
 }

@@ -7,9 +7,11 @@
 
 class QSettings;
 
-// The portal addresses opened at start-up and how long continuous study may go without a click
-// before the user is told, kept in an account's ombrix.conf. There are no built-in addresses:
-// until the user gives them, the window has no portal to open.
+// What an account keeps in its ombrix.conf: the portal addresses opened at start-up, how long
+// continuous study may go without a click before the user is told, whether the last lesson is
+// resumed by itself once signed in, and how often the program may sign in again on its own after
+// the portal signed the user out. There are no built-in addresses: until the user gives them, the
+// window has no portal to open.
 class PortalSettings
 {
 public:
@@ -18,6 +20,11 @@ public:
     static constexpr char homeUrlKey[] = "portalHomeUrl";
     static constexpr char loginUrlKey[] = "portalLoginUrl";
     static constexpr char stuckNoticeMinutesKey[] = "stuckNoticeMinutes";
+    static constexpr char resumeLastLessonKey[] = "resumeLastLesson";
+    static constexpr char signInAgainLimitKey[] = "signInAgainLimit";
+    // Portals lock accounts that sign in too often.
+    static constexpr int defaultSignInAgainLimit = 3;
+    static constexpr int maxSignInAgainLimit = 1000;
 
     PortalSettings() = default;
     PortalSettings(const QUrl& home, const QUrl& login,
@@ -25,21 +32,30 @@ public:
 
     // A missing file or key keeps the default; a value that is not an http(s) address is
     // rejected (left empty, so it is never navigated to) and described in problems(), and so is
-    // a quiet time that is not a number of minutes above 0 and up to a day (it falls back to the
-    // default).
+    // a quiet time that is not a number of minutes above 0 and up to a day, a resumeLastLesson
+    // that is neither true nor false, and a sign-in limit that is not a whole number from 0 to
+    // maxSignInAgainLimit (these fall back to the default).
     static PortalSettings load(const QString& path);
     // An http or https address with a host; an empty one for anything else.
     static QUrl addressFrom(const QString& text);
     // Minutes above 0 and up to a day, written with a decimal point; nullopt for anything else.
     static std::optional<double> minutesFrom(const QString& text);
+    static std::optional<bool> switchFrom(const QString& text);
+    static std::optional<int> signInLimitFrom(const QString& text);
 
-    // Writes the three values into the file at path, replacing it whole; its other keys and lines
-    // stay as they are. The reason on failure, when the file is left as it was; else empty.
+    // Writes the values the settings dialog edits (the addresses, the quiet time and
+    // resumeLastLesson) into the file at path, replacing it whole; its other keys and lines stay
+    // as they are. The reason on failure, when the file is left as it was; else empty.
     QString save(const QString& path) const;
 
     QUrl portalHomeUrl() const { return m_portalHomeUrl; }
     QUrl portalLoginUrl() const { return m_portalLoginUrl; }
     double stuckNoticeMinutes() const { return m_stuckNoticeMinutes; }
+    bool resumeLastLesson() const { return m_resumeLastLesson; }
+    void setResumeLastLesson(bool resume) { m_resumeLastLesson = resume; }
+    // Sign-ins the program may make on its own within half an hour.
+    int signInAgainLimit() const { return m_signInAgainLimit; }
+    void setSignInAgainLimit(int limit) { m_signInAgainLimit = limit; }
     // Whether both addresses are known.
     bool hasPortal() const { return !m_portalHomeUrl.isEmpty() && !m_portalLoginUrl.isEmpty(); }
     QStringList problems() const { return m_problems; }
@@ -48,12 +64,17 @@ public:
     std::optional<QString> rejectedText(const QString& key) const;
 
 private:
-    QUrl readUrl(const QSettings& file, const QString& key, const QUrl& fallback);
-    double readMinutes(const QSettings& file, const QString& key, double fallback);
+    // The key's value, or `fallback` when the file lacks it or `parse` rejects its text; a
+    // rejected text is kept and told in problems(), with what was `expected` instead.
+    template <typename Value, typename Parse>
+    Value read(const QSettings& file, const char* key, Value fallback, Parse parse,
+               const QString& expected);
 
     QUrl m_portalHomeUrl;
     QUrl m_portalLoginUrl;
     double m_stuckNoticeMinutes = defaultStuckNoticeMinutes;
+    bool m_resumeLastLesson = false;
+    int m_signInAgainLimit = defaultSignInAgainLimit;
     QStringList m_problems;
     QHash<QString, QString> m_rejectedTexts;
 };

@@ -3,6 +3,7 @@
 #include "messagebox.h"
 #include "objectnames.h"
 
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -52,7 +53,7 @@ QLabel* problemLabel(const char* objectName)
 } // namespace
 
 SettingsDialog::SettingsDialog(const PortalSettings& settings, QString filePath, QWidget* parent)
-    : QDialog(parent), m_filePath(std::move(filePath))
+    : QDialog(parent), m_settings(settings), m_filePath(std::move(filePath))
 {
     setObjectName(QLatin1String(ObjectNames::settingsDialog));
     setWindowTitle(QStringLiteral("设置"));
@@ -73,6 +74,10 @@ SettingsDialog::SettingsDialog(const PortalSettings& settings, QString filePath,
                  shownText(settings, PortalSettings::stuckNoticeMinutesKey,
                            QString::number(settings.stuckNoticeMinutes())),
                  minutesProblem);
+    m_resumeLastLesson = new QCheckBox(QStringLiteral("登录后自动继续上次学习(&R)"));
+    m_resumeLastLesson->setObjectName(QLatin1String(ObjectNames::resumeLastLessonCheck));
+    m_resumeLastLesson->setChecked(settings.resumeLastLesson());
+    form->addRow(QString(), m_resumeLastLesson);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     m_ok = buttons->button(QDialogButtonBox::Ok);
@@ -149,7 +154,10 @@ void SettingsDialog::focusFirstProblem()
 
 PortalSettings SettingsDialog::typedSettings() const
 {
-    return PortalSettings(PortalSettings::addressFrom(m_homeUrl->text()),
-                          PortalSettings::addressFrom(m_loginUrl->text()),
-                          PortalSettings::minutesFrom(m_stuckNoticeMinutes->text()).value());
+    PortalSettings typed(PortalSettings::addressFrom(m_homeUrl->text()),
+                         PortalSettings::addressFrom(m_loginUrl->text()),
+                         PortalSettings::minutesFrom(m_stuckNoticeMinutes->text()).value());
+    typed.setResumeLastLesson(m_resumeLastLesson->isChecked());
+    typed.setSignInAgainLimit(m_settings.signInAgainLimit());
+    return typed;
 }

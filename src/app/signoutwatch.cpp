@@ -6,8 +6,9 @@
 #include "study/continuousstudy.h"
 
 SignOutWatch::SignOutWatch(BrowserView* studyView, ContinuousStudy* study, SignIn* signIn,
-                           QObject* parent)
-    : QObject(parent), m_studyView(studyView), m_study(study), m_signIn(signIn)
+                           int signInLimit, QObject* parent)
+    : QObject(parent), m_studyView(studyView), m_study(study), m_signIn(signIn),
+      m_signInLimit(signInLimit)
 {
     connect(studyView, &BrowserView::documentComplete, this, &SignOutWatch::onDocumentComplete);
     connect(study, &ContinuousStudy::chapterAdvanced, this, &SignOutWatch::rememberLesson);
@@ -23,8 +24,10 @@ bool SignOutWatch::isLoginPage(const QUrl& url) const
 void SignOutWatch::rememberLesson()
 {
     const QUrl shown = m_studyView->url();
-    if (!isLoginPage(shown))
-        m_lessonUrl = shown;
+    if (isLoginPage(shown) || shown == m_lessonUrl)
+        return;
+    m_lessonUrl = shown;
+    emit lessonChanged(shown);
 }
 
 void SignOutWatch::onDocumentComplete(const QUrl& url)
@@ -63,7 +66,7 @@ bool SignOutWatch::mayStillSignIn()
     const Clock::time_point windowStart = Clock::now() - limitWindow;
     while (!m_signIns.empty() && m_signIns.front() < windowStart)
         m_signIns.pop_front();
-    return int(m_signIns.size()) < signInLimit;
+    return int(m_signIns.size()) < m_signInLimit;
 }
 
 void SignOutWatch::giveUp(const QString& notice)

@@ -147,6 +147,8 @@ QCoro::Task<bool> SignIn::fillUntilGreeted(int run, EntriesSource entriesSource,
         if (!isCurrent(run))
             co_return false;
         const bool greeted = co_await m_greeting->isShown();
+        if (greeted && isCurrent(run))
+            emit this->greeted();
         if (greeted || !isCurrent(run))
             co_return greeted;
         if (maxSubmits != noSubmitLimit && attempt >= maxSubmits)

@@ -49,6 +49,8 @@ signals:
     // The entries could not be remembered; the sign-in goes on with them all the same.
     void savingFailed(const QString& reason);
     void runningChanged(bool running);
+    // The portal greeted the user after a sign-in, the user's or the program's own.
+    void greeted();
     // A pass over the login form has been made; `attempt` counts from 1 for each sign-in.
     void attempted(int attempt);
     // The login address led to a page of another origin, which is not filled.

@@ -1,5 +1,7 @@
 #include "studyrecord.h"
 
+#include "privatestate.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,9 +14,6 @@
 
 namespace
 {
-
-constexpr QFile::Permissions privateFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
-constexpr QFile::Permissions privateFile = QFile::ReadOwner | QFile::WriteOwner;
 
 QString kindName(StudyRecord::Kind kind)
 {
@@ -132,15 +131,16 @@ QString StudyRecord::clear()
 // moved or deleted meanwhile is simply begun again.
 QString StudyRecord::write(const QByteArray& line)
 {
-    if (!QDir().mkpath(m_folder) || !QFile::setPermissions(m_folder, privateFolder))
-        return QStringLiteral("无法建立文件夹 %1").arg(m_folder);
+    if (const QString problem = PrivateState::makeFolder(m_folder); !problem.isEmpty())
+        return problem;
     const QFileInfo current(filePath(0));
     if (current.size() > 0 && current.size() + line.size() > m_fileLimit) {
         if (const QString problem = rotate(); !problem.isEmpty())
             return problem;
     }
     QFile file(filePath(0));
-    if (!file.open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered, privateFile))
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered,
+                   PrivateState::filePermissions))
         return file.errorString();
     const qint64 before = file.size();
     // A line left unfinished (the program ended while writing it) is ended first, so that only it

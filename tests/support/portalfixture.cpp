@@ -1,11 +1,15 @@
 #include "portalfixture.h"
 
 #include "app/accountfolders.h"
+#include "app/objectnames.h"
 #include "browser/browserprofile.h"
 #include "browser/browserview.h"
+#include "signin/signin.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QWebEngineProfile>
 #include <memory>
@@ -30,10 +34,7 @@ PortalFixture::PortalFixture(demo::DemoPortal::Options options, Profile profile)
 {
     if (!m_portal.start())
         qFatal("the stand-in portal could not start");
-    m_window = std::make_unique<MainWindow>(
-        m_profile, PortalSettings(m_portal.mainUrl(QStringLiteral("/")),
-                                  m_portal.loginUrl(QStringLiteral("/gxlogin.html"))));
-    m_window->show();
+    restartWindow(settings());
 }
 
 PortalFixture::~PortalFixture()
@@ -47,6 +48,19 @@ demo::DemoPortal::Options PortalFixture::quickOptions()
     demo::DemoPortal::Options options;
     options.frameRefreshSeconds = 1;
     return options;
+}
+
+PortalSettings PortalFixture::settings() const
+{
+    return PortalSettings(m_portal.mainUrl(QStringLiteral("/")),
+                          m_portal.loginUrl(QStringLiteral("/gxlogin.html")));
+}
+
+void PortalFixture::restartWindow(const PortalSettings& settings)
+{
+    m_window.reset();
+    m_window = std::make_unique<MainWindow>(m_profile, settings);
+    m_window->show();
 }
 
 bool PortalFixture::requested(const QString& host, const QString& path,
@@ -81,6 +95,27 @@ QStringList clicksOn(const demo::DemoPortal& portal, const QString& name)
             clicks << r.path.mid(prefix.size());
     }
     return clicks;
+}
+
+bool signInThroughThePanel(PortalFixture& f)
+{
+    f.control<QLineEdit>(ObjectNames::userNameEdit)->setText(QStringLiteral("student"));
+    f.control<QLineEdit>(ObjectNames::passwordEdit)->setText(QStringLiteral("ombrix-demo"));
+    f.control<QPushButton>(ObjectNames::signInButton)->click();
+    return waitUntil([&] {
+        return f.window().studyView()->url().path() == QLatin1String("/welcome.html") &&
+               !f.window().signIn()->isRunning();
+    });
+}
+
+int highestChapterRequested(const demo::DemoPortal& portal)
+{
+    int highest = 0;
+    for (const demo::RecordedRequest& r : portal.requests()) {
+        if (r.path == QLatin1String("/lesson/chapter"))
+            highest = std::max(highest, r.query.value(QStringLiteral("n")).toInt());
+    }
+    return highest;
 }
 
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs)

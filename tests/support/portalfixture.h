@@ -23,6 +23,12 @@ public:
 
     static demo::DemoPortal::Options quickOptions();
 
+    // The settings the window starts with: the stand-in portal's home and login pages.
+    PortalSettings settings() const;
+    // Closes the window and opens a new one on the same portal and browser profile, as a program
+    // started again would.
+    void restartWindow(const PortalSettings& settings);
+
     demo::DemoPortal& portal() { return m_portal; }
     MainWindow& window() { return *m_window; }
     QWebEngineProfile* profile() const { return m_profile; }
@@ -41,6 +47,12 @@ private:
     QWebEngineProfile* m_profile;
     std::unique_ptr<MainWindow> m_window;
 };
+
+// Types the stand-in portal's user and password into the side panel, presses 登录 and waits
+// until the portal has greeted the user and the sign-in has ended.
+bool signInThroughThePanel(PortalFixture& f);
+// The highest chapter number any lesson was asked for.
+int highestChapterRequested(const demo::DemoPortal& portal);
 
 // Lets the event loop run until `condition` holds; false when the time runs out first.
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs = waitTimeoutMs);

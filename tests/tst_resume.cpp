@@ -1,0 +1,129 @@
+#include "app/accountfolders.h"
+#include "app/lastlesson.h"
+#include "app/mainwindow.h"
+#include "browser/browserview.h"
+#include "portalfixture.h"
+#include "signin/credentialsfile.h"
+#include "study/continuousstudy.h"
+#include "testenvironment.h"
+
+#include <QAction>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTimer>
+
+namespace
+{
+
+constexpr int shortIntervalMs = 200;
+
+demo::DemoPortal::Options signedLessons()
+{
+    demo::DemoPortal::Options options = PortalFixture::quickOptions();
+    options.lessonsNeedSignIn = true;
+    return options;
+}
+
+void quicken(ContinuousStudy* study)
+{
+    study->nextChapterTimer()->setInterval(shortIntervalMs);
+    study->promptTimer()->setInterval(shortIntervalMs);
+}
+
+QFile::Permissions permissionsOf(const QString& path)
+{
+    return QFileInfo(path).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+}
+
+} // namespace
+
+// After a restart the program goes back to the lesson it was studying, when asked or by itself.
+class TestResume : public QObject
+{
+    Q_OBJECT
+
+    // Studies a lesson until the portal has served its fourth chapter; answers its address.
+    static QUrl studyALesson(PortalFixture& f)
+    {
+        quicken(f.window().study());
+        const QUrl lesson = f.portal().mainUrl(QStringLiteral("/lesson/?count=200"));
+        if (!loadLesson(f.window().studyView(), lesson))
+            return {};
+        f.control<QPushButton>("Command2")->click();
+        if (!waitUntil([&] { return highestChapterRequested(f.portal()) >= 4; }))
+            return {};
+        return lesson;
+    }
+
+    // The chain goes on in the lesson from where the portal left it, not from its first chapter.
+    static void verifyGoesOnFrom(PortalFixture& f, const QUrl& lesson, int reached)
+    {
+        QTRY_COMPARE_WITH_TIMEOUT(f.window().studyView()->url(), lesson, waitTimeoutMs);
+        QCOMPARE(f.window().study()->state(), ContinuousStudy::State::Running);
+        QVERIFY(!f.window().homeView()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(highestChapterRequested(f.portal()) >= reached + 2, waitTimeoutMs);
+        for (const demo::RecordedRequest& r : f.portal().requests()) {
+            if (r.path == "/lesson/chapter")
+                QVERIFY2(r.query.value("n").toInt() >= reached - 1, qPrintable(r.query["n"]));
+        }
+    }
+
+private slots:
+    void cleanup()
+    {
+        QFile::remove(LastLesson(AccountFolders().stateFolder()).filePath());
+        QFile::remove(CredentialsFile::defaultPath());
+    }
+
+    // The lesson of the last click is kept, for the user alone; after a restart the menu bar
+    // offers it once the portal has greeted the user, and the study starts only when asked.
+    void resumesFromTheMenuAfterARestart()
+    {
+        PortalFixture f(signedLessons());
+        QVERIFY(signInThroughThePanel(f));
+        const QUrl lesson = studyALesson(f);
+        QVERIFY(lesson.isValid());
+        const LastLesson kept(AccountFolders().stateFolder());
+        QCOMPARE(kept.url(), lesson);
+        QCOMPARE(permissionsOf(kept.filePath()), QFile::ReadOwner | QFile::WriteOwner);
+
+        f.restartWindow(f.settings());
+        // Signed out before the new window asks anything of the portal.
+        f.portal().signOutEveryone();
+        const int reached = highestChapterRequested(f.portal());
+        auto* resume = f.control<QAction>("resumeLastLesson");
+        QVERIFY(waitUntil([&] { return f.window().homeView()->isLoaded(); }));
+        settle(f.window().homeView());
+        QVERIFY(!resume->isEnabled());
+
+        QVERIFY(signInThroughThePanel(f));
+        QTRY_VERIFY_WITH_TIMEOUT(resume->isEnabled(), waitTimeoutMs);
+        QCOMPARE(f.window().study()->state(), ContinuousStudy::State::NotStarted);
+        quicken(f.window().study());
+        f.portal().clearRequests();
+        resume->trigger();
+        verifyGoesOnFrom(f, lesson, reached);
+    }
+
+    // With resumeLastLesson set, a restart on a session the portal still knows goes back to the
+    // lesson and studies on without being asked.
+    void resumesByItselfWhenTheSettingsSaySo()
+    {
+        PortalFixture f(signedLessons());
+        QVERIFY(signInThroughThePanel(f));
+        const QUrl lesson = studyALesson(f);
+        QVERIFY(lesson.isValid());
+
+        PortalSettings settings = f.settings();
+        settings.setResumeLastLesson(true);
+        f.restartWindow(settings);
+        const int reached = highestChapterRequested(f.portal());
+        quicken(f.window().study());
+        f.portal().clearRequests();
+        verifyGoesOnFrom(f, lesson, reached);
+    }
+};
+
+OMBRIX_TEST_MAIN(TestResume)
+#include "tst_resume.moc"
