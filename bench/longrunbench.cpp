@@ -1,7 +1,10 @@
 // Prints what hours of unattended study cost: how many chapters a minute the watches reach, the
 // processor time each chapter takes, and whether the memory of all the program's processes grows
-// over hundreds of chapters of a lesson with long chapters.
+// over hundreds of chapters of a lesson with long chapters; then the same for a lesson during
+// which the portal signs the user out every so many chapters and the program signs in again.
 
+#include "app/portalsettings.h"
+#include "app/signoutwatch.h"
 #include "benchcommandline.h"
 #include "benchsupport.h"
 #include "portalfixture.h"
@@ -30,6 +33,24 @@ struct Settings {
     int intervalMs;
     int chapters;
     int limitMinutes;
+    int signOutEvery;
+};
+
+// One lesson studied from its first chapter; each run has its own, so that the portal does not
+// resume it where an earlier run left it.
+struct Run {
+    QString title;
+    int course;
+    int signOutEvery; // chapters; 0: the portal never signs the user out
+};
+
+struct RunFigures {
+    double chaptersPerMinute = 0;
+    double cpuSecondsPerChapter = 0;
+    double pssGrowthPercent = 0;
+    double rssGrowthPercent = 0;
+    int signOuts = 0;
+    int signedInAgain = 0;
 };
 
 struct Sample {
@@ -51,48 +72,69 @@ Sample takeSample(const QString& label, int chapters, const QElapsedTimer& clock
                   ProcessTreeMemory::sample(getpid())};
 }
 
-// A tick still waiting on its page would come back to a study that is gone. One probe and one
+// A tick still waiting on its page would come back to a window that is gone. One probe and one
 // click answer within milliseconds, so a few intervals after the last tick none is left.
-void stopStudy(ContinuousStudy& study, int intervalMs)
+void stopStudy(ContinuousStudy* study, int intervalMs)
 {
-    study.nextChapterTimer()->stop();
-    study.promptTimer()->stop();
+    study->nextChapterTimer()->stop();
+    study->promptTimer()->stop();
     QTest::qWait(3 * intervalMs + 1000);
 }
 
-// Samples right after the lesson has loaded, then at each target number of chapters, and stops
-// early with a last sample when the time limit comes first.
-QList<Sample> runStudy(PortalFixture& f, const Settings& settings)
+// Samples right after the lesson has loaded, then at each target number of chapters advanced (as
+// the portal counts them: a click that met the login page advanced nothing), and stops early
+// with a last sample when the time limit comes first. The window's own study runs, with its
+// record and its sign-out watch.
+QList<Sample> runStudy(PortalFixture& f, const Settings& settings, const Run& run,
+                       RunFigures& figures)
 {
-    openLesson(f, lessonChapters, chapterPadBytes);
+    openLesson(f, lessonChapters, chapterPadBytes, run.course);
+    const QString lesson = QStringLiteral("count=%1&pad=%2&course=%3")
+                               .arg(lessonChapters)
+                               .arg(chapterPadBytes)
+                               .arg(run.course);
+    const auto chaptersAdvanced = [&f, &lesson] { return f.portal().lastChapter(lesson) - 1; };
     QElapsedTimer clock;
     clock.start();
     QList<Sample> samples{takeSample(QStringLiteral("cold, lesson loaded"), 0, clock)};
 
-    int chapters = 0;
-    ContinuousStudy study(f.window().lessonProbe(), f.window().lessonActions(),
-                          settings.intervalMs);
+    ContinuousStudy* study = f.window().study();
+    study->nextChapterTimer()->setInterval(settings.intervalMs);
+    study->promptTimer()->setInterval(settings.intervalMs);
     // The stand-in portal runs in this process; its log of requests is the benchmark's own and
     // must not count as the program's growth.
-    QObject::connect(&study, &ContinuousStudy::chapterAdvanced, &study, [&chapters, &f] {
-        ++chapters;
+    QList<QMetaObject::Connection> connections;
+    connections << QObject::connect(study, &ContinuousStudy::chapterAdvanced, study, [&] {
         f.portal().clearRequests();
+        if (run.signOutEvery > 0 &&
+            chaptersAdvanced() >= (figures.signOuts + 1) * run.signOutEvery) {
+            ++figures.signOuts;
+            f.portal().signOutEveryone();
+        }
     });
-    study.start();
+    SignOutWatch* watch = f.window().signOutWatch();
+    connections << QObject::connect(watch, &SignOutWatch::signedInAgain, watch,
+                                    [&figures] { ++figures.signedInAgain; });
+    connections << QObject::connect(watch, &SignOutWatch::gaveUp, watch, [](const QString& notice) {
+        qFatal("the program gave up signing in again: %s", qPrintable(notice));
+    });
+    study->start();
 
     const QDeadlineTimer deadline(qint64(settings.limitMinutes) * 60000);
     const QList<Target> targets{{QStringLiteral("warm start"), warmChapters},
                                 {QStringLiteral("middle"), warmChapters + settings.chapters / 2},
                                 {QStringLiteral("end"), warmChapters + settings.chapters}};
     for (const Target& target : targets) {
-        const bool reached = waitUntil([&] { return chapters >= target.chapters; },
+        const bool reached = waitUntil([&] { return chaptersAdvanced() >= target.chapters; },
                                        int(std::max<qint64>(0, deadline.remainingTime())));
-        samples << takeSample(reached ? target.label : QStringLiteral("time limit"), chapters,
-                              clock);
+        samples << takeSample(reached ? target.label : QStringLiteral("time limit"),
+                              chaptersAdvanced(), clock);
         if (!reached)
             break;
     }
     stopStudy(study, settings.intervalMs);
+    for (const QMetaObject::Connection& connection : std::as_const(connections))
+        QObject::disconnect(connection);
     return samples;
 }
 
@@ -136,7 +178,7 @@ void printSpan(const Sample& from, const Sample& to)
 }
 
 // Rates and growth count from the warm start when the run got that far.
-void printFigures(const QList<Sample>& samples)
+void printFigures(const QList<Sample>& samples, RunFigures& figures)
 {
     const qsizetype base = samples.size() > 2 ? 1 : 0;
     std::printf("\n%-28s %9s %14s %14s\n", "", "chapters", "chapters/min", "CPU s/chapter");
@@ -147,9 +189,28 @@ void printFigures(const QList<Sample>& samples)
 
     const Sample& from = samples[base];
     const Sample& to = samples.last();
+    const int chapters = to.chapters - from.chapters;
+    if (chapters > 0) {
+        figures.chaptersPerMinute =
+            double(chapters) / (double(to.elapsedNs - from.elapsedNs) / 60e9);
+        figures.cpuSecondsPerChapter = (to.cpu.seconds - from.cpu.seconds) / chapters;
+    }
+    figures.pssGrowthPercent = growthPercent(from.memory.pssKb, to.memory.pssKb);
+    figures.rssGrowthPercent = growthPercent(from.memory.rssKb, to.memory.rssKb);
     std::printf("\nmemory growth %s -> %s: PSS %+.1f %%, RSS %+.1f %%\n", qPrintable(from.label),
-                qPrintable(to.label), growthPercent(from.memory.pssKb, to.memory.pssKb),
-                growthPercent(from.memory.rssKb, to.memory.rssKb));
+                qPrintable(to.label), figures.pssGrowthPercent, figures.rssGrowthPercent);
+}
+
+void printComparison(const QList<Run>& runs, const QList<RunFigures>& figures)
+{
+    std::printf("\n%-34s %12s %13s %9s %9s %9s %9s\n", "warm start -> end", "chapters/min",
+                "CPU s/chapter", "PSS %", "RSS %", "sign-outs", "sign-ins");
+    for (qsizetype i = 0; i < runs.size(); ++i) {
+        const RunFigures& f = figures[i];
+        std::printf("%-34s %12.1f %13.3f %+9.1f %+9.1f %9d %9d\n", qPrintable(runs[i].title),
+                    f.chaptersPerMinute, f.cpuSecondsPerChapter, f.pssGrowthPercent,
+                    f.rssGrowthPercent, f.signOuts, f.signedInAgain);
+    }
 }
 
 } // namespace
@@ -168,22 +229,50 @@ int main(int argc, char** argv)
                           QStringLiteral("Chapter advances measured after the warm-up"), 500,
                           lessonChapters - warmChapters - 1);
     commandLine.addNumber(QStringLiteral("limit-minutes"),
-                          QStringLiteral("Time limit of the study in minutes"), 30);
+                          QStringLiteral("Time limit of each study in minutes"), 30);
+    commandLine.addNumber(QStringLiteral("sign-out-every"),
+                          QStringLiteral("Chapters between the portal's sign-outs in the second "
+                                         "study"),
+                          100);
     if (const std::optional<int> exitCode = commandLine.parse(app.arguments()))
         return *exitCode;
     const Settings settings{commandLine.number(QStringLiteral("interval-ms")),
                             commandLine.number(QStringLiteral("chapters")),
-                            commandLine.number(QStringLiteral("limit-minutes"))};
+                            commandLine.number(QStringLiteral("limit-minutes")),
+                            commandLine.number(QStringLiteral("sign-out-every"))};
 
-    PortalFixture f(demo::DemoPortal::Options(), PortalFixture::Profile::Persistent);
+    demo::DemoPortal::Options options;
+    options.lessonsNeedSignIn = true;
+    PortalFixture f(options, PortalFixture::Profile::Persistent);
+    // Signing in again after every sign-out is what is measured, not the limit that guards
+    // portals against it.
+    PortalSettings portalSettings = f.settings();
+    portalSettings.setSignInAgainLimit(PortalSettings::maxSignInAgainLimit);
+    f.restartWindow(portalSettings);
+    if (!signInThroughThePanel(f))
+        qFatal("the stand-in portal did not greet the user");
+
     std::printf("ombrix-bench-longrun: Qt %s, %d cores\n", qVersion(), QThread::idealThreadCount());
-    std::printf("lesson of %d chapters of %d bytes of padding in view 2, watches every %d ms, "
-                "%d chapters of warm-up, then %d\n\n",
+    std::printf("lessons of %d chapters of %d bytes of padding in view 2, watches every %d ms, "
+                "%d chapters of warm-up, then %d\n",
                 lessonChapters, chapterPadBytes, settings.intervalMs, warmChapters,
                 settings.chapters);
-    std::fflush(stdout);
-    const QList<Sample> samples = runStudy(f, settings);
-    printSamples(samples);
-    printFigures(samples);
+    const QList<Run> runs{
+        {QStringLiteral("signed in throughout"), 1, 0},
+        {QStringLiteral("signed out every %1 chapters").arg(settings.signOutEvery), 2,
+         settings.signOutEvery}};
+    QList<RunFigures> figures(runs.size());
+    for (qsizetype i = 0; i < runs.size(); ++i) {
+        // Each study in a window of its own, as after a restart; the session goes on.
+        if (i > 0)
+            f.restartWindow(portalSettings);
+        std::printf("\n== %s\n\n", qPrintable(runs[i].title));
+        std::fflush(stdout);
+        const QList<Sample> samples = runStudy(f, settings, runs[i], figures[i]);
+        printSamples(samples);
+        printFigures(samples, figures[i]);
+        std::fflush(stdout);
+    }
+    printComparison(runs, figures);
     return 0;
 }

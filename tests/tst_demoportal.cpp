@@ -563,10 +563,16 @@ void TestDemoPortal::lessonsResumeAtTheLastChapterReached()
              QStringLiteral("/lesson/chapter?n=2&amp;count=3"));
     QCOMPARE(firstChapterOf(stranger, "/lesson/?count=3"),
              QStringLiteral("/lesson/chapter?n=1&amp;count=3"));
-    // Another lesson, told apart by its padding, starts afresh.
+    // Another lesson, told apart by its padding or its course, starts afresh, and its chapters
+    // keep its course.
     QCOMPARE(m_portal->lastChapter(QStringLiteral("count=3&pad=10")), 0);
     QCOMPARE(firstChapterOf(student, "/lesson/?count=3&pad=10"),
              QStringLiteral("/lesson/chapter?n=1&amp;count=3&amp;pad=10"));
+    QCOMPARE(firstChapterOf(student, "/lesson/?count=3&course=7"),
+             QStringLiteral("/lesson/chapter?n=1&amp;count=3&amp;course=7"));
+    student.get("/lesson/chapter?n=3&count=3&course=7");
+    QCOMPARE(m_portal->lastChapter(QStringLiteral("count=3&course=7")), 3);
+    QCOMPARE(m_portal->lastChapter(QStringLiteral("count=3")), 2);
 }
 
 OMBRIX_TEST_MAIN(TestDemoPortal)

@@ -27,6 +27,7 @@ const QString sessionCookie = QStringLiteral("JSESSIONID");
 constexpr int bindAttempts = 20;
 constexpr int defaultChapters = 5;
 constexpr int maxChapters = 1000;
+constexpr int maxCourse = 1000000;
 constexpr int maxPadBytes = 64 * 1024 * 1024;
 
 void sendPage(httplib::Response& response, const QString& html, int status = 200)
@@ -74,15 +75,16 @@ PortalPages::Lesson lessonOf(const QMap<QString, QString>& query)
 {
     const int count =
         boundedNumber(query, QStringLiteral("count"), defaultChapters, 1, maxChapters);
-    return {.count = count,
+    return {.course = boundedNumber(query, QStringLiteral("course"), 0, 0, maxCourse),
+            .count = count,
             .padBytes = boundedNumber(query, QStringLiteral("pad"), 0, 0, maxPadBytes),
             .hangChapter = boundedNumber(query, QStringLiteral("hang"), 0, 0, count)};
 }
 
 // What tells one lesson from another; the hang is a way of serving it, not another lesson.
-std::pair<int, int> keyOf(const PortalPages::Lesson& lesson)
+std::tuple<int, int, int> keyOf(const PortalPages::Lesson& lesson)
 {
-    return {lesson.count, lesson.padBytes};
+    return {lesson.course, lesson.count, lesson.padBytes};
 }
 
 } // namespace
@@ -161,8 +163,8 @@ struct DemoPortal::Impl {
     mutable std::mutex mutex; // guards what follows: the hosts' threads share it
     QList<RecordedRequest> requests;
     QSet<QString> tickets;
-    std::map<std::pair<int, int>, int> reachedChapters; // the signed-in user's, by lesson
-    std::set<std::tuple<int, int, int>> hangsServed;    // lesson and chapter
+    std::map<std::tuple<int, int, int>, int> reachedChapters; // the signed-in user's, by lesson
+    std::set<std::tuple<std::tuple<int, int, int>, int>> hangsServed; // lesson and chapter
 };
 
 DemoPortal::Impl::Impl(Options portalOptions) : options(std::move(portalOptions)) {}
@@ -311,7 +313,7 @@ bool DemoPortal::Impl::hangsNow(const PortalPages::Lesson& lesson, int n)
     if (n != lesson.hangChapter)
         return false;
     std::lock_guard lock(mutex);
-    return hangsServed.emplace(lesson.count, lesson.padBytes, n).second;
+    return hangsServed.emplace(keyOf(lesson), n).second;
 }
 
 PortalPages::Fields DemoPortal::Impl::attackFields() const

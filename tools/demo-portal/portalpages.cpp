@@ -48,6 +48,8 @@ QString padding(int bytes)
 QString chapterPath(int n, const PortalPages::Lesson& lesson)
 {
     QString path = QStringLiteral("/lesson/chapter?n=%1&count=%2").arg(n).arg(lesson.count);
+    if (lesson.course > 0)
+        path += QStringLiteral("&course=%1").arg(lesson.course);
     if (lesson.padBytes > 0)
         path += QStringLiteral("&pad=%1").arg(lesson.padBytes);
     if (lesson.hangChapter > 0)

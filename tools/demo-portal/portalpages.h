@@ -21,6 +21,7 @@ public:
         bool reportsEntries = false; // a look-alike that sends whatever reaches its boxes away
     };
     struct Lesson {
+        int course = 0;      // tells apart lessons of the same shape
         int count = 1;       // chapters
         int padBytes = 0;    // filler reading matter in every chapter
         int hangChapter = 0; // the chapter that hangs its page on its first visit; 0 for none
