@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTimer>
 
 namespace
@@ -70,6 +72,57 @@ class TestResume : public QObject
     }
 
 private slots:
+    // The file is the user's to edit, and what it holds is opened in the study view: only a web
+    // address is read back.
+    void readsBackOnlyAWebAddress_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QUrl>("lesson");
+
+        QTest::newRow("lesson") << QByteArray("https://portal.example/lesson/?id=7&a=%E4%B8%AD\n")
+                                << QUrl("https://portal.example/lesson/?id=7&a=%E4%B8%AD");
+        QTest::newRow("script") << QByteArray("javascript:alert(1)\n") << QUrl();
+        QTest::newRow("local file") << QByteArray("file:///etc/passwd\n") << QUrl();
+        QTest::newRow("empty") << QByteArray() << QUrl();
+    }
+
+    void readsBackOnlyAWebAddress()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QUrl, lesson);
+
+        QTemporaryDir folder;
+        QFile written(LastLesson(folder.path()).filePath());
+        QVERIFY(written.open(QIODevice::WriteOnly));
+        written.write(file);
+        written.close();
+        QCOMPARE(LastLesson(folder.path()).url(), lesson);
+    }
+
+    // A click on the same lesson writes nothing; another lesson replaces it, and a page address
+    // that is no web address is not kept.
+    void remembersEachLessonOnce()
+    {
+        QTemporaryDir folder;
+        const QString stateFolder = folder.filePath("state/ombrix");
+        LastLesson last(stateFolder);
+        QSignalSpy changed(&last, &LastLesson::changed);
+        const QUrl first("http://127.0.0.1:1/lesson/?count=3");
+        last.remember(first);
+        last.remember(first);
+        last.remember(QUrl("about:blank"));
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(LastLesson(stateFolder).url(), first);
+        QCOMPARE(permissionsOf(stateFolder),
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        const QUrl second("http://127.0.0.1:1/lesson/?count=4");
+        last.remember(second);
+        QCOMPARE(changed.count(), 2);
+        QCOMPARE(LastLesson(stateFolder).url(), second);
+        QCOMPARE(permissionsOf(last.filePath()), QFile::ReadOwner | QFile::WriteOwner);
+    }
+
     void cleanup()
     {
         QFile::remove(LastLesson(AccountFolders().stateFolder()).filePath());
@@ -86,7 +139,6 @@ private slots:
         QVERIFY(lesson.isValid());
         const LastLesson kept(AccountFolders().stateFolder());
         QCOMPARE(kept.url(), lesson);
-        QCOMPARE(permissionsOf(kept.filePath()), QFile::ReadOwner | QFile::WriteOwner);
 
         f.restartWindow(f.settings());
         // Signed out before the new window asks anything of the portal.
