@@ -158,7 +158,7 @@ private slots:
         const QByteArray home = "portalHomeUrl=https://portal.example.edu/";
         const QByteArray login = "portalLoginUrl=\"https://login.example.edu/in?a=1,2;b\"";
         const QByteArray minutes = "stuckNoticeMinutes=2.5";
-        const QByteArray resume = "resumeLastLesson=false";
+        const QByteArray resume = "resumeLastLesson=false\nsignInAgainLimit=3";
         QTest::newRow("no file") << QByteArray()
                                  << home + "\n" + login + "\n" + minutes + "\n" + resume + "\n";
         QTest::newRow("other keys, comments, sections")
@@ -172,7 +172,8 @@ private slots:
                    "\n[window]\nportalLoginUrl=kept, it is not at the top level\n";
         QTest::newRow("CRLF, no last line ending")
             << QByteArray("other=1\r\nstuckNoticeMinutes=1,5")
-            << "other=1\r\n" + minutes + "\r\n" + home + "\r\n" + login + "\r\n" + resume + "\r\n";
+            << "other=1\r\n" + minutes + "\r\n" + home + "\r\n" + login +
+                   "\r\nresumeLastLesson=false\r\nsignInAgainLimit=3\r\n";
         QTest::newRow("general section")
             << QByteArray("[General]\nportalHomeUrl=x\n[a]\nb=1\n[General]\nstuckNoticeMinutes=3\n")
             << "[General]\n" + home + "\n" + login + "\n" + resume + "\n[a]\nb=1\n[General]\n" +
@@ -340,7 +341,8 @@ private slots:
     }
 
     // The dialog saves the switch it shows, and keeps what it does not show: the sign-in limit
-    // stays as it was, in the file and in what is applied.
+    // stays as it was, in the file and in what is applied; a limit the file had wrong gives way
+    // to the one in use, so that the next start has nothing to report.
     void resumeSwitchIsSavedAndTheLimitKept()
     {
         QTemporaryDir folder;
@@ -364,6 +366,13 @@ private slots:
         QVERIFY(reread.resumeLastLesson());
         QCOMPARE(reread.signInAgainLimit(), 7);
         QVERIFY(bytesOf(path).startsWith("signInAgainLimit=7\n"));
+
+        QVERIFY(writeFile(path, "signInAgainLimit=many\n"));
+        SettingsDialog fixing(PortalSettings::load(path), path);
+        type(&fixing, "https://a.example/", "https://b.example/", "10");
+        okButton(&fixing)->click();
+        QVERIFY(bytesOf(path).startsWith("signInAgainLimit=3\n"));
+        QCOMPARE(PortalSettings::load(path).problems(), QStringList());
     }
 };
 

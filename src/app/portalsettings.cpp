@@ -91,7 +91,8 @@ QString PortalSettings::save(const QString& path) const
         path, {{homeUrlKey, IniFile::quoted(m_portalHomeUrl.toString(QUrl::FullyEncoded))},
                {loginUrlKey, IniFile::quoted(m_portalLoginUrl.toString(QUrl::FullyEncoded))},
                {stuckNoticeMinutesKey, QString::number(m_stuckNoticeMinutes).toLatin1()},
-               {resumeLastLessonKey, m_resumeLastLesson ? "true" : "false"}});
+               {resumeLastLessonKey, m_resumeLastLesson ? "true" : "false"},
+               {signInAgainLimitKey, QByteArray::number(m_signInAgainLimit)}});
 }
 
 std::optional<QString> PortalSettings::rejectedText(const QString& key) const

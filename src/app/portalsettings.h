@@ -43,9 +43,9 @@ public:
     static std::optional<bool> switchFrom(const QString& text);
     static std::optional<int> signInLimitFrom(const QString& text);
 
-    // Writes the values the settings dialog edits (the addresses, the quiet time and
-    // resumeLastLesson) into the file at path, replacing it whole; its other keys and lines stay
-    // as they are. The reason on failure, when the file is left as it was; else empty.
+    // Writes every value into the file at path, replacing it whole; its other keys and lines stay
+    // as they are, and a value that was rejected gives way to the one in use. The reason on
+    // failure, when the file is left as it was; else empty.
     QString save(const QString& path) const;
 
     QUrl portalHomeUrl() const { return m_portalHomeUrl; }
