@@ -1,7 +1,9 @@
+#include "app/accountfolders.h"
 #include "app/mainwindow.h"
 #include "browser/browserview.h"
 #include "portalfixture.h"
 #include "signin/credentialsfile.h"
+#include "signin/secretstore.h"
 #include "signin/signin.h"
 #include "testenvironment.h"
 
@@ -11,6 +13,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -38,6 +41,36 @@ QByteArray fileBytes(const QString& path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+// A secret store that holds every lookup until the test lets it answer (that it holds no key), so
+// that nothing read through it can arrive before then.
+class HeldSecretStore : public SecretStore
+{
+public:
+    Lookup lookup() const override
+    {
+        m_answer.acquire();
+        m_answer.release();
+        return {};
+    }
+    bool store(const QByteArray&) const override { return false; }
+    void release() { m_answer.release(); }
+
+private:
+    mutable QSemaphore m_answer;
+};
+
+// Lets the held store answer however the test ends, or the worker waiting on it would keep the
+// test program from ending.
+class ReleasedAtEnd
+{
+public:
+    explicit ReleasedAtEnd(HeldSecretStore& store) : m_store(store) {}
+    ~ReleasedAtEnd() { m_store.release(); }
+
+private:
+    HeldSecretStore& m_store;
+};
 
 } // namespace
 
@@ -148,13 +181,19 @@ private slots:
         QCOMPARE(CredentialsFile().read().password, QStringLiteral("ombrix-demo"));
     }
 
-    // The remembered entries arrive after start-up; what the user typed meanwhile stays.
+    // The remembered entries arrive after start-up, once the secret store has answered; what the
+    // user typed meanwhile stays.
     void typingBeforeTheRememberedEntriesArriveWins()
     {
         QVERIFY(CredentialsFile().write("earlier", "earlier-secret").ok);
-        PortalFixture f;
+        const auto store = std::make_shared<HeldSecretStore>();
+        const ReleasedAtEnd released(*store);
+        PortalFixture f(PortalFixture::quickOptions(), PortalFixture::Profile::OffTheRecord,
+                        CredentialsFile(CredentialsFile::defaultPath(),
+                                        KeyStore(store, AccountFolders().keyFilePath())));
         Panel p = panel(f);
         QTest::keyClicks(p.password, "typed");
+        store->release();
         QTRY_COMPARE_WITH_TIMEOUT(p.userName->text(), QStringLiteral("earlier"), waitTimeoutMs);
         QCOMPARE(p.password->text(), QStringLiteral("typed"));
     }

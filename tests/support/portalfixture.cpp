@@ -28,9 +28,11 @@ QWebEngineProfile* persistentProfile()
 
 } // namespace
 
-PortalFixture::PortalFixture(demo::DemoPortal::Options options, Profile profile)
+PortalFixture::PortalFixture(demo::DemoPortal::Options options, Profile profile,
+                             CredentialsFile credentialsFile)
     : m_portal(std::move(options)),
-      m_profile(profile == Profile::Persistent ? persistentProfile() : new QWebEngineProfile())
+      m_profile(profile == Profile::Persistent ? persistentProfile() : new QWebEngineProfile()),
+      m_credentialsFile(std::move(credentialsFile))
 {
     if (!m_portal.start())
         qFatal("the stand-in portal could not start");
@@ -59,7 +61,8 @@ PortalSettings PortalFixture::settings() const
 void PortalFixture::restartWindow(const PortalSettings& settings)
 {
     m_window.reset();
-    m_window = std::make_unique<MainWindow>(m_profile, settings);
+    m_window =
+        std::make_unique<MainWindow>(m_profile, settings, AccountFolders(), m_credentialsFile);
     m_window->show();
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/mainwindow.h"
 #include "demoportal.h"
+#include "signin/credentialsfile.h"
 #include "testenvironment.h"
 
 #include <QVariant>
@@ -18,7 +19,8 @@ public:
     enum class Profile { OffTheRecord, Persistent };
 
     explicit PortalFixture(demo::DemoPortal::Options options = quickOptions(),
-                           Profile profile = Profile::OffTheRecord);
+                           Profile profile = Profile::OffTheRecord,
+                           CredentialsFile credentialsFile = CredentialsFile());
     ~PortalFixture();
 
     static demo::DemoPortal::Options quickOptions();
@@ -45,6 +47,7 @@ public:
 private:
     demo::DemoPortal m_portal;
     QWebEngineProfile* m_profile;
+    CredentialsFile m_credentialsFile;
     std::unique_ptr<MainWindow> m_window;
 };
 
