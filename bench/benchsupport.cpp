@@ -2,7 +2,7 @@
 
 #include "portalfixture.h"
 
-void openLesson(PortalFixture& f, int chapters, int padBytes, int course)
+QUrl openLesson(PortalFixture& f, int chapters, int padBytes, int course)
 {
     const QUrl lesson = f.portal().mainUrl(QStringLiteral("/lesson/?count=%1&pad=%2&course=%3")
                                                .arg(chapters)
@@ -10,4 +10,5 @@ void openLesson(PortalFixture& f, int chapters, int padBytes, int course)
                                                .arg(course));
     if (!loadLesson(f.window().studyView(), lesson, 120000))
         qFatal("timed out waiting until the lesson and its chapter frame have loaded");
+    return lesson;
 }

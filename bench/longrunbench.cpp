@@ -88,11 +88,7 @@ void stopStudy(ContinuousStudy* study, int intervalMs)
 QList<Sample> runStudy(PortalFixture& f, const Settings& settings, const Run& run,
                        RunFigures& figures)
 {
-    openLesson(f, lessonChapters, chapterPadBytes, run.course);
-    const QString lesson = QStringLiteral("count=%1&pad=%2&course=%3")
-                               .arg(lessonChapters)
-                               .arg(chapterPadBytes)
-                               .arg(run.course);
+    const QString lesson = openLesson(f, lessonChapters, chapterPadBytes, run.course).query();
     const auto chaptersAdvanced = [&f, &lesson] { return f.portal().lastChapter(lesson) - 1; };
     QElapsedTimer clock;
     clock.start();

@@ -20,13 +20,6 @@ namespace
 
 constexpr int shortIntervalMs = 200;
 
-demo::DemoPortal::Options signedLessons()
-{
-    demo::DemoPortal::Options options = PortalFixture::quickOptions();
-    options.lessonsNeedSignIn = true;
-    return options;
-}
-
 void quicken(ContinuousStudy* study)
 {
     study->nextChapterTimer()->setInterval(shortIntervalMs);
@@ -133,7 +126,7 @@ private slots:
     // offers it once the portal has greeted the user, and the study starts only when asked.
     void resumesFromTheMenuAfterARestart()
     {
-        PortalFixture f(signedLessons());
+        PortalFixture f(PortalFixture::signedLessonsOptions());
         QVERIFY(signInThroughThePanel(f));
         const QUrl lesson = studyALesson(f);
         QVERIFY(lesson.isValid());
@@ -162,7 +155,7 @@ private slots:
     // lesson and studies on without being asked.
     void resumesByItselfWhenTheSettingsSaySo()
     {
-        PortalFixture f(signedLessons());
+        PortalFixture f(PortalFixture::signedLessonsOptions());
         QVERIFY(signInThroughThePanel(f));
         const QUrl lesson = studyALesson(f);
         QVERIFY(lesson.isValid());

@@ -17,13 +17,6 @@
 namespace
 {
 
-demo::DemoPortal::Options signedLessons()
-{
-    demo::DemoPortal::Options options = PortalFixture::quickOptions();
-    options.lessonsNeedSignIn = true;
-    return options;
-}
-
 int loginPosts(const demo::DemoPortal& portal)
 {
     int posts = 0;
@@ -65,7 +58,7 @@ private slots:
     // chapter the portal remembers, not from the first.
     void signedOutMidChainGoesOn()
     {
-        PortalFixture f(signedLessons());
+        PortalFixture f(PortalFixture::signedLessonsOptions());
         QVERIFY(signInThroughThePanel(f));
         studyALesson(f);
         QSignalSpy signedInAgain(f.window().signOutWatch(), &SignOutWatch::signedInAgain);
@@ -90,7 +83,7 @@ private slots:
     void refusedPasswordPausesTheStudy()
     {
         QVERIFY(CredentialsFile().write("student", "wrong").ok);
-        PortalFixture f(signedLessons());
+        PortalFixture f(PortalFixture::signedLessonsOptions());
         QTRY_VERIFY_WITH_TIMEOUT(f.window().homeView()->isLoaded(), waitTimeoutMs);
         f.portal().signInMainSessions();
         f.control<QPushButton>("Command3")->setEnabled(false);
@@ -114,7 +107,7 @@ private slots:
     // Signed out four times within the half hour: three sign-ins, then a pause.
     void fourSignOutsMakeThreeSignIns()
     {
-        PortalFixture f(signedLessons());
+        PortalFixture f(PortalFixture::signedLessonsOptions());
         QVERIFY(signInThroughThePanel(f));
         studyALesson(f);
         QSignalSpy signedInAgain(f.window().signOutWatch(), &SignOutWatch::signedInAgain);

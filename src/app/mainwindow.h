@@ -54,7 +54,6 @@ public:
     ContinuousStudy* study() const { return m_study; }
     SignIn* signIn() const { return m_signIn; }
     SignOutWatch* signOutWatch() const { return m_signOutWatch; }
-    LastLesson* lastLesson() const { return m_lastLesson; }
     StatusReport* statusReport() const { return m_statusReport; }
 
 protected:

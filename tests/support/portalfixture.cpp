@@ -52,6 +52,13 @@ demo::DemoPortal::Options PortalFixture::quickOptions()
     return options;
 }
 
+demo::DemoPortal::Options PortalFixture::signedLessonsOptions()
+{
+    demo::DemoPortal::Options options = quickOptions();
+    options.lessonsNeedSignIn = true;
+    return options;
+}
+
 PortalSettings PortalFixture::settings() const
 {
     return PortalSettings(m_portal.mainUrl(QStringLiteral("/")),

@@ -24,6 +24,8 @@ public:
     ~PortalFixture();
 
     static demo::DemoPortal::Options quickOptions();
+    // Quick, and the lessons send a visitor who is not signed in to the login page.
+    static demo::DemoPortal::Options signedLessonsOptions();
 
     // The settings the window starts with: the stand-in portal's home and login pages.
     PortalSettings settings() const;

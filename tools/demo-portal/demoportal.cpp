@@ -82,7 +82,10 @@ PortalPages::Lesson lessonOf(const QMap<QString, QString>& query)
 }
 
 // What tells one lesson from another; the hang is a way of serving it, not another lesson.
-std::tuple<int, int, int> keyOf(const PortalPages::Lesson& lesson)
+// Course, chapters and padding: what tells one lesson from another.
+using LessonKey = std::tuple<int, int, int>;
+
+LessonKey keyOf(const PortalPages::Lesson& lesson)
 {
     return {lesson.course, lesson.count, lesson.padBytes};
 }
@@ -163,8 +166,8 @@ struct DemoPortal::Impl {
     mutable std::mutex mutex; // guards what follows: the hosts' threads share it
     QList<RecordedRequest> requests;
     QSet<QString> tickets;
-    std::map<std::tuple<int, int, int>, int> reachedChapters; // the signed-in user's, by lesson
-    std::set<std::tuple<std::tuple<int, int, int>, int>> hangsServed; // lesson and chapter
+    std::map<LessonKey, int> reachedChapters;        // the signed-in user's, by lesson
+    std::set<std::pair<LessonKey, int>> hangsServed; // lesson and chapter
 };
 
 DemoPortal::Impl::Impl(Options portalOptions) : options(std::move(portalOptions)) {}
