@@ -3,7 +3,7 @@
 // `ombrix` with OMBRIX_STARTUP_MARKS=1 (see src/app/startupmarks.h), then quitting.
 // Usage: ombrix-bench-bare HOME_URL LOGIN_URL
 
-#include "app/startupmarks.h"
+#include "program/startupmarks.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -2,6 +2,8 @@
 
 #include "portalfixture.h"
 
+using namespace fixture;
+
 QUrl openLesson(PortalFixture& f, int chapters, int padBytes, int course)
 {
     const QUrl lesson = f.portal().mainUrl(QStringLiteral("/lesson/?count=%1&pad=%2&course=%3")

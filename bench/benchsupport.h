@@ -2,9 +2,12 @@
 
 #include <QUrl>
 
+namespace fixture
+{
 class PortalFixture;
+}
 
 // Opens a lesson in view 2 and waits for its first chapter, `padBytes` of mark-up longer than
 // a plain one; lessons of another course are another lesson to the portal. A long chapter can
 // take the engine longer than the tests' page loads may. Answers the lesson's address.
-QUrl openLesson(PortalFixture& f, int chapters, int padBytes, int course = 0);
+QUrl openLesson(fixture::PortalFixture& f, int chapters, int padBytes, int course = 0);

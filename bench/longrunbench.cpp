@@ -3,13 +3,13 @@
 // over hundreds of chapters of a lesson with long chapters; then the same for a lesson during
 // which the portal signs the user out every so many chapters and the program signs in again.
 
-#include "app/portalsettings.h"
-#include "app/signoutwatch.h"
 #include "benchcommandline.h"
 #include "benchsupport.h"
 #include "portalfixture.h"
 #include "processtreecpu.h"
 #include "processtreememory.h"
+#include "session/signoutwatch.h"
+#include "settings/portalsettings.h"
 #include "study/continuousstudy.h"
 #include "testenvironment.h"
 
@@ -20,6 +20,8 @@
 #include <cstdio>
 #include <optional>
 #include <unistd.h>
+
+using namespace fixture;
 
 namespace
 {
@@ -94,9 +96,10 @@ QList<Sample> runStudy(PortalFixture& f, const Settings& settings, const Run& ru
     clock.start();
     QList<Sample> samples{takeSample(QStringLiteral("cold, lesson loaded"), 0, clock)};
 
-    ContinuousStudy* study = f.window().study();
-    study->nextChapterTimer()->setInterval(settings.intervalMs);
-    study->promptTimer()->setInterval(settings.intervalMs);
+    PortalSettings quick = f.session().settings();
+    quick.setWatchIntervalMs(settings.intervalMs);
+    f.session().applySettings(quick);
+    ContinuousStudy* study = f.session().study();
     // The stand-in portal runs in this process; its log of requests is the benchmark's own and
     // must not count as the program's growth.
     QList<QMetaObject::Connection> connections;
@@ -108,7 +111,7 @@ QList<Sample> runStudy(PortalFixture& f, const Settings& settings, const Run& ru
             f.portal().signOutEveryone();
         }
     });
-    SignOutWatch* watch = f.window().signOutWatch();
+    SignOutWatch* watch = f.session().signOutWatch();
     connections << QObject::connect(watch, &SignOutWatch::signedInAgain, watch,
                                     [&figures] { ++figures.signedInAgain; });
     connections << QObject::connect(watch, &SignOutWatch::gaveUp, watch, [](const QString& notice) {

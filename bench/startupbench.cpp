@@ -2,9 +2,9 @@
 // its home page loaded, beside a bare window of three browser views that loads the same two
 // pages. Each is run as a child process several times against an in-process stand-in portal.
 
-#include "app/accountfolders.h"
 #include "benchcommandline.h"
 #include "demoportal.h"
+#include "settings/accountfolders.h"
 #include "testenvironment.h"
 
 #include <QCoreApplication>

@@ -21,6 +21,8 @@
 #include <optional>
 #include <unistd.h>
 
+using namespace fixture;
+
 namespace
 {
 
@@ -79,7 +81,7 @@ std::pair<qint64, qint64> measureProbeParts(PortalFixture& f)
 ProbeFigures measureProbe(PortalFixture& f, int padBytes)
 {
     openLesson(f, 2, padBytes);
-    LessonProbe* probe = f.window().lessonProbe();
+    LessonProbe* probe = f.session().lessonProbe();
     QList<qint64> times;
     LoopStallMeter stalls;
     stalls.start();
@@ -125,7 +127,7 @@ StudyFigures measureStudy(PortalFixture& f, int seconds)
 {
     openLesson(f, studyChapters, studyPadBytes);
     const CpuFigures idle = cpuWhileRunning(seconds);
-    ContinuousStudy* study = f.window().study();
+    ContinuousStudy* study = f.session().study();
     QSignalSpy advanced(study, &ContinuousStudy::chapterAdvanced);
     study->start();
     const CpuFigures studying = cpuWhileRunning(seconds);

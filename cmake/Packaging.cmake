@@ -42,8 +42,9 @@ set(runtime_files
 # Where a plugin ships with Qt's GUI library, dpkg-shlibdeps names that package already.
 get_target_property(qt_gui_library Qt6::Gui LOCATION)
 ombrix_owning_package(${qt_gui_library} qt_gui_package)
-# The pages are mostly Chinese, and a fresh system may have no font that covers it.
-set(runtime_packages fonts-noto-cjk)
+# The pages are mostly Chinese, and a fresh system may have no font that covers it; Qt's own
+# words (standard buttons) come in Chinese from its translations.
+set(runtime_packages fonts-noto-cjk qt6-translations-l10n)
 foreach(file IN LISTS runtime_files)
     ombrix_owning_package(${file} package)
     if(package STREQUAL "")

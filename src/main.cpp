@@ -1,11 +1,12 @@
-#include "app/accountfolders.h"
-#include "app/applicationidentity.h"
-#include "app/commandline.h"
 #include "app/mainwindow.h"
-#include "app/singleinstance.h"
-#include "app/startupmarks.h"
 #include "browser/browserprofile.h"
 #include "browser/enginesetup.h"
+#include "program/commandline.h"
+#include "program/qttranslation.h"
+#include "program/singleinstance.h"
+#include "program/startupmarks.h"
+#include "settings/accountfolders.h"
+#include "settings/applicationidentity.h"
 #include "signin/desktopsecretstore.h"
 
 #include <QApplication>
@@ -37,7 +38,8 @@ int runWindow(const CommandLine& commandLine, const AccountFolders& folders,
                                folders.browserCachePath(), nullptr));
     const CredentialsFile credentials(
         folders.credentialsFilePath(),
-        KeyStore(std::make_shared<DesktopSecretStore>(folders.profileName()), folders.keyFilePath()));
+        KeyStore(std::make_shared<DesktopSecretStore>(folders.profileName()),
+                 folders.keyFilePath()));
     MainWindow window(profile.get(), settings, folders, credentials);
     QObject::connect(&instance, &SingleInstance::requested, &window,
                      [&window](SingleInstance::Request request) {
@@ -49,7 +51,7 @@ int runWindow(const CommandLine& commandLine, const AccountFolders& folders,
     if (commandLine.opensSettings())
         window.openSettings();
     if (StartupMarks::requested())
-        StartupMarks::watch(window);
+        StartupMarks::watch(window.homeView());
     return QApplication::exec();
 }
 
@@ -69,6 +71,7 @@ int main(int argc, char* argv[])
     EngineSetup::beforeApplication();
     QApplication app(argc, argv);
     ApplicationIdentity::apply(app);
+    QtTranslation::install(app);
 
     // An account that runs already gets the request, and this start ends before any window or
     // engine is made.
@@ -84,7 +87,7 @@ int main(int argc, char* argv[])
         break;
     }
     if (!instance.errorString().isEmpty())
-        printError(instance.errorString() + QStringLiteral("; a second start of this profile "
-                                                           "will not find this window."));
+        printError(instance.errorString() + QStringLiteral("；再次启动这个账户时"
+                                                           "将找不到这个窗口。"));
     return runWindow(commandLine, folders, instance);
 }

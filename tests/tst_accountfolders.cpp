@@ -1,4 +1,4 @@
-#include "app/accountfolders.h"
+#include "settings/accountfolders.h"
 #include "signin/credentialsfile.h"
 #include "signin/keystore.h"
 #include "testenvironment.h"

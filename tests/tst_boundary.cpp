@@ -1,4 +1,5 @@
 #include "app/mainwindow.h"
+#include "app/objectnames.h"
 #include "browser/browserpage.h"
 #include "browser/browserview.h"
 #include "portalfixture.h"
@@ -14,6 +15,8 @@
 #include <csignal>
 #include <memory>
 #include <vector>
+
+using namespace fixture;
 
 namespace
 {
@@ -68,11 +71,11 @@ private slots:
                                      study->isLoaded(),
                                  waitTimeoutMs);
 
-        f.control<QLineEdit>("Text3")->setText(userName);
-        f.control<QLineEdit>("Text2")->setText(password);
-        f.control<QPushButton>("Command3")->click();
+        f.control<QLineEdit>(ObjectNames::userNameEdit)->setText(userName);
+        f.control<QLineEdit>(ObjectNames::passwordEdit)->setText(password);
+        f.control<QPushButton>(ObjectNames::signInButton)->click();
         QTRY_VERIFY_WITH_TIMEOUT(study->url().path() == "/welcome.html", waitTimeoutMs);
-        QTRY_VERIFY_WITH_TIMEOUT(!f.window().signIn()->isRunning(), waitTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.session().signIn()->isRunning(), waitTimeoutMs);
         QVERIFY(f.requested("login", "/login"));
         for (const QString& entry : {userName, password})
             QVERIFY2(!anyRequestHolds(f.portal(), "foreign", entry), qPrintable(entry));
@@ -112,8 +115,9 @@ private slots:
         std::vector<std::unique_ptr<QSignalSpy>> closings;
         for (BrowserView* v :
              {f.window().homeView(), f.window().studyView(), f.window().popupView()})
-            closings.push_back(std::make_unique<QSignalSpy>(v, &BrowserView::windowClosing));
-        QSignalSpy completes(forging, &BrowserView::documentComplete);
+            closings.push_back(
+                std::make_unique<QSignalSpy>(v->browserPage(), &BrowserPage::windowClosing));
+        QSignalSpy completes(forging->browserPage(), &BrowserPage::documentComplete);
 
         QVERIFY(load(forging, f.portal().mainUrl(page)));
         QTRY_VERIFY_WITH_TIMEOUT(f.requested(forgingHost, "/click/forge/tenth"), waitTimeoutMs);
@@ -130,7 +134,7 @@ private slots:
     {
         PortalFixture f;
         BrowserView* study = f.window().studyView();
-        ContinuousStudy watches(f.window().lessonProbe(), f.window().lessonActions(), 200);
+        ContinuousStudy watches(f.session().lessonProbe(), f.session().lessonActions(), 200);
         QSignalSpy hung(study->browserPage(), &BrowserPage::hung);
         QVERIFY(load(study, f.portal().mainUrl("/lesson/?count=4&hang=2")));
         watches.start();
@@ -154,9 +158,9 @@ private slots:
     {
         PortalFixture f;
         BrowserView* study = f.window().studyView();
-        ContinuousStudy watches(f.window().lessonProbe(), f.window().lessonActions(), 200);
+        ContinuousStudy watches(f.session().lessonProbe(), f.session().lessonActions(), 200);
         QSignalSpy hung(study->browserPage(), &BrowserPage::hung);
-        QSignalSpy recovering(study, &BrowserView::recovering);
+        QSignalSpy recovering(study->browserPage(), &BrowserPage::recovering);
         QVERIFY(load(study, f.portal().mainUrl("/lesson/?count=4&hang=2")));
         watches.start();
         QTRY_VERIFY_WITH_TIMEOUT(f.requested("main", "/lesson/chapter", {{"n", "2"}}),

@@ -1,9 +1,10 @@
-#include "app/accountfolders.h"
 #include "app/mainwindow.h"
+#include "app/objectnames.h"
 #include "browser/browserview.h"
 #include "browser/browsingdatacleaner.h"
 #include "browser/delay.h"
 #include "portalfixture.h"
+#include "settings/accountfolders.h"
 #include "testenvironment.h"
 
 #include <QAction>
@@ -14,6 +15,8 @@
 #include <QTimer>
 #include <QWebEngineHistory>
 #include <qcoro/qcorotask.h>
+
+using namespace fixture;
 
 namespace
 {
@@ -85,9 +88,9 @@ private slots:
         QVERIFY(load(view1, f.portal().mainUrl("/windows/opener.html")));
         QVERIFY(sessionCookieSent(f, "/windows/opener.html"));
         const QUrl shownInView1 = view1->url();
-        auto* command3 = f.control<QPushButton>("Command3");
+        auto* command3 = f.control<QPushButton>(ObjectNames::signInButton);
 
-        auto* clearhc = f.control<QAction>("clearhc");
+        auto* clearhc = f.control<QAction>(ObjectNames::clearBrowsingData);
         clearhc->trigger();
         clearhc->trigger();
         QCOMPARE(view1->url(), shownInView1);
@@ -125,7 +128,7 @@ private slots:
 
         {
             PortalFixture f(PortalFixture::quickOptions(), PortalFixture::Profile::Persistent);
-            f.control<QAction>("clearhc")->trigger();
+            f.control<QAction>(ObjectNames::clearBrowsingData)->trigger();
         }
         BrowsingDataCleaner::deletePendingStorage(storage);
         QVERIFY(!QDir(storage + "/Local Storage").exists());

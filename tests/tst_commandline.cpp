@@ -1,4 +1,5 @@
-#include "app/commandline.h"
+#include "program/commandline.h"
+#include "settings/accountfolders.h"
 
 #include <QTest>
 
@@ -126,7 +127,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(bool, valid);
 
-        QCOMPARE(CommandLine::isValidProfileName(name), valid);
+        QCOMPARE(AccountFolders::isValidProfileName(name), valid);
     }
 };
 

@@ -8,6 +8,8 @@
 
 #include <qcoro/qcorotask.h>
 
+using namespace fixture;
+
 // What knows the portal's mark-up, on the stand-in portal's pages: the lesson probe, the greeting
 // and the lesson page actions.
 class TestPortal : public QObject
@@ -45,7 +47,7 @@ private slots:
     void lessonProbeSearchesTheFirstFrame()
     {
         PortalFixture f;
-        LessonProbe* probe = f.window().lessonProbe();
+        LessonProbe* probe = f.session().lessonProbe();
         BrowserView* view2 = f.window().studyView();
 
         // A page without frames holds no lesson, whatever its own text says.
@@ -119,7 +121,7 @@ private slots:
 
         PortalFixture f;
         QVERIFY(loadLesson(f.window().studyView(), f.portal().mainUrl("/lesson/case/" + page)));
-        const bool reported = QCoro::waitFor(run(f.window().lessonActions(), action));
+        const bool reported = QCoro::waitFor(run(f.session().lessonActions(), action));
         QCOMPARE(reported, !clicked.isEmpty());
         if (!clicked.isEmpty())
             QTRY_COMPARE_WITH_TIMEOUT(clicksOn(f.portal(), page), QStringList{clicked},

@@ -1,8 +1,9 @@
-#include "app/accountfolders.h"
-#include "app/lastlesson.h"
 #include "app/mainwindow.h"
+#include "app/objectnames.h"
 #include "browser/browserview.h"
 #include "portalfixture.h"
+#include "session/lastlesson.h"
+#include "settings/accountfolders.h"
 #include "signin/credentialsfile.h"
 #include "study/continuousstudy.h"
 #include "testenvironment.h"
@@ -15,16 +16,10 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+using namespace fixture;
+
 namespace
 {
-
-constexpr int shortIntervalMs = 200;
-
-void quicken(ContinuousStudy* study)
-{
-    study->nextChapterTimer()->setInterval(shortIntervalMs);
-    study->promptTimer()->setInterval(shortIntervalMs);
-}
 
 QFile::Permissions permissionsOf(const QString& path)
 {
@@ -41,11 +36,11 @@ class TestResume : public QObject
     // Studies a lesson until the portal has served its fourth chapter; answers its address.
     static QUrl studyALesson(PortalFixture& f)
     {
-        quicken(f.window().study());
+        f.quickenWatches();
         const QUrl lesson = f.portal().mainUrl(QStringLiteral("/lesson/?count=200"));
         if (!loadLesson(f.window().studyView(), lesson))
             return {};
-        f.control<QPushButton>("Command2")->click();
+        f.control<QPushButton>(ObjectNames::studyButton)->click();
         if (!waitUntil([&] { return highestChapterRequested(f.portal()) >= 4; }))
             return {};
         return lesson;
@@ -55,7 +50,7 @@ class TestResume : public QObject
     static void verifyGoesOnFrom(PortalFixture& f, const QUrl& lesson, int reached)
     {
         QTRY_COMPARE_WITH_TIMEOUT(f.window().studyView()->url(), lesson, waitTimeoutMs);
-        QCOMPARE(f.window().study()->state(), ContinuousStudy::State::Running);
+        QCOMPARE(f.session().study()->state(), ContinuousStudy::State::Running);
         QVERIFY(!f.window().homeView()->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(highestChapterRequested(f.portal()) >= reached + 2, waitTimeoutMs);
         for (const demo::RecordedRequest& r : f.portal().requests()) {
@@ -137,15 +132,15 @@ private slots:
         // Signed out before the new window asks anything of the portal.
         f.portal().signOutEveryone();
         const int reached = highestChapterRequested(f.portal());
-        auto* resume = f.control<QAction>("resumeLastLesson");
+        auto* resume = f.control<QAction>(ObjectNames::resumeLastLesson);
         QVERIFY(waitUntil([&] { return f.window().homeView()->isLoaded(); }));
         settle(f.window().homeView());
         QVERIFY(!resume->isEnabled());
 
         QVERIFY(signInThroughThePanel(f));
         QTRY_VERIFY_WITH_TIMEOUT(resume->isEnabled(), waitTimeoutMs);
-        QCOMPARE(f.window().study()->state(), ContinuousStudy::State::NotStarted);
-        quicken(f.window().study());
+        QCOMPARE(f.session().study()->state(), ContinuousStudy::State::NotStarted);
+        f.quickenWatches();
         f.portal().clearRequests();
         resume->trigger();
         verifyGoesOnFrom(f, lesson, reached);
@@ -164,7 +159,7 @@ private slots:
         settings.setResumeLastLesson(true);
         f.restartWindow(settings);
         const int reached = highestChapterRequested(f.portal());
-        quicken(f.window().study());
+        f.quickenWatches();
         f.portal().clearRequests();
         verifyGoesOnFrom(f, lesson, reached);
     }

@@ -1,4 +1,4 @@
-#include "app/portalsettings.h"
+#include "settings/portalsettings.h"
 #include "testenvironment.h"
 
 #include <QFile>
@@ -99,6 +99,44 @@ private slots:
         QCOMPARE(settings.signInAgainLimit(), limit);
         QCOMPARE(settings.problems().size(), rejectedKey.isEmpty() ? 0 : 1);
         QCOMPARE(settings.rejectedText(rejectedKey).has_value(), !rejectedKey.isEmpty());
+        QCOMPARE(settings.portalHomeUrl(), QUrl("https://a.example/"));
+    }
+
+    void quietTimeSetting_data()
+    {
+        QTest::addColumn<QString>("line"); // empty: the key is not in the file
+        QTest::addColumn<double>("minutes");
+        QTest::addColumn<bool>("reported");
+
+        QTest::newRow("missing") << "" << 10.0 << false;
+        QTest::newRow("whole") << "stuckNoticeMinutes=25" << 25.0 << false;
+        QTest::newRow("fraction") << "stuckNoticeMinutes=0.05" << 0.05 << false;
+        QTest::newRow("a day") << "stuckNoticeMinutes=1440" << 1440.0 << false;
+        QTest::newRow("zero") << "stuckNoticeMinutes=0" << 10.0 << true;
+        QTest::newRow("negative") << "stuckNoticeMinutes=-5" << 10.0 << true;
+        QTest::newRow("over a day") << "stuckNoticeMinutes=1441" << 10.0 << true;
+        QTest::newRow("words") << "stuckNoticeMinutes=ten" << 10.0 << true;
+        QTest::newRow("decimal comma") << "stuckNoticeMinutes=1,5" << 10.0 << true;
+        QTest::newRow("empty") << "stuckNoticeMinutes=" << 10.0 << true;
+        QTest::newRow("not a number") << "stuckNoticeMinutes=nan" << 10.0 << true;
+    }
+
+    void quietTimeSetting()
+    {
+        QFETCH(QString, line);
+        QFETCH(double, minutes);
+        QFETCH(bool, reported);
+
+        QTemporaryDir folder;
+        QFile file(folder.filePath("ombrix.conf"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("portalHomeUrl=https://a.example/\n" + line.toUtf8() + "\n");
+        file.close();
+        const PortalSettings settings = PortalSettings::load(file.fileName());
+        QCOMPARE(settings.stuckNoticeMinutes(), minutes);
+        QCOMPARE(settings.problems().size(), reported ? 1 : 0);
+        if (reported)
+            QVERIFY(settings.problems().first().contains("stuckNoticeMinutes"));
         QCOMPARE(settings.portalHomeUrl(), QUrl("https://a.example/"));
     }
 };

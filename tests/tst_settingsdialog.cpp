@@ -1,9 +1,11 @@
-#include "app/accountfolders.h"
 #include "app/mainwindow.h"
-#include "app/portalsettings.h"
+#include "app/objectnames.h"
 #include "app/settingsdialog.h"
 #include "browser/browserview.h"
 #include "portalfixture.h"
+#include "program/qttranslation.h"
+#include "settings/accountfolders.h"
+#include "settings/portalsettings.h"
 #include "study/continuousstudy.h"
 #include "testenvironment.h"
 
@@ -20,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWebEngineProfile>
+
+using namespace fixture;
 
 namespace
 {
@@ -62,9 +66,9 @@ QPushButton* okButton(const QWidget* dialog)
 
 void type(const QWidget* dialog, const QString& home, const QString& login, const QString& minutes)
 {
-    edit(dialog, "portalHomeUrl")->setText(home);
-    edit(dialog, "portalLoginUrl")->setText(login);
-    edit(dialog, "stuckNoticeMinutes")->setText(minutes);
+    edit(dialog, ObjectNames::homeUrlEdit)->setText(home);
+    edit(dialog, ObjectNames::loginUrlEdit)->setText(login);
+    edit(dialog, ObjectNames::stuckNoticeMinutesEdit)->setText(minutes);
 }
 
 QByteArray bytesOf(const QString& path)
@@ -98,15 +102,26 @@ class TestSettingsDialog : public QObject
     Q_OBJECT
 
 private slots:
+    // Qt's own buttons speak the program's language, as its own words do.
+    void standardButtonsSpeakChinese()
+    {
+        QVERIFY2(QtTranslation::install(*qApp), "qt6-translations-l10n is needed");
+        QTemporaryDir folder;
+        SettingsDialog dialog(PortalSettings(), folder.filePath("ombrix.conf"));
+        const auto* buttons = dialog.findChild<QDialogButtonBox*>();
+        QCOMPARE(buttons->button(QDialogButtonBox::Ok)->text(), QStringLiteral("确定"));
+        QCOMPARE(buttons->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("取消"));
+    }
+
     void checksValuesAsTyped_data()
     {
         QTest::addColumn<QByteArray>("field");
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("wrong");
 
-        const QByteArray home = "portalHomeUrl";
-        const QByteArray login = "portalLoginUrl";
-        const QByteArray minutes = "stuckNoticeMinutes";
+        const QByteArray home = ObjectNames::homeUrlEdit;
+        const QByteArray login = ObjectNames::loginUrlEdit;
+        const QByteArray minutes = ObjectNames::stuckNoticeMinutesEdit;
         QTest::newRow("https") << home << "https://portal.example.edu/" << false;
         QTest::newRow("http, loopback, port")
             << login << "http://127.0.0.2:8917/gxlogin.html" << false;
@@ -139,7 +154,8 @@ private slots:
             folder.filePath("ombrix.conf"));
         QVERIFY(okButton(&dialog)->isEnabled());
         edit(&dialog, field)->setText(text);
-        for (const char* name : {"portalHomeUrl", "portalLoginUrl", "stuckNoticeMinutes"}) {
+        for (const char* name : {ObjectNames::homeUrlEdit, ObjectNames::loginUrlEdit,
+                                 ObjectNames::stuckNoticeMinutesEdit}) {
             const auto* problem = dialog.findChild<QLabel*>(QLatin1String(name) + "Problem");
             const bool shown = wrong && field == name;
             QCOMPARE(!problem->isHidden(), shown);
@@ -237,7 +253,7 @@ private slots:
                  qPrintable(answerer.texts.first()));
         QVERIFY(dialog.isVisible());
         QCOMPARE(saved.count(), 0);
-        QCOMPARE(edit(&dialog, "portalLoginUrl")->text(),
+        QCOMPARE(edit(&dialog, ObjectNames::loginUrlEdit)->text(),
                  QStringLiteral("https://b.example/login"));
         if (blockerIsFile)
             QCOMPARE(bytesOf(blockerPath), QByteArray("not a folder\n"));
@@ -257,18 +273,19 @@ private slots:
         QTest::addColumn<QByteArray>("focus");
         QTest::addColumn<QString>("shown");
 
-        QTest::newRow("no file") << QString() << QByteArray() << 0 << QByteArray("portalHomeUrl")
-                                 << QString();
+        QTest::newRow("no file") << QString() << QByteArray() << 0
+                                 << QByteArray(ObjectNames::homeUrlEdit) << QString();
         QTest::newRow("no file, named account")
-            << "work" << QByteArray() << 0 << QByteArray("portalHomeUrl") << QString();
+            << "work" << QByteArray() << 0 << QByteArray(ObjectNames::homeUrlEdit) << QString();
         QTest::newRow("no login address")
             << QString() << QByteArray("portalHomeUrl=http://127.0.0.1:9/\n") << 0
-            << QByteArray("portalLoginUrl") << QString();
-        QTest::newRow("wrong minutes") << "work"
-                                       << QByteArray("portalHomeUrl=http://127.0.0.1:9/\n"
-                                                     "portalLoginUrl=http://127.0.0.2:9/\n"
-                                                     "stuckNoticeMinutes=1,5\n")
-                                       << 1 << QByteArray("stuckNoticeMinutes") << "1,5";
+            << QByteArray(ObjectNames::loginUrlEdit) << QString();
+        QTest::newRow("wrong minutes")
+            << "work"
+            << QByteArray("portalHomeUrl=http://127.0.0.1:9/\n"
+                          "portalLoginUrl=http://127.0.0.2:9/\n"
+                          "stuckNoticeMinutes=1,5\n")
+            << 1 << QByteArray(ObjectNames::stuckNoticeMinutesEdit) << "1,5";
     }
 
     void firstStartOpensTheSettings()
@@ -306,10 +323,11 @@ private slots:
     {
         PortalFixture f;
         QVERIFY(waitUntil([&] { return f.requested("login", "/gxlogin.html"); }));
-        f.control<QAction>("settings")->trigger();
+        f.control<QAction>(ObjectNames::openSettings)->trigger();
         SettingsDialog* dialog = openDialog(f.window());
         QVERIFY(dialog);
-        QCOMPARE(edit(dialog, "portalHomeUrl")->text(), f.portal().mainUrl("/").toString());
+        QCOMPARE(edit(dialog, ObjectNames::homeUrlEdit)->text(),
+                 f.portal().mainUrl("/").toString());
 
         const QUrl home = f.portal().mainUrl("/courses.html");
         const QUrl login = f.portal().loginUrl("/gxlogin.html?second=1");
@@ -324,8 +342,8 @@ private slots:
         QCOMPARE(saved.portalLoginUrl(), login);
         QCOMPARE(saved.stuckNoticeMinutes(), 0.5);
 
-        f.window().study()->start();
-        f.control<QAction>("settings")->trigger();
+        f.session().study()->start();
+        f.control<QAction>(ObjectNames::openSettings)->trigger();
         dialog = openDialog(f.window());
         QVERIFY(dialog);
         const QUrl nextHome = f.portal().mainUrl("/welcome.html");

@@ -1,7 +1,8 @@
-#include "app/accountfolders.h"
 #include "app/mainwindow.h"
+#include "app/objectnames.h"
 #include "browser/browserview.h"
 #include "portalfixture.h"
+#include "settings/accountfolders.h"
 #include "signin/credentialsfile.h"
 #include "signin/secretstore.h"
 #include "signin/signin.h"
@@ -16,6 +17,8 @@
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTimer>
+
+using namespace fixture;
 
 namespace
 {
@@ -86,8 +89,9 @@ class TestSignIn : public QObject
     };
     static Panel panel(PortalFixture& f)
     {
-        return {f.control<QLineEdit>("Text3"), f.control<QLineEdit>("Text2"),
-                f.control<QPushButton>("Command3")};
+        return {f.control<QLineEdit>(ObjectNames::userNameEdit),
+                f.control<QLineEdit>(ObjectNames::passwordEdit),
+                f.control<QPushButton>(ObjectNames::signInButton)};
     }
     static void openLogin(PortalFixture& f, const QString& page = "/gxlogin.html")
     {
@@ -161,7 +165,7 @@ private slots:
         p.command3->click();
         QVERIFY(f.window().homeView()->isHidden());
         QTRY_VERIFY_WITH_TIMEOUT(!p.command3->isEnabled(), waitTimeoutMs);
-        QTRY_VERIFY_WITH_TIMEOUT(!f.window().signIn()->isRunning(), waitTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.session().signIn()->isRunning(), waitTimeoutMs);
         QVERIFY(f.window().studyView()->url().path() == "/welcome.html");
 
         const auto posted = posts(f);
@@ -209,7 +213,7 @@ private slots:
         p.command3->click();
         QTRY_VERIFY_WITH_TIMEOUT(f.window().studyView()->url().path() == "/welcome.html",
                                  waitTimeoutMs);
-        QTRY_VERIFY_WITH_TIMEOUT(!f.window().signIn()->isRunning(), waitTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.session().signIn()->isRunning(), waitTimeoutMs);
         QCOMPARE(posts(f).size(), 1);
     }
 
@@ -228,7 +232,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(posts(f).size(), 1, waitTimeoutMs);
         QCOMPARE(posts(f)[0].form.value("u"), options.userName);
         QCOMPARE(posts(f)[0].form.value("p"), options.password);
-        QTRY_VERIFY_WITH_TIMEOUT(!f.window().signIn()->isRunning(), waitTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.session().signIn()->isRunning(), waitTimeoutMs);
         QCOMPARE(CredentialsFile().read().userName, options.userName);
     }
 
@@ -241,11 +245,11 @@ private slots:
         Panel p = panel(f);
         p.userName->setText("student");
         p.password->setText("ombrix-demo");
-        QSignalSpy attempts(f.window().signIn(), &SignIn::attempted);
+        QSignalSpy attempts(f.session().signIn(), &SignIn::attempted);
         p.command3->click();
         QTRY_VERIFY_WITH_TIMEOUT(f.requested("login", "/click/login/incomplete"), waitTimeoutMs);
         QTRY_COMPARE_WITH_TIMEOUT(posts(f).size(), 1, waitTimeoutMs);
-        QTRY_VERIFY_WITH_TIMEOUT(!f.window().signIn()->isRunning(), waitTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.session().signIn()->isRunning(), waitTimeoutMs);
         QCOMPARE(attempts.count(), 2);
     }
 
@@ -255,18 +259,18 @@ private slots:
         PortalFixture f;
         openLogin(f);
         Panel p = panel(f);
-        auto* stop = f.control<QAction>("stopSignIn");
+        auto* stop = f.control<QAction>(ObjectNames::stopSignIn);
         QVERIFY(!stop->isVisible());
         p.userName->setText("student");
         p.password->setText("wrong");
-        QSignalSpy attempts(f.window().signIn(), &SignIn::attempted);
+        QSignalSpy attempts(f.session().signIn(), &SignIn::attempted);
         p.command3->click();
         QTRY_VERIFY_WITH_TIMEOUT(posts(f).size() >= 2, waitTimeoutMs);
         QVERIFY(stop->isVisible());
 
         // Esc stops it: no further pass comes.
         QTest::keyClick(&f.window(), Qt::Key_Escape);
-        QVERIFY(!f.window().signIn()->isRunning());
+        QVERIFY(!f.session().signIn()->isRunning());
         QVERIFY(!stop->isVisible());
         const int passes = attempts.count();
         QVERIFY(!attempts.wait(4000));
@@ -279,7 +283,7 @@ private slots:
         f.portal().clearRequests();
         p.command3->click();
         QTRY_VERIFY_WITH_TIMEOUT(!p.command3->isEnabled(), waitTimeoutMs);
-        QTRY_VERIFY_WITH_TIMEOUT(!f.window().signIn()->isRunning(), waitTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.session().signIn()->isRunning(), waitTimeoutMs);
         for (const auto& post : posts(f))
             QCOMPARE(post.form.value("p"), QStringLiteral("ombrix-demo"));
     }

@@ -1,7 +1,8 @@
 #include "app/mainwindow.h"
-#include "app/signoutwatch.h"
+#include "app/objectnames.h"
 #include "browser/browserview.h"
 #include "portalfixture.h"
+#include "session/signoutwatch.h"
 #include "signin/credentialsfile.h"
 #include "signin/signin.h"
 #include "study/continuousstudy.h"
@@ -13,6 +14,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
+
+using namespace fixture;
 
 namespace
 {
@@ -33,17 +36,14 @@ class TestSignOut : public QObject
 {
     Q_OBJECT
 
-    static constexpr int shortIntervalMs = 200;
     static constexpr int chapters = 200;
 
     static void studyALesson(PortalFixture& f)
     {
-        ContinuousStudy* study = f.window().study();
-        study->nextChapterTimer()->setInterval(shortIntervalMs);
-        study->promptTimer()->setInterval(shortIntervalMs);
+        f.quickenWatches();
         const QUrl lesson = f.portal().mainUrl(QStringLiteral("/lesson/?count=%1").arg(chapters));
         QVERIFY(loadLesson(f.window().studyView(), lesson));
-        f.control<QPushButton>("Command2")->click();
+        f.control<QPushButton>(ObjectNames::studyButton)->click();
     }
 
     static void waitForChapter(PortalFixture& f, int n)
@@ -61,7 +61,7 @@ private slots:
         PortalFixture f(PortalFixture::signedLessonsOptions());
         QVERIFY(signInThroughThePanel(f));
         studyALesson(f);
-        QSignalSpy signedInAgain(f.window().signOutWatch(), &SignOutWatch::signedInAgain);
+        QSignalSpy signedInAgain(f.session().signOutWatch(), &SignOutWatch::signedInAgain);
         waitForChapter(f, 4);
 
         f.portal().signOutEveryone();
@@ -74,8 +74,8 @@ private slots:
             if (r.path == "/lesson/chapter")
                 QVERIFY2(r.query.value("n").toInt() >= reached - 1, qPrintable(r.query["n"]));
         }
-        QVERIFY(f.control<QLabel>("statusText")->text().contains("已重新登录"));
-        QCOMPARE(f.window().study()->state(), ContinuousStudy::State::Running);
+        QVERIFY(f.control<QLabel>(ObjectNames::statusText)->text().contains("已重新登录"));
+        QCOMPARE(f.session().study()->state(), ContinuousStudy::State::Running);
     }
 
     // The portal refuses the remembered password after a sign-out: two submits at most, then the
@@ -86,20 +86,20 @@ private slots:
         PortalFixture f(PortalFixture::signedLessonsOptions());
         QTRY_VERIFY_WITH_TIMEOUT(f.window().homeView()->isLoaded(), waitTimeoutMs);
         f.portal().signInMainSessions();
-        f.control<QPushButton>("Command3")->setEnabled(false);
+        f.control<QPushButton>(ObjectNames::signInButton)->setEnabled(false);
         studyALesson(f);
-        QSignalSpy gaveUp(f.window().signOutWatch(), &SignOutWatch::gaveUp);
+        QSignalSpy gaveUp(f.session().signOutWatch(), &SignOutWatch::gaveUp);
         waitForChapter(f, 3);
 
         f.portal().signOutEveryone();
         QTRY_COMPARE_WITH_TIMEOUT(gaveUp.count(), 1, waitTimeoutMs);
-        QCOMPARE(f.window().study()->state(), ContinuousStudy::State::Paused);
-        QVERIFY(f.control<QPushButton>("Command3")->isEnabled());
-        QVERIFY(f.control<QLabel>("statusText")->text().contains("登出"));
+        QCOMPARE(f.session().study()->state(), ContinuousStudy::State::Paused);
+        QVERIFY(f.control<QPushButton>(ObjectNames::signInButton)->isEnabled());
+        QVERIFY(f.control<QLabel>(ObjectNames::statusText)->text().contains("登出"));
         QCOMPARE(loginPosts(f.portal()), 2);
         // Paused, nothing more happens: no further sign-in, no second notice.
-        QSignalSpy ticks(f.window().study()->nextChapterTimer(), &QTimer::timeout);
-        QVERIFY(!gaveUp.wait(5 * shortIntervalMs));
+        QSignalSpy ticks(f.session().study()->nextChapterTimer(), &QTimer::timeout);
+        QVERIFY(!gaveUp.wait(5 * quickWatchIntervalMs));
         QCOMPARE(ticks.count(), 0);
         QCOMPARE(loginPosts(f.portal()), 2);
     }
@@ -110,8 +110,8 @@ private slots:
         PortalFixture f(PortalFixture::signedLessonsOptions());
         QVERIFY(signInThroughThePanel(f));
         studyALesson(f);
-        QSignalSpy signedInAgain(f.window().signOutWatch(), &SignOutWatch::signedInAgain);
-        QSignalSpy gaveUp(f.window().signOutWatch(), &SignOutWatch::gaveUp);
+        QSignalSpy signedInAgain(f.session().signOutWatch(), &SignOutWatch::signedInAgain);
+        QSignalSpy gaveUp(f.session().signOutWatch(), &SignOutWatch::gaveUp);
         for (int signOut = 1; signOut <= 4; ++signOut) {
             waitForChapter(f, highestChapterRequested(f.portal()) + 2);
             f.portal().signOutEveryone();
@@ -121,7 +121,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(gaveUp.count(), 1, waitTimeoutMs);
         QCOMPARE(signedInAgain.count(), 3);
         QCOMPARE(loginPosts(f.portal()), 4);
-        QCOMPARE(f.window().study()->state(), ContinuousStudy::State::Paused);
+        QCOMPARE(f.session().study()->state(), ContinuousStudy::State::Paused);
     }
 };
 

@@ -1,9 +1,11 @@
-#include "app/accountfolders.h"
 #include "portalfixture.h"
+#include "settings/accountfolders.h"
 #include "testenvironment.h"
 
 #include <QLocalSocket>
 #include <QProcess>
+
+using namespace fixture;
 
 namespace
 {

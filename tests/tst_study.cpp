@@ -1,13 +1,18 @@
 #include "app/mainwindow.h"
+#include "app/objectnames.h"
 #include "browser/browserview.h"
 #include "portalfixture.h"
 #include "study/continuousstudy.h"
 #include "testenvironment.h"
 
+#include <QAction>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
 #include <qcoro/qcorotask.h>
+
+using namespace fixture;
 
 // The two watches of continuous study, on the stand-in portal's lesson pages.
 class TestStudy : public QObject
@@ -25,8 +30,8 @@ private slots:
     {
         PortalFixture f;
         openCase(f, "next");
-        auto* command2 = f.control<QPushButton>("Command2");
-        const ContinuousStudy* study = f.window().study();
+        auto* command2 = f.control<QPushButton>(ObjectNames::studyButton);
+        const ContinuousStudy* study = f.session().study();
         QVERIFY(!study->nextChapterTimer()->isActive());
         QVERIFY(!study->promptTimer()->isActive());
         QCOMPARE(command2->text(), QStringLiteral("连续学习"));
@@ -49,7 +54,7 @@ private slots:
     void watchesAdvanceAChainOfChapters()
     {
         PortalFixture f;
-        ContinuousStudy study(f.window().lessonProbe(), f.window().lessonActions(), 200);
+        ContinuousStudy study(f.session().lessonProbe(), f.session().lessonActions(), 200);
         QSignalSpy advanced(&study, &ContinuousStudy::chapterAdvanced);
         QVERIFY(load(f.window().studyView(), f.portal().mainUrl("/lesson/?count=4")));
 
@@ -69,7 +74,8 @@ private slots:
     {
         PortalFixture f;
         openCase(f, "both");
-        ContinuousStudy study(f.window().lessonProbe(), f.window().lessonActions());
+        ContinuousStudy study(f.session().lessonProbe(), f.session().lessonActions(),
+                              PortalSettings::defaultWatchIntervalMs);
         QSignalSpy answered(&study, &ContinuousStudy::promptAnswered);
         QCoro::waitFor(study.checkPrompts());
         QCOMPARE(answered.count(), 2);
@@ -82,6 +88,49 @@ private slots:
         }
         QCOMPARE(order.value("1"), QStringLiteral("before"));
         QCOMPARE(order.value("2"), QStringLiteral("continue"));
+    }
+
+    // The menu entry pauses the clicks and brings them back, and follows Command2.
+    void pauseStopsClicksAndResumeBringsThemBack()
+    {
+        PortalFixture f;
+        auto* pause = f.control<QAction>(ObjectNames::pauseStudy);
+        auto* command2 = f.control<QPushButton>(ObjectNames::studyButton);
+        ContinuousStudy* study = f.session().study();
+        QVERIFY(!pause->isEnabled());
+        QCOMPARE(pause->text(), QStringLiteral("暂停学习"));
+
+        f.quickenWatches();
+        QVERIFY(load(f.window().studyView(), f.portal().mainUrl("/lesson/?count=50")));
+        QSignalSpy advanced(study, &ContinuousStudy::chapterAdvanced);
+        command2->click();
+        QVERIFY(pause->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(advanced.count() >= 1, waitTimeoutMs);
+
+        pause->trigger();
+        QVERIFY(study->isPaused());
+        QCOMPARE(pause->text(), QStringLiteral("继续学习"));
+        QCOMPARE(command2->text(), QStringLiteral("正在连续学习"));
+        QVERIFY(!study->nextChapterTimer()->isActive() && !study->promptTimer()->isActive());
+        QVERIFY(f.control<QLabel>(ObjectNames::statusText)->text().startsWith("连续学习已暂停："));
+        QTest::qWait(1000); // a click sent just before the pause lands
+        const int chapters = f.requestCount("main", "/lesson/chapter");
+        const int clicks = advanced.count();
+        QTest::qWait(10 * quickWatchIntervalMs); // ten ticks' worth, paused
+        QCOMPARE(f.requestCount("main", "/lesson/chapter"), chapters);
+        QCOMPARE(advanced.count(), clicks);
+
+        command2->click();
+        QVERIFY(!study->isPaused());
+        QCOMPARE(pause->text(), QStringLiteral("暂停学习"));
+        pause->trigger();
+        pause->trigger();
+        QVERIFY(!study->isPaused());
+        QCOMPARE(pause->text(), QStringLiteral("暂停学习"));
+        QVERIFY(study->nextChapterTimer()->isActive() && study->promptTimer()->isActive());
+        QTRY_VERIFY_WITH_TIMEOUT(advanced.count() > clicks, waitTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(f.requestCount("main", "/lesson/chapter") > chapters,
+                                 waitTimeoutMs);
     }
 };
 

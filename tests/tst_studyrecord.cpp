@@ -1,10 +1,10 @@
-#include "app/accountfolders.h"
 #include "app/studyrecorddialog.h"
 #include "browser/browserview.h"
 #include "portalfixture.h"
+#include "session/studyrecordsummary.h"
+#include "settings/accountfolders.h"
 #include "study/continuousstudy.h"
 #include "study/studyrecord.h"
-#include "study/studyrecordsummary.h"
 #include "testenvironment.h"
 
 #include <QAction>
@@ -18,6 +18,8 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <qcoro/qcorotask.h>
+
+using namespace fixture;
 
 namespace
 {
@@ -240,7 +242,7 @@ private slots:
         PortalFixture f;
         const QTemporaryDir folder;
         StudyRecord record(folder.path());
-        ContinuousStudy study(f.window().lessonProbe(), f.window().lessonActions(), 200);
+        ContinuousStudy study(f.session().lessonProbe(), f.session().lessonActions(), 200);
         connect(&study, &ContinuousStudy::advanced, &record, &StudyRecord::appendNow);
         const QUrl lesson = f.portal().mainUrl("/lesson/?count=4");
         QVERIFY(load(f.window().studyView(), lesson));
@@ -277,7 +279,7 @@ private slots:
         PortalFixture f;
         BrowserView* studyView = f.window().studyView();
         QVERIFY(loadLesson(studyView, f.portal().mainUrl("/lesson/?count=3")));
-        ContinuousStudy* study = f.window().study();
+        ContinuousStudy* study = f.session().study();
         QCoro::waitFor(study->checkNextChapter());
 
         const StudyRecord record(AccountFolders().stateFolder());

@@ -1,4 +1,5 @@
 #include "app/mainwindow.h"
+#include "browser/browserpage.h"
 #include "browser/browserview.h"
 #include "portalfixture.h"
 #include "study/continuousstudy.h"
@@ -6,6 +7,8 @@
 
 #include <QSignalSpy>
 #include <csignal>
+
+using namespace fixture;
 
 // Left alone for hours: a lesson page never sees itself hidden, and its timers keep their pace,
 // whatever happens to the window or the view.
@@ -55,9 +58,9 @@ private slots:
     {
         PortalFixture f;
         BrowserView* view2 = f.window().studyView();
-        ContinuousStudy study(f.window().lessonProbe(), f.window().lessonActions(), 200);
+        ContinuousStudy study(f.session().lessonProbe(), f.session().lessonActions(), 200);
         QSignalSpy advanced(&study, &ContinuousStudy::chapterAdvanced);
-        QSignalSpy recovering(view2, &BrowserView::recovering);
+        QSignalSpy recovering(view2->browserPage(), &BrowserPage::recovering);
         QVERIFY(load(view2, f.portal().mainUrl("/lesson/?count=1000")));
         study.start();
         QTRY_VERIFY_WITH_TIMEOUT(advanced.count() >= 3, waitTimeoutMs);

@@ -1,3 +1,5 @@
+#include "app/objectnames.h"
+#include "browser/browserpage.h"
 #include "browser/browserview.h"
 #include "portalfixture.h"
 #include "testenvironment.h"
@@ -6,6 +8,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+
+using namespace fixture;
 
 // The window on the stand-in portal: start-up, new-window routing, which view is shown, the home
 // page closing its window, and the signed-in detection.
@@ -30,8 +34,8 @@ private slots:
         QCOMPARE(f.window().windowTitle(), QStringLiteral("ombrix自动学习型浏览器v1.6"));
 
         // Assistive technology knows each text box by the caption of its label.
-        const QList<std::pair<const char*, QString>> captions = {{"Text3", "用户名"},
-                                                                 {"Text2", "密  码"}};
+        const QList<std::pair<const char*, QString>> captions = {
+            {ObjectNames::userNameEdit, "用户名"}, {ObjectNames::passwordEdit, "密  码"}};
         for (const auto& [box, caption] : captions) {
             QAccessibleInterface* accessible =
                 QAccessible::queryAccessibleInterface(f.control<QLineEdit>(box));
@@ -134,13 +138,13 @@ private slots:
         QFETCH(bool, detected);
 
         PortalFixture f;
-        auto* command2 = f.control<QPushButton>("Command2");
-        auto* command3 = f.control<QPushButton>("Command3");
+        auto* command2 = f.control<QPushButton>(ObjectNames::studyButton);
+        auto* command3 = f.control<QPushButton>(ObjectNames::signInButton);
         BrowserView* view1 = f.window().homeView();
         view1->setVisible(!viewOneHidden);
         if (signedIn)
             f.portal().signInMainSessions();
-        QSignalSpy completes(view1, &BrowserView::documentComplete);
+        QSignalSpy completes(view1->browserPage(), &BrowserPage::documentComplete);
         QVERIFY(load(view1, f.portal().mainUrl(home)));
 
         if (detected) {
@@ -158,6 +162,30 @@ private slots:
         }
         QVERIFY(command2->isEnabled());
         QCOMPARE(view1->isHidden(), viewOneHidden);
+    }
+
+    // Muting holds for all three views, across a navigation, until unmuted.
+    void muteSilencesAllThreeViews()
+    {
+        PortalFixture f;
+        auto* mute = f.control<QAction>(ObjectNames::muteViews);
+        const QList<BrowserView*> views = {f.window().homeView(), f.window().studyView(),
+                                           f.window().popupView()};
+        const auto mutedViews = [&] {
+            return std::count_if(views.begin(), views.end(),
+                                 [](BrowserView* view) { return view->page()->isAudioMuted(); });
+        };
+        QCOMPARE(mute->text(), QStringLiteral("静音"));
+        QCOMPARE(mutedViews(), 0);
+
+        mute->trigger();
+        QCOMPARE(mute->text(), QStringLiteral("取消静音"));
+        QVERIFY(load(f.window().studyView(), f.portal().mainUrl("/lesson/?count=2")));
+        QCOMPARE(mutedViews(), 3);
+
+        mute->trigger();
+        QCOMPARE(mute->text(), QStringLiteral("静音"));
+        QCOMPARE(mutedViews(), 0);
     }
 };
 

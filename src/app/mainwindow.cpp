@@ -4,20 +4,12 @@
 #include "browser/browserview.h"
 #include "browser/browsingdatacleaner.h"
 #include "desktopnotifier.h"
-#include "lastlesson.h"
 #include "messagebox.h"
 #include "objectnames.h"
-#include "portal/lessonactions.h"
-#include "portal/lessonprobe.h"
 #include "settingsdialog.h"
 #include "sidepanel.h"
-#include "signin/signin.h"
-#include "signoutwatch.h"
 #include "songtifont.h"
 #include "statusreport.h"
-#include "study/continuousstudy.h"
-#include "study/stuckwatch.h"
-#include "study/studyrecord.h"
 #include "studyrecorddialog.h"
 #include "viewrouter.h"
 
@@ -53,7 +45,7 @@ template <typename Object> Object* named(Object* object, const char* objectName)
 MainWindow::MainWindow(QWebEngineProfile* profile, const PortalSettings& settings,
                        const AccountFolders& folders, CredentialsFile credentialsFile,
                        QWidget* parent)
-    : QMainWindow(parent), m_settings(settings), m_folders(folders)
+    : QMainWindow(parent), m_folders(folders)
 {
     setObjectName(QLatin1String(ObjectNames::mainWindow));
     setWindowTitle(folders.isDefault() ? caption
@@ -64,15 +56,11 @@ MainWindow::MainWindow(QWebEngineProfile* profile, const PortalSettings& setting
     createViews(profile);
     m_sidePanel = new SidePanel(centralWidget());
     m_sidePanel->place(m_layout);
+    createSession(settings, std::move(credentialsFile));
     createViewRouter();
-    createStudy();
-    createStudyRecord();
     m_cleaner = new BrowsingDataCleaner(profile, {m_homeView, m_studyView, m_popupView}, this);
-    connect(m_clearBrowsingData, &QAction::triggered, this, &MainWindow::clearBrowsingData);
-    createSignIn(std::move(credentialsFile));
     createStatusBar();
-    createUnattendedStudy();
-    createLessonResuming();
+    showSessionReports();
     fitToScreen();
     start();
 }
@@ -80,25 +68,39 @@ MainWindow::MainWindow(QWebEngineProfile* profile, const PortalSettings& setting
 // Pages must go before the profile they belong to, which outlives the window.
 MainWindow::~MainWindow()
 {
+    delete m_session;
     delete m_homeView;
     delete m_studyView;
     delete m_popupView;
 }
 
+// The menu bar's entries, in their order; each is connected to what it does.
 void MainWindow::createMenu()
 {
     m_clearBrowsingData =
         named(menuBar()->addAction(QStringLiteral("清除缓存")), ObjectNames::clearBrowsingData);
+    connect(m_clearBrowsingData, &QAction::triggered, this, &MainWindow::clearBrowsingData);
     // Offered once continuous study has started: before that there is nothing to pause.
     m_pauseStudy = named(menuBar()->addAction(pauseCaption), ObjectNames::pauseStudy);
     m_pauseStudy->setEnabled(false);
     m_resumeLastLesson =
         named(menuBar()->addAction(QStringLiteral("继续上次学习")), ObjectNames::resumeLastLesson);
     m_resumeLastLesson->setEnabled(false);
+    connect(m_resumeLastLesson, &QAction::triggered, this, &MainWindow::resumeLastLesson);
     m_muteViews = named(menuBar()->addAction(muteCaption), ObjectNames::muteViews);
     connect(m_muteViews, &QAction::triggered, this, &MainWindow::toggleMute);
     m_openSettings = named(menuBar()->addAction(QStringLiteral("设置")), ObjectNames::openSettings);
     connect(m_openSettings, &QAction::triggered, this, &MainWindow::openSettings);
+    m_showStudyRecord =
+        named(menuBar()->addAction(QStringLiteral("学习记录")), ObjectNames::studyRecord);
+    connect(m_showStudyRecord, &QAction::triggered, this, &MainWindow::showStudyRecord);
+    // A sign-in that is never greeted (a wrong password) would go on forever: while one runs, the
+    // menu bar offers to stop it, and so does Esc.
+    m_stopSignIn =
+        named(menuBar()->addAction(QStringLiteral("停止登录 (Esc)")), ObjectNames::stopSignIn);
+    m_stopSignIn->setShortcut(QKeySequence(Qt::Key_Escape));
+    m_stopSignIn->setShortcutContext(Qt::WindowShortcut);
+    m_stopSignIn->setVisible(false);
 }
 
 void MainWindow::createViews(QWebEngineProfile* profile)
@@ -114,70 +116,28 @@ void MainWindow::createViews(QWebEngineProfile* profile)
     m_popupView->setGeometry(m_layout.popupView.toPixels());
 }
 
+// The session studies in the study view's page and signs in with what the panel holds.
+void MainWindow::createSession(const PortalSettings& settings, CredentialsFile credentialsFile)
+{
+    m_session = new StudySession(
+        m_studyView->browserPage(), settings, m_folders.stateFolder(), std::move(credentialsFile),
+        [this] { return m_sidePanel->entries(); }, this);
+    QPushButton* studyButton = m_sidePanel->studyButton();
+    connect(studyButton, &QPushButton::clicked, m_session, &StudySession::startStudy);
+    connect(m_sidePanel->signInButton(), &QPushButton::clicked, this, &MainWindow::startSignIn);
+    connect(m_pauseStudy, &QAction::triggered, m_session, &StudySession::togglePause);
+    connect(m_stopSignIn, &QAction::triggered, m_session, &StudySession::stopSignIn);
+}
+
 void MainWindow::createViewRouter()
 {
     auto* router = new ViewRouter(m_homeView, m_studyView, m_popupView, this);
     connect(router, &ViewRouter::signedInShown, this, [this] {
         m_sidePanel->studyButton()->setEnabled(true);
         m_sidePanel->signInButton()->setEnabled(false);
-        signedIn();
+        m_session->signedIn();
     });
     connect(router, &ViewRouter::closeRequested, this, &QWidget::close);
-}
-
-void MainWindow::createStudy()
-{
-    m_lessonProbe = new LessonProbe(m_studyView->browserPage(), this);
-    m_lessonActions = new LessonActions(m_studyView->browserPage(), this);
-    m_study =
-        new ContinuousStudy(m_lessonProbe, m_lessonActions, ContinuousStudy::watchIntervalMs, this);
-    QPushButton* studyButton = m_sidePanel->studyButton();
-    connect(studyButton, &QPushButton::clicked, m_study, &ContinuousStudy::start);
-    // Once started, the study is never stopped: the caption stays, paused or not.
-    connect(m_study, &ContinuousStudy::stateChanged, studyButton,
-            [studyButton] { studyButton->setText(studyingCaption); });
-}
-
-// Every click of the study is kept, with the titles of what was studied, for the user to look
-// back on from the menu bar. A record that cannot be written is told once; the study goes on.
-void MainWindow::createStudyRecord()
-{
-    m_studyRecord = new StudyRecord(m_folders.stateFolder(), StudyRecord::defaultFileLimit, this);
-    connect(m_study, &ContinuousStudy::advanced, m_studyRecord, &StudyRecord::appendNow);
-    connect(m_studyRecord, &StudyRecord::appendingFailed, this, [this](const QString& reason) {
-        statusBar()->showMessage(QStringLiteral("学习记录未能保存：%1").arg(reason),
-                                 passingNoticeMs);
-    });
-    QAction* showRecord =
-        named(menuBar()->addAction(QStringLiteral("学习记录")), ObjectNames::studyRecord);
-    connect(showRecord, &QAction::triggered, this, &MainWindow::showStudyRecord);
-}
-
-// A sign-in that is never greeted (a wrong password) would go on forever: while one runs, the
-// menu bar offers to stop it, and so does Esc.
-void MainWindow::createSignIn(CredentialsFile credentialsFile)
-{
-    m_signIn = new SignIn(
-        m_studyView->browserPage(), m_settings.portalLoginUrl(),
-        [this] { return m_sidePanel->entries(); }, std::move(credentialsFile), this);
-    connect(m_sidePanel->signInButton(), &QPushButton::clicked, this, &MainWindow::startSignIn);
-    connect(m_signIn, &SignIn::refused, this,
-            [this](const QString& reason) { MessageBox::show(this, reason); });
-    connect(m_signIn, &SignIn::savingFailed, this,
-            [this](const QString& reason) { MessageBox::show(this, reason); });
-    m_stopSignIn =
-        named(menuBar()->addAction(QStringLiteral("停止登录 (Esc)")), ObjectNames::stopSignIn);
-    m_stopSignIn->setShortcut(QKeySequence(Qt::Key_Escape));
-    m_stopSignIn->setShortcutContext(Qt::WindowShortcut);
-    m_stopSignIn->setVisible(false);
-    connect(m_stopSignIn, &QAction::triggered, m_signIn, &SignIn::stop);
-    connect(m_signIn, &SignIn::runningChanged, m_stopSignIn, &QAction::setVisible);
-    connect(m_signIn, &SignIn::loginPageElsewhere, this, [this](const QString& origin) {
-        statusBar()->showMessage(
-            QStringLiteral("登录地址打开的页面来自 %1，不是登录页面的来源，未填写登录信息。")
-                .arg(origin),
-            passingNoticeMs);
-    });
 }
 
 void MainWindow::createStatusBar()
@@ -189,101 +149,58 @@ void MainWindow::createStatusBar()
     // A normal widget, not a message: a passing message from elsewhere covers it only briefly.
     named(statusBar(), ObjectNames::statusBar)->addWidget(text, 1);
     connect(m_statusReport, &StatusReport::textChanged, text, &QLabel::setText);
-    connect(m_study, &ContinuousStudy::stateChanged, m_statusReport,
-            &StatusReport::studyStateChanged);
-    connect(m_study, &ContinuousStudy::chapterAdvanced, m_statusReport,
-            &StatusReport::chapterAdvanced);
-    connect(m_study, &ContinuousStudy::promptAnswered, m_statusReport,
-            &StatusReport::promptAnswered);
-    connect(m_signIn, &SignIn::runningChanged, m_statusReport, &StatusReport::signInRunningChanged);
-    connect(m_signIn, &SignIn::attempted, m_statusReport, &StatusReport::signInAttempted);
 }
 
 // What goes wrong in a page is told in passing; the study goes on by itself.
 void MainWindow::reportPageTrouble(BrowserView* view)
 {
-    connect(view, &BrowserView::recovering, this, [this] {
-        statusBar()->showMessage(QStringLiteral("页面进程意外结束，正在重新载入页面……"),
-                                 passingNoticeMs);
+    BrowserPage* page = view->browserPage();
+    connect(page, &BrowserPage::recovering, this,
+            [this] { showPassingNotice(QStringLiteral("页面进程意外结束，正在重新载入页面……")); });
+    connect(page, &BrowserPage::hung, this, [this] {
+        showPassingNotice(QStringLiteral("页面长时间没有响应，已结束其进程，正在重新载入页面……"));
     });
-    connect(view->browserPage(), &BrowserPage::hung, this, [this] {
-        statusBar()->showMessage(
-            QStringLiteral("页面长时间没有响应，已结束其进程，正在重新载入页面……"),
-            passingNoticeMs);
+    connect(page, &BrowserPage::certificateRefused, this, [this](const QString& host) {
+        showPassingNotice(QStringLiteral("%1 的证书无效，已拒绝连接。").arg(host));
     });
-    connect(view->browserPage(), &BrowserPage::certificateRefused, this,
-            [this](const QString& host) {
-                statusBar()->showMessage(QStringLiteral("%1 的证书无效，已拒绝连接。").arg(host),
-                                         passingNoticeMs);
-            });
 }
 
-// Left alone for hours, the study can be paused and resumed from the menu bar, whose caption
-// follows the study whoever paused or restarted it, and the user is told when it stops advancing.
-void MainWindow::createUnattendedStudy()
+// The study is left alone for hours: the status bar follows it, the menu bar's pause entry
+// follows it whoever paused or resumed it, and when it stops advancing or signing in is the
+// user's again, the user is told wherever they are.
+void MainWindow::showSessionReports()
 {
-    connect(m_pauseStudy, &QAction::triggered, this, &MainWindow::togglePause);
-    connect(m_study, &ContinuousStudy::stateChanged, this, [this](ContinuousStudy::State state) {
-        m_pauseStudy->setEnabled(state != ContinuousStudy::State::NotStarted);
-        m_pauseStudy->setText(state == ContinuousStudy::State::Paused ? resumeCaption
-                                                                      : pauseCaption);
-    });
     m_desktopNotifier = new DesktopNotifier(this);
-    m_stuckWatch = new StuckWatch(
-        m_study, m_settings.stuckNoticeMinutes(),
-        [this] {
-            const QString notice = m_stuckWatch->notice();
-            m_statusReport->studyStuck(notice);
-            announce(QStringLiteral("连续学习没有进展"), notice);
-        },
-        this);
-    m_signOutWatch =
-        new SignOutWatch(m_studyView, m_study, m_signIn, m_settings.signInAgainLimit(), this);
-    connect(m_signOutWatch, &SignOutWatch::signedInAgain, m_statusReport,
-            &StatusReport::signedInAgain);
-    // Signing in is the user's again: the portal would not take the program's sign-in.
-    connect(m_signOutWatch, &SignOutWatch::gaveUp, this, [this](const QString& notice) {
+    StatusReport* report = m_statusReport;
+    connect(m_session, &StudySession::stateChanged, report, &StatusReport::studyStateChanged);
+    connect(m_session, &StudySession::chapterAdvanced, report, &StatusReport::chapterAdvanced);
+    connect(m_session, &StudySession::promptAnswered, report, &StatusReport::promptAnswered);
+    connect(m_session, &StudySession::signInRunningChanged, report,
+            &StatusReport::signInRunningChanged);
+    connect(m_session, &StudySession::signInAttempted, report, &StatusReport::signInAttempted);
+    connect(m_session, &StudySession::signedInAgain, report, &StatusReport::signedInAgain);
+    connect(m_session, &StudySession::stateChanged, this, [this](StudySession::State state) {
+        // Once started, the study is never stopped: the caption stays, paused or not.
+        m_sidePanel->studyButton()->setText(studyingCaption);
+        m_pauseStudy->setEnabled(state != StudySession::State::NotStarted);
+        m_pauseStudy->setText(state == StudySession::State::Paused ? resumeCaption : pauseCaption);
+    });
+    connect(m_session, &StudySession::stuck, this, [this](const QString& notice) {
+        m_statusReport->studyStuck(notice);
+        announce(QStringLiteral("连续学习没有进展"), notice);
+    });
+    connect(m_session, &StudySession::signInGivenBack, this, [this](const QString& notice) {
         m_sidePanel->signInButton()->setEnabled(true);
         m_statusReport->studyPausedBecause(notice);
         announce(QStringLiteral("门户网站已将您登出"), notice);
     });
-}
-
-// The lesson of the last click is kept across restarts; once signed in, the menu bar offers to go
-// back to it, or the program does so by itself when the settings say so.
-void MainWindow::createLessonResuming()
-{
-    m_lastLesson = new LastLesson(m_folders.stateFolder(), this);
-    connect(m_signOutWatch, &SignOutWatch::lessonChanged, m_lastLesson, &LastLesson::remember);
-    connect(m_lastLesson, &LastLesson::changed, this, &MainWindow::offerLastLesson);
-    connect(m_lastLesson, &LastLesson::rememberingFailed, this, [this](const QString& reason) {
-        statusBar()->showMessage(QStringLiteral("未能记下正在学习的课程：%1").arg(reason),
-                                 passingNoticeMs);
-    });
-    connect(m_signIn, &SignIn::greeted, this, &MainWindow::signedIn);
-    connect(m_resumeLastLesson, &QAction::triggered, this, &MainWindow::resumeLastLesson);
-}
-
-void MainWindow::signedIn()
-{
-    m_signedIn = true;
-    offerLastLesson();
-    if (m_settings.resumeLastLesson() && m_lastLesson->exists() &&
-        m_study->state() == ContinuousStudy::State::NotStarted)
-        resumeLastLesson();
-}
-
-void MainWindow::offerLastLesson()
-{
-    m_resumeLastLesson->setEnabled(m_signedIn && m_lastLesson->exists());
-}
-
-// Like a sign-in, the home view steps aside for the study view; a paused study goes on too.
-void MainWindow::resumeLastLesson()
-{
-    m_homeView->setVisible(false);
-    m_studyView->load(m_lastLesson->url());
-    m_study->start();
+    connect(m_session, &StudySession::signInRunningChanged, m_stopSignIn, &QAction::setVisible);
+    connect(m_session, &StudySession::signInProblem, this,
+            [this](const QString& message) { MessageBox::show(this, message); });
+    connect(m_session, &StudySession::passingNotice, this, &MainWindow::showPassingNotice);
+    connect(m_session, &StudySession::lastLessonOffered, m_resumeLastLesson, &QAction::setEnabled);
+    // Like a sign-in, the home view steps aside for the lesson.
+    connect(m_session, &StudySession::lessonOpened, m_homeView, &QWidget::hide);
 }
 
 // Opens at the designed client size, or smaller when the screen is smaller.
@@ -301,15 +218,17 @@ void MainWindow::start()
 {
     for (BrowserView* view : views())
         view->setSilent(true);
-    if (m_settings.portalHomeUrl().isValid())
-        m_homeView->load(m_settings.portalHomeUrl());
+    const PortalSettings& settings = m_session->settings();
+    if (settings.portalHomeUrl().isValid())
+        m_homeView->load(settings.portalHomeUrl());
     m_homeView->show();
     m_studyView->show();
-    if (m_settings.portalLoginUrl().isValid())
-        m_studyView->load(m_settings.portalLoginUrl());
-    QCoro::connect(m_signIn->rememberedCredentials(), this, [this](const Credentials& remembered) {
-        m_sidePanel->showRemembered(remembered.userName, remembered.password);
-    });
+    if (settings.portalLoginUrl().isValid())
+        m_studyView->load(settings.portalLoginUrl());
+    QCoro::connect(m_session->rememberedEntries(), this,
+                   [this](const LoginForm::Entries& remembered) {
+                       m_sidePanel->showRemembered(remembered.userName, remembered.password);
+                   });
     // Once the window is up, so that the settings dialog opens over it.
     QMetaObject::invokeMethod(this, &MainWindow::reviewSettings, Qt::QueuedConnection);
 }
@@ -346,7 +265,12 @@ void MainWindow::applyLayoutRule(LayoutRule::Mode mode)
 void MainWindow::startSignIn()
 {
     m_homeView->setVisible(false);
-    m_signIn->start();
+    m_session->startSignIn();
+}
+
+void MainWindow::resumeLastLesson()
+{
+    m_session->resumeLastLesson();
 }
 
 void MainWindow::clearBrowsingData()
@@ -356,20 +280,17 @@ void MainWindow::clearBrowsingData()
         MessageBox::show(this, QStringLiteral("浏览数据未能全部清除：%1").arg(problem));
 }
 
-void MainWindow::togglePause()
-{
-    if (m_study->isPaused())
-        m_study->resume();
-    else
-        m_study->pause();
-}
-
 void MainWindow::toggleMute()
 {
     const bool mute = !m_studyView->page()->isAudioMuted();
     for (BrowserView* view : views())
         view->page()->setAudioMuted(mute);
     m_muteViews->setText(mute ? unmuteCaption : muteCaption);
+}
+
+void MainWindow::showPassingNotice(const QString& notice)
+{
+    statusBar()->showMessage(notice, passingNoticeMs);
 }
 
 // The user may be away: besides the status bar, the taskbar and the desktop tell.
@@ -382,7 +303,7 @@ void MainWindow::announce(const QString& summary, const QString& notice)
 void MainWindow::showStudyRecord()
 {
     if (!m_studyRecordDialog)
-        m_studyRecordDialog = new StudyRecordDialog(m_studyRecord, this);
+        m_studyRecordDialog = new StudyRecordDialog(m_session->record(), this);
     m_studyRecordDialog->show();
     m_studyRecordDialog->raise();
     m_studyRecordDialog->activateWindow();
@@ -396,7 +317,8 @@ std::array<BrowserView*, 3> MainWindow::views() const
 void MainWindow::openSettings()
 {
     if (!m_settingsDialog) {
-        m_settingsDialog = new SettingsDialog(m_settings, m_folders.settingsFilePath(), this);
+        m_settingsDialog =
+            new SettingsDialog(m_session->settings(), m_folders.settingsFilePath(), this);
         m_settingsDialog->setAttribute(Qt::WA_DeleteOnClose);
         connect(m_settingsDialog, &SettingsDialog::saved, this, &MainWindow::applySettings);
         m_settingsDialog->open();
@@ -417,25 +339,24 @@ void MainWindow::bringToFront()
 // fix, the settings come next.
 void MainWindow::reviewSettings()
 {
-    const QStringList problems = m_settings.problems();
+    const PortalSettings& settings = m_session->settings();
+    const QStringList problems = settings.problems();
     if (!problems.isEmpty()) {
         MessageBox::show(this, problems.join(QLatin1Char('\n')) + QStringLiteral("\n\n设置文件：") +
                                    m_folders.settingsFilePath());
     }
-    if (!problems.isEmpty() || !m_settings.hasPortal())
+    if (!problems.isEmpty() || !settings.hasPortal())
         openSettings();
 }
 
 // A lesson under way stays in the study view: a new login address waits for the next sign-in.
 void MainWindow::applySettings(const PortalSettings& settings)
 {
-    const PortalSettings previous = std::exchange(m_settings, settings);
-    m_signIn->setLoginUrl(settings.portalLoginUrl());
-    m_stuckWatch->setQuietMinutes(settings.stuckNoticeMinutes());
-    m_signOutWatch->setSignInLimit(settings.signInAgainLimit());
+    const PortalSettings previous = m_session->settings();
+    m_session->applySettings(settings);
     if (settings.portalHomeUrl() != previous.portalHomeUrl())
         m_homeView->load(settings.portalHomeUrl());
-    const bool studying = m_study->state() != ContinuousStudy::State::NotStarted;
-    if (settings.portalLoginUrl() != previous.portalLoginUrl() && !studying)
+    if (settings.portalLoginUrl() != previous.portalLoginUrl() &&
+        m_session->state() == StudySession::State::NotStarted)
         m_studyView->load(settings.portalLoginUrl());
 }

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "accountfolders.h"
 #include "layoutrule.h"
-#include "portalsettings.h"
-#include "signin/credentialsfile.h"
+#include "session/studysession.h"
+#include "settings/accountfolders.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -11,31 +10,24 @@
 
 class BrowserView;
 class BrowsingDataCleaner;
-class ContinuousStudy;
 class DesktopNotifier;
-class LastLesson;
-class LessonActions;
-class LessonProbe;
 class SidePanel;
-class SignIn;
-class SignOutWatch;
 class StatusReport;
-class StuckWatch;
 class SettingsDialog;
-class StudyRecord;
 class StudyRecordDialog;
 class QAction;
 class QWebEngineProfile;
 
 // The program's one window: three browser views laid over one rectangle, the side panel with the
 // continuous-study button, the sign-in box and the notice box; below them the status bar that
-// tells what the program is doing.
+// tells what the program is doing. What runs while the user studies is the study session's: the
+// window passes the user's acts on to it and shows what it reports.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
 
 public:
-    // The account's folders give the settings file and the window's caption.
+    // The account's folders give the settings file, the state folder and the window's caption.
     MainWindow(QWebEngineProfile* profile, const PortalSettings& settings,
                const AccountFolders& folders = AccountFolders(),
                CredentialsFile credentialsFile = CredentialsFile(), QWidget* parent = nullptr);
@@ -49,11 +41,7 @@ public:
     BrowserView* homeView() const { return m_homeView; }
     BrowserView* studyView() const { return m_studyView; }
     BrowserView* popupView() const { return m_popupView; }
-    LessonProbe* lessonProbe() const { return m_lessonProbe; }
-    LessonActions* lessonActions() const { return m_lessonActions; }
-    ContinuousStudy* study() const { return m_study; }
-    SignIn* signIn() const { return m_signIn; }
-    SignOutWatch* signOutWatch() const { return m_signOutWatch; }
+    StudySession* session() const { return m_session; }
     StatusReport* statusReport() const { return m_statusReport; }
 
 protected:
@@ -63,14 +51,11 @@ protected:
 private:
     void createMenu();
     void createViews(QWebEngineProfile* profile);
+    void createSession(const PortalSettings& settings, CredentialsFile credentialsFile);
     void createViewRouter();
-    void createStudy();
-    void createStudyRecord();
-    void createSignIn(CredentialsFile credentialsFile);
     void createStatusBar();
     void reportPageTrouble(BrowserView* view);
-    void createUnattendedStudy();
-    void createLessonResuming();
+    void showSessionReports();
     void fitToScreen();
     void start();
     void reviewSettings();
@@ -78,17 +63,14 @@ private:
 
     void applyLayoutRule(LayoutRule::Mode mode);
     void startSignIn();
+    void resumeLastLesson();
     void clearBrowsingData();
-    void togglePause();
     void toggleMute();
+    void showPassingNotice(const QString& notice);
     void announce(const QString& summary, const QString& notice);
     void showStudyRecord();
-    void signedIn();
-    void resumeLastLesson();
-    void offerLastLesson();
     std::array<BrowserView*, 3> views() const;
 
-    PortalSettings m_settings;
     AccountFolders m_folders;
     FormLayout m_layout = FormLayout::designed();
 
@@ -98,23 +80,15 @@ private:
     QAction* m_muteViews = nullptr;
     QAction* m_stopSignIn = nullptr;
     QAction* m_openSettings = nullptr;
+    QAction* m_showStudyRecord = nullptr;
     QPointer<SettingsDialog> m_settingsDialog;
     BrowserView* m_homeView = nullptr;
     BrowserView* m_studyView = nullptr;
     BrowserView* m_popupView = nullptr;
     SidePanel* m_sidePanel = nullptr;
-    LessonProbe* m_lessonProbe = nullptr;
-    LessonActions* m_lessonActions = nullptr;
-    ContinuousStudy* m_study = nullptr;
+    StudySession* m_session = nullptr;
     BrowsingDataCleaner* m_cleaner = nullptr;
-    SignIn* m_signIn = nullptr;
     StatusReport* m_statusReport = nullptr;
-    StuckWatch* m_stuckWatch = nullptr;
-    SignOutWatch* m_signOutWatch = nullptr;
     DesktopNotifier* m_desktopNotifier = nullptr;
-    StudyRecord* m_studyRecord = nullptr;
     StudyRecordDialog* m_studyRecordDialog = nullptr;
-    LastLesson* m_lastLesson = nullptr;
-    // The portal greeted the user, or the home page showed a remembered session.
-    bool m_signedIn = false;
 };

@@ -1,5 +1,6 @@
 #include "settingsdialog.h"
 
+#include "browser/webaddress.h"
 #include "messagebox.h"
 #include "objectnames.h"
 
@@ -19,7 +20,7 @@ QString addressProblem(const QString& text)
 {
     if (text.trimmed().isEmpty())
         return QStringLiteral("请填写网址。");
-    if (PortalSettings::addressFrom(text).isEmpty())
+    if (WebAddress::fromText(text).isEmpty())
         return QStringLiteral("应为以 http:// 或 https:// 开头、带主机名的网址。");
     return {};
 }
@@ -154,8 +155,8 @@ void SettingsDialog::focusFirstProblem()
 
 PortalSettings SettingsDialog::typedSettings() const
 {
-    PortalSettings typed(PortalSettings::addressFrom(m_homeUrl->text()),
-                         PortalSettings::addressFrom(m_loginUrl->text()),
+    PortalSettings typed(WebAddress::fromText(m_homeUrl->text()),
+                         WebAddress::fromText(m_loginUrl->text()),
                          PortalSettings::minutesFrom(m_stuckNoticeMinutes->text()).value());
     typed.setResumeLastLesson(m_resumeLastLesson->isChecked());
     typed.setSignInAgainLimit(m_settings.signInAgainLimit());

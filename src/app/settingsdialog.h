@@ -1,6 +1,6 @@
 #pragma once
 
-#include "portalsettings.h"
+#include "settings/portalsettings.h"
 
 #include <QDialog>
 #include <functional>

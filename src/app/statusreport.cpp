@@ -4,7 +4,7 @@ StatusReport::StatusReport(QObject* parent) : QObject(parent), m_shown(text()) {
 
 QString StatusReport::text() const
 {
-    using State = ContinuousStudy::State;
+    using State = StudySession::State;
     if (m_signingIn)
         return QStringLiteral("正在登录：第 %1 次尝试").arg(std::max(m_attempt, 1));
     if (m_study == State::Paused && !m_pauseNotice.isEmpty())
@@ -18,10 +18,10 @@ QString StatusReport::text() const
     return QStringLiteral("就绪");
 }
 
-void StatusReport::studyStateChanged(ContinuousStudy::State state)
+void StatusReport::studyStateChanged(StudySession::State state)
 {
     m_study = state;
-    if (state != ContinuousStudy::State::Paused)
+    if (state != StudySession::State::Paused)
         m_pauseNotice.clear();
     refresh();
 }

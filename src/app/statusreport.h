@@ -1,6 +1,6 @@
 #pragma once
 
-#include "study/continuousstudy.h"
+#include "session/studysession.h"
 
 #include <QObject>
 #include <QTime>
@@ -17,7 +17,7 @@ public:
 
     QString text() const;
 
-    void studyStateChanged(ContinuousStudy::State state);
+    void studyStateChanged(StudySession::State state);
     void chapterAdvanced();
     void promptAnswered();
     // Shown until the next click.
@@ -36,7 +36,7 @@ private:
     QString tally() const;
     void refresh();
 
-    ContinuousStudy::State m_study = ContinuousStudy::State::NotStarted;
+    StudySession::State m_study = StudySession::State::NotStarted;
     int m_chapters = 0;
     int m_prompts = 0;
     QTime m_lastClick;

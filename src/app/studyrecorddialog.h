@@ -1,7 +1,6 @@
 #pragma once
 
-#include "study/studyrecord.h"
-#include "study/studyrecordsummary.h"
+#include "session/studyrecordsummary.h"
 
 #include <QDialog>
 

@@ -1,5 +1,6 @@
 #include "viewrouter.h"
 
+#include "browser/browserpage.h"
 #include "browser/browserview.h"
 #include "portal/signedinlink.h"
 
@@ -7,9 +8,12 @@ ViewRouter::ViewRouter(BrowserView* homeView, BrowserView* studyView, BrowserVie
                        QObject* parent)
     : QObject(parent), m_homeView(homeView), m_studyView(studyView), m_popupView(popupView)
 {
-    connect(homeView, &BrowserView::documentComplete, this, [this] { detectSignedIn(); });
-    connect(homeView, &BrowserView::windowClosing, this, &ViewRouter::closeRequested);
-    connect(studyView, &BrowserView::documentComplete, this, &ViewRouter::showStudyView);
+    connect(homeView->browserPage(), &BrowserPage::documentComplete, this,
+            [this] { detectSignedIn(); });
+    connect(homeView->browserPage(), &BrowserPage::windowClosing, this,
+            &ViewRouter::closeRequested);
+    connect(studyView->browserPage(), &BrowserPage::documentComplete, this,
+            &ViewRouter::showStudyView);
     homeView->setNewWindowHandler([this] { return windowForHomePage(); });
     studyView->setNewWindowHandler([this] { return windowForStudyPage(); });
     popupView->setNewWindowHandler([this] { return windowForPopupPage(); });

@@ -1,7 +1,12 @@
 #include "browserpage.h"
 
+#include "pagescript.h"
+
+#include <QJsonArray>
 #include <QRandomGenerator>
+#include <QTimer>
 #include <QWebEngineCertificateError>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <algorithm>
 #include <csignal>
@@ -40,9 +45,14 @@ bool isAllowedNavigation(const QUrl& url, bool isMainFrame)
 BrowserPage::BrowserPage(QWebEngineProfile* profile, QObject* parent)
     : QWebEnginePage(profile, parent), m_recoveryDelay(firstRecoveryDelay)
 {
+    settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
     settings()->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
     settings()->setAttribute(QWebEngineSettings::JavascriptCanPaste, false);
     denyPermissions();
+    installInjectedScripts();
+    connect(this, &QWebEnginePage::windowCloseRequested, this, &BrowserPage::windowClosing);
+    connect(this, &QWebEnginePage::renderProcessTerminated, this,
+            &BrowserPage::onRenderProcessTerminated);
     connect(this, &QWebEnginePage::loadStarted, this, [this] { m_loaded = false; });
     connect(this, &QWebEnginePage::loadFinished, this, [this] {
         m_loaded = true;
@@ -57,6 +67,53 @@ BrowserPage::BrowserPage(QWebEngineProfile* profile, QObject* parent)
                 error.rejectCertificate();
                 emit certificateRefused(error.url().host());
             });
+}
+
+void BrowserPage::installInjectedScripts()
+{
+    const QJsonArray secret = {reportSecret()};
+    // Load events of the engine concern the top-level document only; this script reports every
+    // document, frames included, once it has loaded.
+    QWebEngineScript documentComplete =
+        PageScript::injected(QStringLiteral("ombrix-document-complete"),
+                             QStringLiteral(":/browser/reportdocumentcomplete.js"), secret);
+    documentComplete.setInjectionPoint(QWebEngineScript::DocumentReady);
+    documentComplete.setWorldId(QWebEngineScript::ApplicationWorld);
+    documentComplete.setRunsOnSubFrames(true);
+
+    QWebEngineScript requestClose = PageScript::injected(
+        QStringLiteral("ombrix-request-close"), QStringLiteral(":/browser/requestclose.js"));
+    requestClose.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    requestClose.setWorldId(QWebEngineScript::MainWorld);
+    requestClose.setRunsOnSubFrames(false);
+
+    QWebEngineScript windowClose =
+        PageScript::injected(QStringLiteral("ombrix-window-close"),
+                             QStringLiteral(":/browser/reportwindowclose.js"), secret);
+    windowClose.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    windowClose.setWorldId(QWebEngineScript::ApplicationWorld);
+    windowClose.setRunsOnSubFrames(false);
+
+    scripts().insert({documentComplete, requestClose, windowClose});
+}
+
+void BrowserPage::onInjectedScriptReport(const QString& report)
+{
+    const QString documentComplete = QStringLiteral("document-complete ");
+    if (report.startsWith(documentComplete))
+        emit this->documentComplete(QUrl(report.mid(documentComplete.size())));
+    else if (report == QLatin1String("window-closing"))
+        emit windowClosing();
+}
+
+// A page whose process was killed, ran out of memory, crashed or hung comes back by itself, so an
+// unattended lesson goes on. The engine must not be asked to reload from within its signal.
+void BrowserPage::onRenderProcessTerminated(RenderProcessTerminationStatus status)
+{
+    if (status == NormalTerminationStatus)
+        return;
+    emit recovering();
+    QTimer::singleShot(nextRecoveryDelay(), this, &BrowserPage::recover);
 }
 
 // Camera, microphone, location, notifications, screen capture, clipboard: a page studied
@@ -175,7 +232,7 @@ void BrowserPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level,
 {
     const QString prefix = reportSecret() + QLatin1Char(' ');
     if (message.startsWith(prefix)) {
-        emit injectedScriptReport(message.mid(prefix.size()));
+        onInjectedScriptReport(message.mid(prefix.size()));
         return;
     }
     QWebEnginePage::javaScriptConsoleMessage(level, message, lineNumber, sourceID);

@@ -10,7 +10,8 @@
 // only to web pages, refuses every permission a page asks for and every bad certificate, and
 // hears only the reports of the program's own injected scripts, which carry a secret made at
 // start that no page can read. It keeps count of the program's calls that the page left
-// unanswered and ends the page's process when it stops answering.
+// unanswered and ends the page's process when it stops answering; a page whose process ended comes
+// back by itself.
 class BrowserPage : public QWebEnginePage
 {
     Q_OBJECT
@@ -44,9 +45,13 @@ public:
     void recover();
 
 signals:
-    // One of the program's injected scripts reported `report` ("document-complete" or
-    // "window-closing").
-    void injectedScriptReport(const QString& report);
+    // The top-level document or one of its frames has finished loading, showing `url`; comes
+    // once per frame.
+    void documentComplete(const QUrl& url);
+    // The page asked to close its window.
+    void windowClosing();
+    // The page's process ended unexpectedly; the page is reloaded shortly.
+    void recovering();
     // The page stopped answering; its process is being ended.
     void hung();
     // A connection was refused for its certificate.
@@ -63,6 +68,9 @@ protected:
                                   int lineNumber, const QString& sourceID) override;
 
 private:
+    void installInjectedScripts();
+    void onInjectedScriptReport(const QString& report);
+    void onRenderProcessTerminated(RenderProcessTerminationStatus status);
     void denyPermissions();
     void endRenderProcess();
 

@@ -24,10 +24,5 @@ public:
         Failed,  // the walk could not be made or ended early
     };
 
-    // The origin of an address as pages see it ("https://login.example.edu"), and whether two
-    // addresses share it.
-    static QString originOf(const QUrl& url);
-    static bool isSameOrigin(const QUrl& a, const QUrl& b);
-
     static QCoro::Task<Outcome> fill(BrowserPage* page, Entries entries, QUrl loginUrl);
 };

@@ -1,7 +1,7 @@
 #include "credentialsfile.h"
 
+#include "files/privatefile.h"
 #include "passwordprotector.h"
-#include "privatefile.h"
 
 #include <QStandardPaths>
 #include <QStringDecoder>
@@ -61,14 +61,14 @@ Credentials CredentialsFile::read() const
 WriteResult CredentialsFile::write(const QString& userName, const QString& password) const
 {
     if (!fitsOnOneLine(userName))
-        return {false, QStringLiteral("the user name holds a line break or a NUL character")};
+        return {false, QStringLiteral("用户名中含有换行符或空字符。")};
     const KeyStore::Obtained obtained = m_keyStore.key();
     if (!obtained.key)
         return {false, obtained.error};
     const QString protectedPassword = PasswordProtector(*obtained.key).protect(password);
     const QByteArray content = userName.toUtf8() + "\r\n" + protectedPassword.toLatin1() + "\r\n";
     if (content.size() > maxFileBytes)
-        return {false, QStringLiteral("the user name or the password is too long")};
+        return {false, QStringLiteral("用户名或密码太长。")};
     const QString error = PrivateFile::write(m_path, content);
     return {error.isEmpty(), error};
 }

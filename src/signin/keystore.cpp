@@ -1,6 +1,6 @@
 #include "keystore.h"
 
-#include "privatefile.h"
+#include "files/privatefile.h"
 
 #include <QByteArray>
 #include <QStandardPaths>
@@ -66,8 +66,7 @@ KeyStore::Obtained KeyStore::key() const
     if (const std::optional<Key> key = keyFileKey())
         return {key, {}};
     if (lookup.outcome == SecretStore::Lookup::Outcome::Failed)
-        return {std::nullopt, QStringLiteral("the desktop's secret store did not answer, so the "
-                                             "password key cannot be read")};
+        return {std::nullopt, QStringLiteral("桌面的密钥环没有应答，无法读取密码的密钥。")};
     return createKey();
 }
 
@@ -93,7 +92,7 @@ KeyStore::Obtained KeyStore::createKey() const
         return {key, {}};
     const QString error = PrivateFile::write(m_keyFilePath, bytesOf(key));
     if (!error.isEmpty())
-        return {std::nullopt, QStringLiteral("the password key cannot be stored in %1: %2")
-                                  .arg(m_keyFilePath, error)};
+        return {std::nullopt,
+                QStringLiteral("无法把密码的密钥保存到 %1：%2").arg(m_keyFilePath, error)};
     return {key, {}};
 }

@@ -2,6 +2,7 @@
 
 #include "browser/browserpage.h"
 #include "browser/delay.h"
+#include "browser/webaddress.h"
 #include "credentialsworker.h"
 #include "portal/greetingprobe.h"
 
@@ -26,9 +27,9 @@ SignIn::SignIn(BrowserPage* studyPage, QUrl loginUrl, EntriesSource entries,
 {
 }
 
-QCoro::Task<Credentials> SignIn::rememberedCredentials() const
+bool SignIn::isLoginPage(const QUrl& url) const
 {
-    return CredentialsWorker::read(m_credentialsFile);
+    return WebAddress::isSameOrigin(url, m_loginUrl) && url.path() == m_loginUrl.path();
 }
 
 QCoro::Task<> SignIn::start()
@@ -81,7 +82,7 @@ QCoro::Task<bool> SignIn::signInAgain(int maxSubmits)
 
 QCoro::Task<LoginForm::Entries> SignIn::rememberedEntries() const
 {
-    const Credentials remembered = co_await rememberedCredentials();
+    const Credentials remembered = co_await CredentialsWorker::read(m_credentialsFile);
     LoginForm::Entries entries;
     entries.userName = remembered.userName;
     entries.password = remembered.password;
@@ -115,7 +116,7 @@ QCoro::Task<> SignIn::openLoginPage(LoginPageOpening opening)
         co_return;
     const int loadsBefore = m_studyPage->finishedLoads();
     const bool opens = opening == LoginPageOpening::Always ||
-                       !LoginForm::isSameOrigin(m_studyPage->url(), m_loginUrl);
+                       !WebAddress::isSameOrigin(m_studyPage->url(), m_loginUrl);
     if (opens)
         m_studyPage->load(m_loginUrl);
     const QDeadlineTimer deadline(loginPageBound);
@@ -141,7 +142,7 @@ QCoro::Task<bool> SignIn::fillUntilGreeted(int run, EntriesSource entriesSource,
             emit attempted(++attempt);
         } else if (attempt == 0 && !toldElsewhere) {
             toldElsewhere = true;
-            emit loginPageElsewhere(LoginForm::originOf(m_studyPage->url()));
+            emit loginPageElsewhere(WebAddress::originOf(m_studyPage->url()));
         }
         co_await delay(2s, this);
         if (!isCurrent(run))

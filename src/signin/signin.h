@@ -30,9 +30,11 @@ public:
 
     QUrl loginUrl() const { return m_loginUrl; }
     void setLoginUrl(const QUrl& loginUrl) { m_loginUrl = loginUrl; }
+    // Whether `url` is the login page (same origin and path, any query).
+    bool isLoginPage(const QUrl& url) const;
 
     // What the remembered-credentials file holds, read away from the window's thread.
-    QCoro::Task<Credentials> rememberedCredentials() const;
+    QCoro::Task<LoginForm::Entries> rememberedEntries() const;
 
     QCoro::Task<> start();
     // Signs in again after the portal signed the user out, with the entries of this run's last
@@ -62,7 +64,6 @@ private:
     QCoro::Task<> openLoginPage(LoginPageOpening opening);
     static constexpr int noSubmitLimit = 0;
     QCoro::Task<bool> fillUntilGreeted(int run, EntriesSource entriesSource, int maxSubmits);
-    QCoro::Task<LoginForm::Entries> rememberedEntries() const;
     bool isCurrent(int run) const { return run == m_run; }
     void setRunning(bool running);
 

@@ -42,6 +42,12 @@ ContinuousStudy::ContinuousStudy(LessonProbe* probe, LessonActions* actions, int
     connect(m_promptTimer, &QTimer::timeout, this, [this] { checkPrompts(); });
 }
 
+void ContinuousStudy::setIntervalMs(int intervalMs)
+{
+    m_nextChapterTimer->setInterval(intervalMs);
+    m_promptTimer->setInterval(intervalMs);
+}
+
 void ContinuousStudy::start()
 {
     startWatches();

@@ -20,13 +20,14 @@ class ContinuousStudy : public QObject
     Q_OBJECT
 
 public:
-    static constexpr int watchIntervalMs = 5000;
-
     enum class State { NotStarted, Running, Paused };
     Q_ENUM(State)
 
-    ContinuousStudy(LessonProbe* probe, LessonActions* actions, int intervalMs = watchIntervalMs,
+    ContinuousStudy(LessonProbe* probe, LessonActions* actions, int intervalMs,
                     QObject* parent = nullptr);
+
+    // How often each watch looks at the lesson; a watch that runs keeps its next tick.
+    void setIntervalMs(int intervalMs);
 
     void start();
     // Stops and restarts the ticks of both watches; anything else goes on.

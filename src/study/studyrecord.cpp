@@ -1,6 +1,6 @@
 #include "studyrecord.h"
 
-#include "privatestate.h"
+#include "files/privatefolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -131,7 +131,7 @@ QString StudyRecord::clear()
 // moved or deleted meanwhile is simply begun again.
 QString StudyRecord::write(const QByteArray& line)
 {
-    if (const QString problem = PrivateState::makeFolder(m_folder); !problem.isEmpty())
+    if (const QString problem = PrivateFolder::make(m_folder); !problem.isEmpty())
         return problem;
     const QFileInfo current(filePath(0));
     if (current.size() > 0 && current.size() + line.size() > m_fileLimit) {
@@ -140,7 +140,7 @@ QString StudyRecord::write(const QByteArray& line)
     }
     QFile file(filePath(0));
     if (!file.open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered,
-                   PrivateState::filePermissions))
+                   PrivateFolder::filePermissions))
         return file.errorString();
     const qint64 before = file.size();
     // A line left unfinished (the program ended while writing it) is ended first, so that only it

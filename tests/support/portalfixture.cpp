@@ -1,9 +1,9 @@
 #include "portalfixture.h"
 
-#include "app/accountfolders.h"
 #include "app/objectnames.h"
 #include "browser/browserprofile.h"
 #include "browser/browserview.h"
+#include "settings/accountfolders.h"
 #include "signin/signin.h"
 
 #include <QCoreApplication>
@@ -14,6 +14,9 @@
 #include <QWebEngineProfile>
 #include <memory>
 #include <optional>
+
+namespace fixture
+{
 
 namespace
 {
@@ -73,6 +76,13 @@ void PortalFixture::restartWindow(const PortalSettings& settings)
     m_window->show();
 }
 
+void PortalFixture::quickenWatches()
+{
+    PortalSettings quick = session().settings();
+    quick.setWatchIntervalMs(quickWatchIntervalMs);
+    session().applySettings(quick);
+}
+
 bool PortalFixture::requested(const QString& host, const QString& path,
                               const QMap<QString, QString>& query) const
 {
@@ -109,12 +119,12 @@ QStringList clicksOn(const demo::DemoPortal& portal, const QString& name)
 
 bool signInThroughThePanel(PortalFixture& f)
 {
-    f.control<QLineEdit>(ObjectNames::userNameEdit)->setText(QStringLiteral("student"));
-    f.control<QLineEdit>(ObjectNames::passwordEdit)->setText(QStringLiteral("ombrix-demo"));
+    f.control<QLineEdit>(ObjectNames::userNameEdit)->setText(f.portal().options().userName);
+    f.control<QLineEdit>(ObjectNames::passwordEdit)->setText(f.portal().options().password);
     f.control<QPushButton>(ObjectNames::signInButton)->click();
     return waitUntil([&] {
         return f.window().studyView()->url().path() == QLatin1String("/welcome.html") &&
-               !f.window().signIn()->isRunning();
+               !f.session().signIn()->isRunning();
     });
 }
 
@@ -180,3 +190,5 @@ void settle(BrowserView* view)
     evaluate(view, QStringLiteral("0"));
     QCoreApplication::processEvents();
 }
+
+} // namespace fixture

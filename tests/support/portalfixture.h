@@ -12,6 +12,12 @@
 class BrowserView;
 class QWebEngineProfile;
 
+namespace fixture
+{
+
+// How often continuous study looks at the lesson in tests that study through the window.
+inline constexpr int quickWatchIntervalMs = 200;
+
 // A running stand-in portal and a main window opened on it, with a browser profile of its own.
 class PortalFixture
 {
@@ -35,6 +41,9 @@ public:
 
     demo::DemoPortal& portal() { return m_portal; }
     MainWindow& window() { return *m_window; }
+    StudySession& session() { return *m_window->session(); }
+    // Continuous study looks at the lesson every quickWatchIntervalMs from now on.
+    void quickenWatches();
     QWebEngineProfile* profile() const { return m_profile; }
     template <typename Control> Control* control(const char* name) const
     {
@@ -53,7 +62,7 @@ private:
     std::unique_ptr<MainWindow> m_window;
 };
 
-// Types the stand-in portal's user and password into the side panel, presses 登录 and waits
+// Types the stand-in portal's demo user and password into the side panel, presses 登录 and waits
 // until the portal has greeted the user and the sign-in has ended.
 bool signInThroughThePanel(PortalFixture& f);
 // The highest chapter number any lesson was asked for.
@@ -72,3 +81,5 @@ bool load(BrowserView* view, const QUrl& url, int timeoutMs = waitTimeoutMs);
 bool loadLesson(BrowserView* view, const QUrl& url, int timeoutMs = waitTimeoutMs);
 // Waits until every handler that a document complete started has finished its page read.
 void settle(BrowserView* view);
+
+} // namespace fixture

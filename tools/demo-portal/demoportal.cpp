@@ -613,6 +613,11 @@ QString DemoPortal::errorString() const
     return d->error;
 }
 
+const DemoPortal::Options& DemoPortal::options() const
+{
+    return d->options;
+}
+
 int DemoPortal::port() const
 {
     return d->port;

@@ -52,6 +52,7 @@ public:
     void stop();
     QString errorString() const;
 
+    const Options& options() const;
     int port() const;
     QUrl mainUrl(const QString& path) const;    // e.g. mainUrl("/") is the home page
     QUrl loginUrl(const QString& path) const;   // e.g. loginUrl("/gxlogin.html")

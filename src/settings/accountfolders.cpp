@@ -1,10 +1,10 @@
 #include "accountfolders.h"
 
 #include "applicationidentity.h"
-#include "commandline.h"
 
 #include <QDir>
 #include <QStandardPaths>
+#include <algorithm>
 #include <utility>
 
 namespace
@@ -26,11 +26,21 @@ QString genericFolder(QStandardPaths::StandardLocation location)
 
 AccountFolders::AccountFolders(QString profileName) : m_profileName(std::move(profileName)) {}
 
+bool AccountFolders::isValidProfileName(const QString& name)
+{
+    if (name.isEmpty() || name.size() > maxProfileNameLength)
+        return false;
+    return std::all_of(name.cbegin(), name.cend(), [](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+               c == u'-' || c == u'_';
+    });
+}
+
 std::optional<AccountFolders> AccountFolders::of(const QString& profileName)
 {
     if (profileName.isEmpty())
         return AccountFolders();
-    if (!CommandLine::isValidProfileName(profileName))
+    if (!isValidProfileName(profileName))
         return std::nullopt;
     return AccountFolders(profileName);
 }

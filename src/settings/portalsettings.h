@@ -25,6 +25,7 @@ public:
     // Portals lock accounts that sign in too often.
     static constexpr int defaultSignInAgainLimit = 3;
     static constexpr int maxSignInAgainLimit = 1000;
+    static constexpr int defaultWatchIntervalMs = 5000;
 
     PortalSettings() = default;
     PortalSettings(const QUrl& home, const QUrl& login,
@@ -36,8 +37,6 @@ public:
     // that is neither true nor false, and a sign-in limit that is not a whole number from 0 to
     // maxSignInAgainLimit (these fall back to the default).
     static PortalSettings load(const QString& path);
-    // An http or https address with a host; an empty one for anything else.
-    static QUrl addressFrom(const QString& text);
     // Minutes above 0 and up to a day, written with a decimal point; nullopt for anything else.
     static std::optional<double> minutesFrom(const QString& text);
     static std::optional<bool> switchFrom(const QString& text);
@@ -56,6 +55,10 @@ public:
     // Sign-ins the program may make on its own within half an hour.
     int signInAgainLimit() const { return m_signInAgainLimit; }
     void setSignInAgainLimit(int limit) { m_signInAgainLimit = limit; }
+    // How often continuous study looks at the lesson. Not in the file: the program always looks
+    // every 5 seconds; tests and benchmarks make it quicker.
+    int watchIntervalMs() const { return m_watchIntervalMs; }
+    void setWatchIntervalMs(int intervalMs) { m_watchIntervalMs = intervalMs; }
     // Whether both addresses are known.
     bool hasPortal() const { return !m_portalHomeUrl.isEmpty() && !m_portalLoginUrl.isEmpty(); }
     QStringList problems() const { return m_problems; }
@@ -75,6 +78,7 @@ private:
     double m_stuckNoticeMinutes = defaultStuckNoticeMinutes;
     bool m_resumeLastLesson = false;
     int m_signInAgainLimit = defaultSignInAgainLimit;
+    int m_watchIntervalMs = defaultWatchIntervalMs;
     QStringList m_problems;
     QHash<QString, QString> m_rejectedTexts;
 };

@@ -9,6 +9,11 @@
 class AccountFolders
 {
 public:
+    static constexpr int maxProfileNameLength = 32;
+
+    // 1 to 32 ASCII letters, digits, '-' or '_': a profile's name is also a folder's name.
+    static bool isValidProfileName(const QString& name);
+
     // The default account.
     AccountFolders() = default;
     // The account that --profile names, the default one for an empty name; nullopt for a name

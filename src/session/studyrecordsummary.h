@@ -1,6 +1,6 @@
 #pragma once
 
-#include "studyrecord.h"
+#include "study/studyrecord.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,7 +1,6 @@
 #include "startupmarks.h"
 
 #include "browser/browserview.h"
-#include "mainwindow.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -35,10 +34,10 @@ bool requested()
     return qEnvironmentVariable("OMBRIX_STARTUP_MARKS") == QLatin1String("1");
 }
 
-void watch(const MainWindow& window)
+void watch(const BrowserView* homeView)
 {
     print("window-shown");
-    QObject::connect(window.homeView(), &QWebEngineView::loadFinished, qApp, [](bool ok) {
+    QObject::connect(homeView, &QWebEngineView::loadFinished, qApp, [](bool ok) {
         if (!ok)
             return;
         print("home-loaded");

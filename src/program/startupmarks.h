@@ -2,7 +2,7 @@
 
 #include <QtGlobal>
 
-class MainWindow;
+class BrowserView;
 
 // For the start-up benchmark: with OMBRIX_STARTUP_MARKS=1 in its environment, the program prints
 // "window-shown MS" and "home-loaded MS" to standard error, in milliseconds since its process
@@ -12,8 +12,8 @@ namespace StartupMarks
 {
 
 bool requested();
-// Call right after the window is shown.
-void watch(const MainWindow& window);
+// Call right after the window is shown, with its home view.
+void watch(const BrowserView* homeView);
 
 // What the marks are made of, for programs compared with this one.
 qint64 msSinceProcessStart();

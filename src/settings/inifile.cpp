@@ -1,5 +1,7 @@
 #include "inifile.h"
 
+#include "files/privatefolder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -114,9 +116,9 @@ QString setTopLevelValues(const QString& path, const QList<Value>& values)
     const std::optional<QByteArray> content = readExisting(path, &error);
     if (!content)
         return error;
-    const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder))
-        return QStringLiteral("cannot make the folder %1").arg(folder);
+    if (const QString problem = PrivateFolder::make(QFileInfo(path).absolutePath());
+        !problem.isEmpty())
+        return problem;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return file.errorString();

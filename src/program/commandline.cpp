@@ -1,10 +1,10 @@
 #include "commandline.h"
 
-#include "applicationidentity.h"
+#include "settings/accountfolders.h"
+#include "settings/applicationidentity.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
-#include <algorithm>
 
 namespace
 {
@@ -78,11 +78,12 @@ CommandLine CommandLine::parse(const QStringList& arguments)
 
     CommandLine commandLine;
     commandLine.m_profileName = profileNames.value(0);
-    if (parser.isSet(profileOption) && !isValidProfileName(commandLine.m_profileName)) {
+    if (parser.isSet(profileOption) &&
+        !AccountFolders::isValidProfileName(commandLine.m_profileName)) {
         return usageError(QStringLiteral("Invalid profile name '%1': use 1 to %2 letters, digits, "
                                          "'-' or '_'.")
                               .arg(commandLine.m_profileName)
-                              .arg(maxProfileNameLength));
+                              .arg(AccountFolders::maxProfileNameLength));
     }
     commandLine.m_opensSettings = parser.isSet(settingsOption);
     return commandLine;
@@ -94,16 +95,6 @@ QStringList CommandLine::argumentsOf(int argc, char* argv[])
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     return arguments;
-}
-
-bool CommandLine::isValidProfileName(const QString& name)
-{
-    if (name.isEmpty() || name.size() > maxProfileNameLength)
-        return false;
-    return std::all_of(name.cbegin(), name.cend(), [](QChar c) {
-        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
-               c == u'-' || c == u'_';
-    });
 }
 
 CommandLine CommandLine::exitWith(int status, const QString& text)

@@ -1,7 +1,8 @@
 #include "singleinstance.h"
 
+#include "files/privatefolder.h"
+
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QThread>
@@ -19,12 +20,6 @@ constexpr int retryPauseMs = 100;
 QByteArray requestLine(SingleInstance::Request request)
 {
     return request == SingleInstance::Request::OpenSettings ? settingsRequest : raiseRequest;
-}
-
-bool makePrivateFolder(const QString& path)
-{
-    return QDir().mkpath(path) &&
-           QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 } // namespace
@@ -52,14 +47,13 @@ SingleInstance::Claim SingleInstance::claim(Request request)
             return Claim::Taken;
         }
         if (m_lock.error() != QLockFile::LockFailedError) {
-            m_error = QStringLiteral("cannot create the lock file %1").arg(m_lock.fileName());
+            m_error = QStringLiteral("无法建立锁文件 %1").arg(m_lock.fileName());
             return Claim::Failed;
         }
         if (handOver(request))
             return Claim::HandedOver;
         if (deadline.hasExpired()) {
-            m_error = QStringLiteral("this profile is in use by another ombrix that does not "
-                                     "answer (lock file %1)")
+            m_error = QStringLiteral("这个账户正由另一个没有应答的 ombrix 使用（锁文件 %1）")
                           .arg(m_lock.fileName());
             return Claim::Failed;
         }
@@ -69,7 +63,7 @@ SingleInstance::Claim SingleInstance::claim(Request request)
 
 bool SingleInstance::takeLock()
 {
-    QDir().mkpath(QFileInfo(m_lock.fileName()).absolutePath());
+    PrivateFolder::make(QFileInfo(m_lock.fileName()).absolutePath());
     return m_lock.tryLock(0);
 }
 
@@ -77,14 +71,14 @@ bool SingleInstance::takeLock()
 // that crashed.
 void SingleInstance::listen()
 {
-    if (!makePrivateFolder(QFileInfo(m_socketPath).absolutePath())) {
-        m_error = QStringLiteral("cannot make the folder of %1").arg(m_socketPath);
+    if (const QString problem = PrivateFolder::make(QFileInfo(m_socketPath).absolutePath());
+        !problem.isEmpty()) {
+        m_error = problem;
         return;
     }
     QLocalServer::removeServer(m_socketPath);
     if (!m_server.listen(m_socketPath))
-        m_error =
-            QStringLiteral("cannot listen on %1: %2").arg(m_socketPath, m_server.errorString());
+        m_error = QStringLiteral("无法在 %1 上监听：%2").arg(m_socketPath, m_server.errorString());
 }
 
 bool SingleInstance::handOver(Request request)

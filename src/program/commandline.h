@@ -12,13 +12,10 @@ public:
     enum class Outcome { Run, Exit };
 
     static constexpr int usageErrorStatus = 2;
-    static constexpr int maxProfileNameLength = 32;
 
     // arguments as in argv: the first one is the program's own name.
     static CommandLine parse(const QStringList& arguments);
     static QStringList argumentsOf(int argc, char* argv[]);
-    // 1 to 32 ASCII letters, digits, '-' or '_': a profile's name is also a folder's name.
-    static bool isValidProfileName(const QString& name);
 
     Outcome outcome() const { return m_outcome; }
     int exitStatus() const { return m_exitStatus; }

@@ -1,41 +1,23 @@
 #include "signoutwatch.h"
 
-#include "browser/browserview.h"
-#include "portal/loginform.h"
+#include "browser/browserpage.h"
+#include "lastlesson.h"
 #include "signin/signin.h"
 #include "study/continuousstudy.h"
 
-SignOutWatch::SignOutWatch(BrowserView* studyView, ContinuousStudy* study, SignIn* signIn,
-                           int signInLimit, QObject* parent)
-    : QObject(parent), m_studyView(studyView), m_study(study), m_signIn(signIn),
-      m_signInLimit(signInLimit)
+SignOutWatch::SignOutWatch(BrowserPage* studyPage, ContinuousStudy* study, SignIn* signIn,
+                           const LastLesson* lastLesson, int signInLimit, QObject* parent)
+    : QObject(parent), m_studyPage(studyPage), m_study(study), m_signIn(signIn),
+      m_lastLesson(lastLesson), m_signInLimit(signInLimit)
 {
-    connect(studyView, &BrowserView::documentComplete, this, &SignOutWatch::onDocumentComplete);
-    connect(study, &ContinuousStudy::chapterAdvanced, this, &SignOutWatch::rememberLesson);
-    connect(study, &ContinuousStudy::promptAnswered, this, &SignOutWatch::rememberLesson);
-}
-
-bool SignOutWatch::isLoginPage(const QUrl& url) const
-{
-    const QUrl loginUrl = m_signIn->loginUrl();
-    return LoginForm::isSameOrigin(url, loginUrl) && url.path() == loginUrl.path();
-}
-
-void SignOutWatch::rememberLesson()
-{
-    const QUrl shown = m_studyView->url();
-    if (isLoginPage(shown) || shown == m_lessonUrl)
-        return;
-    m_lessonUrl = shown;
-    emit lessonChanged(shown);
+    connect(studyPage, &BrowserPage::documentComplete, this, &SignOutWatch::onDocumentComplete);
+    connect(study, &ContinuousStudy::advanced, this, [this] { m_studied = true; });
 }
 
 void SignOutWatch::onDocumentComplete(const QUrl& url)
 {
-    // Only a lesson that was being studied is gone back to: before the first click the study view
-    // may show the login page because nobody has signed in yet.
-    if (m_study->state() == ContinuousStudy::State::Running && !m_signingIn &&
-        m_lessonUrl.isValid() && isLoginPage(url))
+    if (m_study->state() == ContinuousStudy::State::Running && !m_signingIn && m_studied &&
+        m_lastLesson->exists() && m_signIn->isLoginPage(url))
         signInAgain();
 }
 
@@ -57,7 +39,7 @@ QCoro::Task<> SignOutWatch::signInAgain()
                               "请检查用户名和密码后重新登录。"));
         co_return;
     }
-    m_studyView->load(m_lessonUrl);
+    m_studyPage->load(m_lastLesson->url());
     emit signedInAgain();
 }
 

@@ -1,5 +1,6 @@
 #include "portalsettings.h"
 
+#include "browser/webaddress.h"
 #include "inifile.h"
 
 #include <QSettings>
@@ -25,7 +26,7 @@ PortalSettings PortalSettings::load(const QString& path)
     const QSettings file(path, QSettings::IniFormat);
     PortalSettings settings;
     const auto address = [](const QString& text) -> std::optional<QUrl> {
-        const QUrl url = addressFrom(text);
+        const QUrl url = WebAddress::fromText(text);
         return url.isEmpty() ? std::nullopt : std::optional(url);
     };
     const QString addressExpected = QStringLiteral("应为以 http:// 或 https:// 开头的网址。");
@@ -47,15 +48,6 @@ PortalSettings PortalSettings::load(const QString& path)
                           .arg(maxSignInAgainLimit)
                           .arg(settings.m_signInAgainLimit));
     return settings;
-}
-
-QUrl PortalSettings::addressFrom(const QString& text)
-{
-    const QUrl url(text.trimmed(), QUrl::StrictMode);
-    const bool isWebAddress =
-        url.isValid() && !url.host().isEmpty() &&
-        (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
-    return isWebAddress ? url : QUrl();
 }
 
 std::optional<double> PortalSettings::minutesFrom(const QString& text)

@@ -28,9 +28,6 @@ signals:
     void rememberingFailed(const QString& reason);
 
 private:
-    QString write(const QUrl& lesson) const;
-
-    QString m_folder;
     QString m_filePath;
     QUrl m_url;
     bool m_failing = false;

@@ -1,5 +1,7 @@
 #include "privatefile.h"
 
+#include "privatefolder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -27,15 +29,6 @@ QString messageOf(const std::error_code& error)
 QString lastSystemError()
 {
     return messageOf(std::error_code(errno, std::generic_category()));
-}
-
-QString makePrivateFolder(const fs::path& folder)
-{
-    std::error_code error;
-    fs::create_directories(folder, error);
-    if (!error)
-        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, error);
-    return error ? messageOf(error) : QString();
 }
 
 // Written with the system's calls, as QFile reports a partial write (a full disk) as an unknown
@@ -127,7 +120,7 @@ std::optional<QByteArray> PrivateFile::read(const QString& path, qint64 maxBytes
 QString PrivateFile::write(const QString& path, const QByteArray& bytes)
 {
     const QFileInfo target(path);
-    if (const QString error = makePrivateFolder(target.filesystemAbsolutePath()); !error.isEmpty())
+    if (const QString error = PrivateFolder::make(target.absolutePath()); !error.isEmpty())
         return error;
     removeLeftoversOf(target);
     QTemporaryFile file(target.absoluteFilePath() + QStringLiteral(".XXXXXX"));

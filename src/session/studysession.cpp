@@ -1,0 +1,148 @@
+#include "studysession.h"
+
+#include "browser/browserpage.h"
+#include "lastlesson.h"
+#include "portal/lessonactions.h"
+#include "portal/lessonprobe.h"
+#include "signoutwatch.h"
+#include "study/stuckwatch.h"
+
+#include <utility>
+
+StudySession::StudySession(BrowserPage* studyPage, const PortalSettings& settings,
+                           const QString& stateFolder, CredentialsFile credentialsFile,
+                           SignIn::EntriesSource entries, QObject* parent)
+    : QObject(parent), m_studyPage(studyPage), m_settings(settings)
+{
+    createStudy();
+    createSignIn(std::move(credentialsFile), std::move(entries));
+    createMemory(stateFolder);
+    createWatches();
+}
+
+void StudySession::createStudy()
+{
+    m_lessonProbe = new LessonProbe(m_studyPage, this);
+    m_lessonActions = new LessonActions(m_studyPage, this);
+    m_study =
+        new ContinuousStudy(m_lessonProbe, m_lessonActions, m_settings.watchIntervalMs(), this);
+    connect(m_study, &ContinuousStudy::stateChanged, this, &StudySession::stateChanged);
+    connect(m_study, &ContinuousStudy::chapterAdvanced, this, &StudySession::chapterAdvanced);
+    connect(m_study, &ContinuousStudy::promptAnswered, this, &StudySession::promptAnswered);
+}
+
+void StudySession::createSignIn(CredentialsFile credentialsFile, SignIn::EntriesSource entries)
+{
+    m_signIn = new SignIn(m_studyPage, m_settings.portalLoginUrl(), std::move(entries),
+                          std::move(credentialsFile), this);
+    connect(m_signIn, &SignIn::refused, this, &StudySession::signInProblem);
+    connect(m_signIn, &SignIn::savingFailed, this, &StudySession::signInProblem);
+    connect(m_signIn, &SignIn::runningChanged, this, &StudySession::signInRunningChanged);
+    connect(m_signIn, &SignIn::attempted, this, &StudySession::signInAttempted);
+    connect(m_signIn, &SignIn::greeted, this, &StudySession::signedIn);
+    connect(m_signIn, &SignIn::loginPageElsewhere, this, [this](const QString& origin) {
+        emit passingNotice(
+            QStringLiteral("登录地址打开的页面来自 %1，不是登录页面的来源，未填写登录信息。")
+                .arg(origin));
+    });
+}
+
+// Every click is kept, with the titles of what was studied, for the user to look back on, and the
+// lesson it was made in, to go back to after a restart. What cannot be written is told once; the
+// study goes on.
+void StudySession::createMemory(const QString& stateFolder)
+{
+    m_record = new StudyRecord(stateFolder, StudyRecord::defaultFileLimit, this);
+    connect(m_study, &ContinuousStudy::advanced, m_record, &StudyRecord::appendNow);
+    connect(m_record, &StudyRecord::appendingFailed, this, [this](const QString& reason) {
+        emit passingNotice(QStringLiteral("学习记录未能保存：%1").arg(reason));
+    });
+
+    m_lastLesson = new LastLesson(stateFolder, this);
+    connect(m_study, &ContinuousStudy::advanced, this,
+            [this](StudyRecord::Kind, const LessonTitles& titles) { rememberLesson(titles); });
+    connect(m_lastLesson, &LastLesson::changed, this, &StudySession::offerLastLesson);
+    connect(m_lastLesson, &LastLesson::rememberingFailed, this, [this](const QString& reason) {
+        emit passingNotice(QStringLiteral("未能记下正在学习的课程：%1").arg(reason));
+    });
+}
+
+void StudySession::createWatches()
+{
+    m_stuckWatch = new StuckWatch(
+        m_study, m_settings.stuckNoticeMinutes(), [this] { emit stuck(m_stuckWatch->notice()); },
+        this);
+    m_signOutWatch = new SignOutWatch(m_studyPage, m_study, m_signIn, m_lastLesson,
+                                      m_settings.signInAgainLimit(), this);
+    connect(m_signOutWatch, &SignOutWatch::signedInAgain, this, &StudySession::signedInAgain);
+    connect(m_signOutWatch, &SignOutWatch::gaveUp, this, &StudySession::signInGivenBack);
+}
+
+// A click on the login page is no lesson to go back to.
+void StudySession::rememberLesson(const LessonTitles& titles)
+{
+    const QUrl lesson(titles.address);
+    if (!m_signIn->isLoginPage(lesson))
+        m_lastLesson->remember(lesson);
+}
+
+void StudySession::applySettings(const PortalSettings& settings)
+{
+    m_settings = settings;
+    m_study->setIntervalMs(settings.watchIntervalMs());
+    m_signIn->setLoginUrl(settings.portalLoginUrl());
+    m_stuckWatch->setQuietMinutes(settings.stuckNoticeMinutes());
+    m_signOutWatch->setSignInLimit(settings.signInAgainLimit());
+}
+
+bool StudySession::canResumeLastLesson() const
+{
+    return m_signedIn && m_lastLesson->exists();
+}
+
+void StudySession::startStudy()
+{
+    m_study->start();
+}
+
+void StudySession::togglePause()
+{
+    if (m_study->isPaused())
+        m_study->resume();
+    else
+        m_study->pause();
+}
+
+void StudySession::startSignIn()
+{
+    m_signIn->start();
+}
+
+void StudySession::stopSignIn()
+{
+    m_signIn->stop();
+}
+
+void StudySession::resumeLastLesson()
+{
+    if (!m_lastLesson->exists())
+        return;
+    emit lessonOpened();
+    m_studyPage->load(m_lastLesson->url());
+    m_study->start();
+}
+
+// Once signed in, the last lesson is offered, or taken up by itself when the settings say so and
+// nothing is studied yet.
+void StudySession::signedIn()
+{
+    m_signedIn = true;
+    offerLastLesson();
+    if (m_settings.resumeLastLesson() && m_lastLesson->exists() && state() == State::NotStarted)
+        resumeLastLesson();
+}
+
+void StudySession::offerLastLesson()
+{
+    emit lastLessonOffered(canResumeLastLesson());
+}

@@ -1,0 +1,110 @@
+#include "app/mainwindow.h"
+#include "app/objectnames.h"
+#include "app/statusreport.h"
+#include "browser/browserview.h"
+#include "portalfixture.h"
+#include "testenvironment.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QStatusBar>
+
+using namespace fixture;
+
+namespace
+{
+
+using State = StudySession::State;
+
+const QString clockPattern = QStringLiteral("\\d\\d:\\d\\d:\\d\\d");
+
+bool matches(const QString& text, const QString& pattern)
+{
+    return QRegularExpression(QRegularExpression::anchoredPattern(pattern)).match(text).hasMatch();
+}
+
+} // namespace
+
+// The status bar's words: what the program is doing now.
+class TestStatusReport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // The words follow what runs, a running sign-in first; a click ends a stuck notice.
+    void statusReportFollowsWhatRuns()
+    {
+        StatusReport report;
+        QSignalSpy changed(&report, &StatusReport::textChanged);
+        const QString tally = "已进入下一章节 %1 次，已回答提示 %2 次，最近一次 " + clockPattern;
+        const struct {
+            std::function<void()> event;
+            QString expected; // a pattern
+        } steps[] = {
+            {[] {}, "就绪"},
+            {[&] { report.studyStateChanged(State::Running); },
+             "连续学习中：已进入下一章节 0 次，已回答提示 0 次"},
+            {[&] { report.chapterAdvanced(); }, "连续学习中：" + tally.arg(1).arg(0)},
+            {[&] { report.promptAnswered(); }, "连续学习中：" + tally.arg(1).arg(1)},
+            {[&] { report.signInRunningChanged(true); }, "正在登录：第 1 次尝试"},
+            {[&] { report.signInAttempted(1); }, "正在登录：第 1 次尝试"},
+            {[&] { report.signInAttempted(2); }, "正在登录：第 2 次尝试"},
+            {[&] { report.chapterAdvanced(); }, "正在登录：第 2 次尝试"},
+            {[&] { report.signInRunningChanged(false); }, "连续学习中：" + tally.arg(2).arg(1)},
+            {[&] { report.studyStateChanged(State::Paused); },
+             "连续学习已暂停：" + tally.arg(2).arg(1)},
+            {[&] { report.studyStateChanged(State::Running); },
+             "连续学习中：" + tally.arg(2).arg(1)},
+            {[&] { report.studyStuck("没有进展。"); }, "没有进展。（" + tally.arg(2).arg(1) + "）"},
+            {[&] { report.studyStateChanged(State::Paused); },
+             "连续学习已暂停：" + tally.arg(2).arg(1)},
+            {[&] { report.studyStateChanged(State::Running); },
+             "没有进展。（" + tally.arg(2).arg(1) + "）"},
+            {[&] { report.promptAnswered(); }, "连续学习中：" + tally.arg(2).arg(2)},
+        };
+        for (const auto& step : steps) {
+            step.event();
+            QVERIFY2(matches(report.text(), step.expected), qPrintable(report.text()));
+            if (!changed.isEmpty())
+                QCOMPARE(changed.last().first().toString(), report.text());
+        }
+        QVERIFY(report.text().endsWith(QTime::currentTime().toString("HH:mm:ss")) ||
+                report.text().endsWith(QTime::currentTime().addSecs(-1).toString("HH:mm:ss")));
+    }
+
+    // The window's status bar follows a sign-in, then counts a chain of chapters.
+    void statusBarFollowsSignInAndStudy()
+    {
+        PortalFixture f;
+        QVERIFY(f.control<QStatusBar>(ObjectNames::statusBar));
+        auto* status = f.control<QLabel>(ObjectNames::statusText);
+        QVERIFY(f.control<QStatusBar>(ObjectNames::statusBar)->isAncestorOf(status));
+        QCOMPARE(status->text(), QStringLiteral("就绪"));
+
+        QStringList shown;
+        connect(f.window().statusReport(), &StatusReport::textChanged,
+                [&](const QString& text) { shown << text; });
+        QVERIFY(load(f.window().studyView(), f.portal().loginUrl("/gxlogin.html")));
+        f.control<QLineEdit>(ObjectNames::userNameEdit)->setText("student");
+        f.control<QLineEdit>(ObjectNames::passwordEdit)->setText("ombrix-demo");
+        f.control<QPushButton>(ObjectNames::signInButton)->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty() && !f.session().signIn()->isRunning(),
+                                 waitTimeoutMs);
+        QCOMPARE(shown.first(), QStringLiteral("正在登录：第 1 次尝试"));
+        QCOMPARE(status->text(), QStringLiteral("就绪"));
+
+        f.quickenWatches();
+        QVERIFY(load(f.window().studyView(), f.portal().mainUrl("/lesson/?count=4")));
+        f.control<QPushButton>(ObjectNames::studyButton)->click();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            matches(status->text(),
+                    "连续学习中：已进入下一章节 3 次，已回答提示 0 次，最近一次 " + clockPattern),
+            waitTimeoutMs);
+    }
+};
+
+OMBRIX_TEST_MAIN(TestStatusReport)
+#include "tst_statusreport.moc"
