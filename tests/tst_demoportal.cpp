@@ -25,6 +25,7 @@ private slots:
     void valuesAreEscapedInPages();
     void oversizedBodiesAreRefusedButRecorded();
     void onlyTheLatestRequestsAreKept();
+    void whatIsKeptIsBoundedInBytes();
     void theOldestSessionsAreForgotten();
     void refusesAddressesOffLoopback_data();
     void refusesAddressesOffLoopback();
@@ -346,6 +347,21 @@ void TestDemoPortal::onlyTheLatestRequestsAreKept()
         paths << request.path;
     QCOMPARE(paths, QStringList({QStringLiteral("/click/cap/b"), QStringLiteral("/click/cap/c"),
                                  QStringLiteral("/click/cap/d")}));
+}
+
+// A page of the user's own browser may post to the portal: large bodies must not pile up.
+void TestDemoPortal::whatIsKeptIsBoundedInBytes()
+{
+    demo::DemoPortal::Options options;
+    options.maxRecordedBytes = 10 * 1024;
+    QVERIFY(restart(options));
+    Visitor login(m_portal->loginUrl(QStringLiteral("/")));
+    const std::string large = "u=" + std::string(3 * 1024, 'a'); // some 6 KB kept
+    for (int i = 0; i < 10; ++i)
+        login.post("/login", large);
+    const QList<demo::RecordedRequest> kept = m_portal->requests();
+    QCOMPARE(kept.size(), 1);
+    QCOMPARE(kept.last().form.value(QStringLiteral("u")).size(), 3 * 1024);
 }
 
 void TestDemoPortal::theOldestSessionsAreForgotten()

@@ -1,9 +1,13 @@
 #include "portalfixture.h"
+#include "program/singleinstance.h"
 #include "settings/accountfolders.h"
 #include "testenvironment.h"
 
+#include <QElapsedTimer>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 
 using namespace fixture;
 
@@ -101,6 +105,29 @@ private slots:
         startAgain(profileArguments(workProfile));
         QVERIFY(first.isRunning());
         QVERIFY(work.isRunning());
+    }
+
+    // A client that connects and says nothing is dropped after a while; the next one is heard.
+    void silentClientIsDropped()
+    {
+        const QTemporaryDir folder;
+        SingleInstance instance(folder.filePath("instance.lock"), folder.filePath("run/socket"));
+        QCOMPARE(instance.claim(SingleInstance::Request::Raise), SingleInstance::Claim::Taken);
+        QSignalSpy requested(&instance, &SingleInstance::requested);
+
+        QLocalSocket silent;
+        silent.connectToServer(folder.filePath("run/socket"));
+        QVERIFY(silent.waitForConnected(waitTimeoutMs));
+        QElapsedTimer connected;
+        connected.start();
+        QTRY_COMPARE_WITH_TIMEOUT(silent.state(), QLocalSocket::UnconnectedState, waitTimeoutMs);
+        QVERIFY(connected.elapsed() >= 4000);
+
+        QLocalSocket speaking;
+        speaking.connectToServer(folder.filePath("run/socket"));
+        QVERIFY(speaking.waitForConnected(waitTimeoutMs));
+        speaking.write("raise\n");
+        QTRY_COMPARE_WITH_TIMEOUT(requested.count(), 1, waitTimeoutMs);
     }
 
     void lockOfACrashedProgramIsTakenOver()

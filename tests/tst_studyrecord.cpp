@@ -145,6 +145,26 @@ private slots:
         QVERIFY(record.entries().isEmpty());
     }
 
+    // The page names what is recorded: a title or address of megabytes is cut, so a click writes
+    // a short line and the file limit holds.
+    void pageTextIsCut()
+    {
+        const QTemporaryDir folder;
+        constexpr qint64 fileLimit = 16 * 1024;
+        StudyRecord record(folder.path(), fileLimit);
+        const QString huge(4 * 1024 * 1024, QChar(u'课'));
+        for (int n = 0; n < 20; ++n) {
+            QVERIFY(record.append(entryAt(localTime(3, "11:00:00").addSecs(n), Kind::Chapter,
+                                          huge, huge, "http://127.0.0.1/?q=" + huge)));
+        }
+        for (int age = 0; age < StudyRecord::keptFiles; ++age)
+            QVERIFY(QFileInfo(record.filePath(age)).size() <= fileLimit);
+        const StudyRecord::Entry last = record.entries().last();
+        QCOMPARE(last.titles.lesson, huge.left(StudyRecord::longestText));
+        QCOMPARE(last.titles.chapter.size(), StudyRecord::longestText);
+        QCOMPARE(last.titles.address.size(), StudyRecord::longestText);
+    }
+
     // Lines that do not read as an entry are skipped, and a line left unfinished spoils only
     // itself.
     void damagedLinesAreSkipped()

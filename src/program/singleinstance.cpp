@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QThread>
+#include <QTimer>
 #include <utility>
 
 namespace
@@ -16,6 +17,7 @@ const QByteArray settingsRequest = QByteArrayLiteral("settings\n");
 const QByteArray acknowledgement = QByteArrayLiteral("ok\n");
 constexpr int maxRequestBytes = 64;
 constexpr int retryPauseMs = 100;
+constexpr int silentClientMs = 5000;
 
 QByteArray requestLine(SingleInstance::Request request)
 {
@@ -101,6 +103,8 @@ void SingleInstance::serve(QLocalSocket* connection)
 {
     connect(connection, &QLocalSocket::disconnected, connection, &QObject::deleteLater);
     connect(connection, &QLocalSocket::readyRead, this, [this, connection] { answer(connection); });
+    // Anyone of the user's may connect: one who says nothing must not hold a connection for ever.
+    QTimer::singleShot(silentClientMs, connection, [connection] { connection->abort(); });
     answer(connection);
 }
 

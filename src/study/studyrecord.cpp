@@ -82,8 +82,11 @@ QString StudyRecord::filePath(int age) const
     return QDir(m_folder).filePath(name);
 }
 
-bool StudyRecord::append(const Entry& entry)
+bool StudyRecord::append(const Entry& whole)
 {
+    Entry entry = whole;
+    for (QString* text : {&entry.titles.lesson, &entry.titles.chapter, &entry.titles.address})
+        text->truncate(longestText);
     const QString problem = write(lineOf(entry));
     if (problem.isEmpty()) {
         m_failing = false;

@@ -27,6 +27,9 @@ public:
 
     static constexpr qint64 defaultFileLimit = 1024 * 1024;
     static constexpr int keptFiles = 10;
+    // The page gives the titles and the address: each is cut to this many characters, so that no
+    // page decides how much is written.
+    static constexpr qsizetype longestText = 512;
 
     explicit StudyRecord(QString stateFolder, qint64 fileLimit = defaultFileLimit,
                          QObject* parent = nullptr);
@@ -35,7 +38,7 @@ public:
     // The path of the kept file `age` rotations old (0 is the file being written).
     QString filePath(int age) const;
 
-    // Adds an entry at the end; false when it could not be written.
+    // Adds an entry at the end, its texts cut to longestText; false when it could not be written.
     bool append(const Entry& entry);
     // Adds an entry of the kind with the titles, at the current time.
     void appendNow(StudyRecord::Kind kind, const LessonTitles& titles);

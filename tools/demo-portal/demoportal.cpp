@@ -22,6 +22,17 @@ namespace demo
 namespace
 {
 
+// About what a request takes in memory: its texts, whatever their number.
+qint64 sizeOf(const RecordedRequest& request)
+{
+    qint64 bytes = request.host.size() + request.method.size() + request.path.size();
+    for (const QMap<QString, QString>* fields : {&request.query, &request.cookies, &request.form}) {
+        for (auto field = fields->cbegin(); field != fields->cend(); ++field)
+            bytes += field.key().size() + field.value().size();
+    }
+    return bytes * qint64(sizeof(QChar));
+}
+
 const QString sessionCookie = QStringLiteral("JSESSIONID");
 // With port 0 the main host's free port may be taken on another host's address; try again.
 constexpr int bindAttempts = 20;
@@ -165,6 +176,7 @@ struct DemoPortal::Impl {
 
     mutable std::mutex mutex; // guards what follows: the hosts' threads share it
     QList<RecordedRequest> requests;
+    qint64 recordedBytes = 0; // of what the requests hold
     QSet<QString> tickets;
     std::map<LessonKey, int> reachedChapters;        // the signed-in user's, by lesson
     std::set<std::pair<LessonKey, int>> hangsServed; // lesson and chapter
@@ -261,8 +273,12 @@ void DemoPortal::Impl::remember(const RecordedRequest& request)
 {
     std::lock_guard lock(mutex);
     requests.append(request);
-    while (requests.size() > options.maxRecordedRequests)
+    recordedBytes += sizeOf(request);
+    while (requests.size() > options.maxRecordedRequests ||
+           recordedBytes > options.maxRecordedBytes) {
+        recordedBytes -= sizeOf(requests.first());
         requests.removeFirst();
+    }
 }
 
 QString DemoPortal::Impl::issueTicket()
@@ -663,6 +679,7 @@ void DemoPortal::clearRequests()
 {
     std::lock_guard lock(d->mutex);
     d->requests.clear();
+    d->recordedBytes = 0;
 }
 
 } // namespace demo

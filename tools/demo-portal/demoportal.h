@@ -36,7 +36,8 @@ public:
         bool lessonsNeedSignIn = false; // lessons send a signed-out visitor to the login page
         // What the browser, which shows untrusted pages, may make the portal hold.
         int maxBodyBytes = 1024 * 1024;  // a larger request body is refused (413)
-        int maxRecordedRequests = 10000; // the oldest are dropped
+        int maxRecordedRequests = 10000;         // the oldest are dropped
+        qint64 maxRecordedBytes = 16 * 1024 * 1024; // and so they are past this size in all
         int maxSessionsPerHost = 10000;  // the oldest are forgotten
     };
 
