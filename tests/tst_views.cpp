@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStatusBar>
 
 using namespace fixture;
 
@@ -115,6 +116,54 @@ private slots:
         evaluate(view1, QStringLiteral("document.getElementById('close').click()"));
         QTRY_VERIFY_WITH_TIMEOUT(!f.window().isVisible(), waitTimeoutMs);
         QVERIFY(qApp->quitOnLastWindowClosed());
+    }
+
+    // A page of another origin that the home view came to show does not end the program.
+    void onlyTheHomeOriginClosesTheWindow()
+    {
+        PortalFixture f;
+        BrowserView* view1 = f.window().homeView();
+        QVERIFY(load(view1, f.portal().foreignUrl("/gxlogin.html")));
+        QSignalSpy closing(view1->browserPage(), &BrowserPage::windowClosing);
+        evaluate(view1, QStringLiteral("window.close()"));
+        QTRY_COMPARE_WITH_TIMEOUT(closing.count(), 1, waitTimeoutMs);
+        settle(view1);
+        QVERIFY(f.window().isVisible());
+    }
+
+    // Once continuous study has started, no page ends the program or replaces the lesson with a
+    // window of its own; a person's click still opens windows as before.
+    void pagesCannotEndOrDerailTheStudy()
+    {
+        PortalFixture f;
+        BrowserView* view1 = f.window().homeView();
+        BrowserView* view2 = f.window().studyView();
+        BrowserView* view3 = f.window().popupView();
+        const QUrl lesson = f.portal().mainUrl("/lesson/?count=50");
+        QVERIFY(loadLesson(view2, lesson));
+        f.control<QPushButton>(ObjectNames::studyButton)->click();
+        const QStatusBar* status = f.window().statusBar();
+
+        QVERIFY(load(view1, f.portal().mainUrl("/windows/close.html")));
+        evaluate(view1, QStringLiteral("document.getElementById('close').click()"));
+        QTRY_VERIFY_WITH_TIMEOUT(status->currentMessage().contains("要求关闭窗口"), waitTimeoutMs);
+        QVERIFY(f.window().isVisible());
+
+        for (BrowserView* opener : {view1, view3}) {
+            QVERIFY(load(opener, f.portal().mainUrl("/windows/opener.html")));
+            const QString via = opener == view1 ? "home" : "popup";
+            evaluate(opener, QStringLiteral("window.open('/windows/child.html?via=%1')").arg(via));
+            QTRY_VERIFY_WITH_TIMEOUT(status->currentMessage().contains("child.html?via=" + via),
+                                     waitTimeoutMs);
+        }
+        QVERIFY(!f.requested("main", "/windows/child.html"));
+        QCOMPARE(view2->url(), lesson);
+
+        // A person's click on the home page's link opens its window in the study view.
+        evaluate(view1, QStringLiteral("document.getElementById('blank').style.cssText = "
+                                       "'position:fixed;left:0;top:0;width:100%;height:100%'"));
+        QTest::mouseClick(view1->focusProxy(), Qt::LeftButton, {}, QPoint(40, 40));
+        QTRY_VERIFY_WITH_TIMEOUT(view2->url().path() == "/windows/child.html", waitTimeoutMs);
     }
 
     void signedInHomePageGreysOutSignIn_data()

@@ -138,6 +138,18 @@ void MainWindow::createViewRouter()
         m_session->signedIn();
     });
     connect(router, &ViewRouter::closeRequested, this, &QWidget::close);
+    connect(router, &ViewRouter::closeRefused, this, [this] {
+        showPassingNotice(QStringLiteral("页面要求关闭窗口：连续学习进行中，窗口保持打开。"));
+    });
+    connect(router, &ViewRouter::windowRefused, this, [this](const QUrl& url) {
+        showPassingNotice(QStringLiteral("连续学习进行中，已拒绝页面自行打开的窗口：%1")
+                              .arg(url.toDisplayString()));
+    });
+    router->setHomeUrl(m_session->settings().portalHomeUrl());
+    connect(m_session, &StudySession::stateChanged, router, [router](StudySession::State state) {
+        router->setStudyStarted(state != StudySession::State::NotStarted);
+    });
+    m_router = router;
 }
 
 void MainWindow::createStatusBar()
@@ -354,6 +366,7 @@ void MainWindow::applySettings(const PortalSettings& settings)
 {
     const PortalSettings previous = m_session->settings();
     m_session->applySettings(settings);
+    m_router->setHomeUrl(settings.portalHomeUrl());
     if (settings.portalHomeUrl() != previous.portalHomeUrl())
         m_homeView->load(settings.portalHomeUrl());
     if (settings.portalLoginUrl() != previous.portalLoginUrl() &&

@@ -15,6 +15,7 @@ class SidePanel;
 class StatusReport;
 class SettingsDialog;
 class StudyRecordDialog;
+class ViewRouter;
 class QAction;
 class QWebEngineProfile;
 
@@ -87,6 +88,7 @@ private:
     BrowserView* m_popupView = nullptr;
     SidePanel* m_sidePanel = nullptr;
     StudySession* m_session = nullptr;
+    ViewRouter* m_router = nullptr;
     BrowsingDataCleaner* m_cleaner = nullptr;
     StatusReport* m_statusReport = nullptr;
     DesktopNotifier* m_desktopNotifier = nullptr;

@@ -1,7 +1,7 @@
 #include "viewrouter.h"
 
-#include "browser/browserpage.h"
 #include "browser/browserview.h"
+#include "browser/webaddress.h"
 #include "portal/signedinlink.h"
 
 ViewRouter::ViewRouter(BrowserView* homeView, BrowserView* studyView, BrowserView* popupView,
@@ -11,12 +11,15 @@ ViewRouter::ViewRouter(BrowserView* homeView, BrowserView* studyView, BrowserVie
     connect(homeView->browserPage(), &BrowserPage::documentComplete, this,
             [this] { detectSignedIn(); });
     connect(homeView->browserPage(), &BrowserPage::windowClosing, this,
-            &ViewRouter::closeRequested);
+            &ViewRouter::onHomePageClosing);
     connect(studyView->browserPage(), &BrowserPage::documentComplete, this,
             &ViewRouter::showStudyView);
-    homeView->setNewWindowHandler([this] { return windowForHomePage(); });
-    studyView->setNewWindowHandler([this] { return windowForStudyPage(); });
-    popupView->setNewWindowHandler([this] { return windowForPopupPage(); });
+    homeView->setNewWindowHandler(
+        [this](const BrowserPage::NewWindow& window) { return windowForHomePage(window); });
+    studyView->setNewWindowHandler(
+        [this](const BrowserPage::NewWindow&) { return windowForStudyPage(); });
+    popupView->setNewWindowHandler(
+        [this](const BrowserPage::NewWindow& window) { return windowForPopupPage(window); });
 }
 
 QCoro::Task<> ViewRouter::detectSignedIn()
@@ -26,9 +29,19 @@ QCoro::Task<> ViewRouter::detectSignedIn()
         emit signedInShown();
 }
 
-BrowserView* ViewRouter::windowForHomePage()
+// A portal's session-timeout script in the home page, hidden under the lesson, would end hours of
+// study; and a page of another origin that the home view came to show is not the portal's.
+void ViewRouter::onHomePageClosing()
 {
-    return m_studyView;
+    if (m_studyStarted)
+        emit closeRefused();
+    else if (WebAddress::isSameOrigin(m_homeView->url(), m_homeUrl))
+        emit closeRequested();
+}
+
+BrowserView* ViewRouter::windowForHomePage(const BrowserPage::NewWindow& window)
+{
+    return mayReplaceLesson(window) ? m_studyView : nullptr;
 }
 
 // A document of the study view's own brings it back over a window it had opened.
@@ -44,9 +57,19 @@ BrowserView* ViewRouter::windowForStudyPage()
     return m_popupView;
 }
 
-BrowserView* ViewRouter::windowForPopupPage()
+BrowserView* ViewRouter::windowForPopupPage(const BrowserPage::NewWindow& window)
 {
+    if (!mayReplaceLesson(window))
+        return nullptr;
     m_studyView->show();
     m_popupView->hide();
     return m_studyView;
+}
+
+bool ViewRouter::mayReplaceLesson(const BrowserPage::NewWindow& window)
+{
+    if (!m_studyStarted || window.userInitiated)
+        return true;
+    emit windowRefused(window.url);
+    return false;
 }

@@ -6,6 +6,7 @@
 #include <QRandomGenerator>
 #include <QTimer>
 #include <QWebEngineCertificateError>
+#include <QWebEngineNewWindowRequest>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <algorithm>
@@ -51,6 +52,7 @@ BrowserPage::BrowserPage(QWebEngineProfile* profile, QObject* parent)
     denyPermissions();
     installInjectedScripts();
     connect(this, &QWebEnginePage::windowCloseRequested, this, &BrowserPage::windowClosing);
+    connect(this, &QWebEnginePage::newWindowRequested, this, &BrowserPage::openNewWindow);
     connect(this, &QWebEnginePage::renderProcessTerminated, this,
             &BrowserPage::onRenderProcessTerminated);
     connect(this, &QWebEnginePage::loadStarted, this, [this] { m_loaded = false; });
@@ -141,9 +143,20 @@ QString BrowserPage::reportSecret()
     return secret;
 }
 
-void BrowserPage::setNewWindowHandler(std::function<QWebEnginePage*()> handler)
+void BrowserPage::setNewWindowHandler(std::function<QWebEnginePage*(const NewWindow&)> handler)
 {
     m_newWindowHandler = std::move(handler);
+}
+
+// A window that no page takes is refused: the engine then asks createWindow(), which opens none.
+void BrowserPage::openNewWindow(QWebEngineNewWindowRequest& request)
+{
+    QWebEnginePage* target =
+        m_newWindowHandler ? m_newWindowHandler({request.requestedUrl(), request.isUserInitiated()})
+                           : nullptr;
+    // Handing a page its own window back would replace the page that asked.
+    if (target && target != this)
+        request.openIn(target);
 }
 
 void BrowserPage::callAnswered()
@@ -195,13 +208,6 @@ bool BrowserPage::acceptNavigationRequest(const QUrl& url, NavigationType type, 
     if (isMainFrame && type != NavigationTypeRedirect && type != NavigationTypeReload)
         m_answersForm = type == NavigationTypeFormSubmitted;
     return true;
-}
-
-QWebEnginePage* BrowserPage::createWindow(WebWindowType)
-{
-    QWebEnginePage* target = m_newWindowHandler ? m_newWindowHandler() : nullptr;
-    // Handing a page its own window back would replace the page that asked.
-    return target == this ? nullptr : target;
 }
 
 void BrowserPage::javaScriptAlert(const QUrl& securityOrigin, const QString& msg)

@@ -32,7 +32,13 @@ public:
     int finishedLoads() const { return m_finishedLoads; }
     void setSilent(bool silent) { m_silent = silent; }
 
-    void setNewWindowHandler(std::function<QWebEnginePage*()> handler);
+    // A window a page asked for: its address, and whether a person's click or key asked.
+    struct NewWindow {
+        QUrl url;
+        bool userInitiated = false;
+    };
+    // Decides the page a window of this page opens in; none refuses the window.
+    void setNewWindowHandler(std::function<QWebEnginePage*(const NewWindow&)> handler);
 
     // What the page's calls tell about its process: an answer shows it alive, a call that timed
     // out may show it hung.
@@ -59,7 +65,6 @@ signals:
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
-    QWebEnginePage* createWindow(WebWindowType type) override;
     void javaScriptAlert(const QUrl& securityOrigin, const QString& msg) override;
     bool javaScriptConfirm(const QUrl& securityOrigin, const QString& msg) override;
     bool javaScriptPrompt(const QUrl& securityOrigin, const QString& msg,
@@ -72,6 +77,7 @@ private:
     void onInjectedScriptReport(const QString& report);
     void onRenderProcessTerminated(RenderProcessTerminationStatus status);
     void denyPermissions();
+    void openNewWindow(QWebEngineNewWindowRequest& request);
     void endRenderProcess();
 
     bool m_loaded = false;
@@ -81,5 +87,5 @@ private:
     bool m_answersForm = false;
     int m_unansweredCalls = 0;
     std::chrono::milliseconds m_recoveryDelay;
-    std::function<QWebEnginePage*()> m_newWindowHandler;
+    std::function<QWebEnginePage*(const NewWindow&)> m_newWindowHandler;
 };

@@ -19,12 +19,14 @@ void BrowserView::setSilent(bool silent)
     m_page->setSilent(silent);
 }
 
-void BrowserView::setNewWindowHandler(std::function<BrowserView*()> handler)
+void BrowserView::setNewWindowHandler(
+    std::function<BrowserView*(const BrowserPage::NewWindow&)> handler)
 {
-    m_page->setNewWindowHandler([handler = std::move(handler)]() -> QWebEnginePage* {
-        BrowserView* target = handler();
-        return target ? target->page() : nullptr;
-    });
+    m_page->setNewWindowHandler(
+        [handler = std::move(handler)](const BrowserPage::NewWindow& window) -> QWebEnginePage* {
+            BrowserView* target = handler(window);
+            return target ? target->page() : nullptr;
+        });
 }
 
 // A lesson left alone must not see itself hidden: many portals pause their players when the

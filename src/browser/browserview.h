@@ -1,9 +1,10 @@
 #pragma once
 
+#include "browserpage.h"
+
 #include <QWebEngineView>
 #include <functional>
 
-class BrowserPage;
 class QWebEngineProfile;
 
 // One embedded browser view, showing its silent page; the page tells what happens in it.
@@ -19,7 +20,7 @@ public:
     void setSilent(bool silent);
 
     // Decides which view a window that this view's page opens is shown in.
-    void setNewWindowHandler(std::function<BrowserView*()> handler);
+    void setNewWindowHandler(std::function<BrowserView*(const BrowserPage::NewWindow&)> handler);
 
 protected:
     void hideEvent(QHideEvent* event) override;
