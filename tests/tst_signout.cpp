@@ -1,8 +1,10 @@
 #include "app/mainwindow.h"
 #include "app/objectnames.h"
+#include "browser/browserpage.h"
 #include "browser/browserview.h"
 #include "portalfixture.h"
 #include "session/signoutwatch.h"
+#include "settings/portalsettings.h"
 #include "signin/credentialsfile.h"
 #include "signin/signin.h"
 #include "study/continuousstudy.h"
@@ -53,6 +55,40 @@ class TestSignOut : public QObject
 
 private slots:
     void cleanup() { QFile::remove(CredentialsFile::defaultPath()); }
+
+    // A login page in a frame of someone else's inside the lesson (an advertisement, a player) is
+    // no sign-out: nothing is signed in, and the lesson goes on.
+    void loginPageInAForeignFrameIsNoSignOut()
+    {
+        PortalFixture f(PortalFixture::signedLessonsOptions());
+        QVERIFY(signInThroughThePanel(f));
+        studyALesson(f);
+        waitForChapter(f, 3);
+        // Slow again, so that the chapter holding the frame stays long enough to load it.
+        PortalSettings slow = f.session().settings();
+        slow.setWatchIntervalMs(PortalSettings::defaultWatchIntervalMs);
+        f.session().applySettings(slow);
+
+        BrowserView* view2 = f.window().studyView();
+        QSignalSpy completes(view2->browserPage(), &BrowserPage::documentComplete);
+        const int postsBefore = loginPosts(f.portal());
+        const QString login = f.portal().loginUrl("/gxlogin.html").toString();
+        evaluate(view2,
+                 QStringLiteral("const ad = window.frames[0].document.createElement('iframe');"
+                                "ad.src = 'data:text/html,<iframe src=\"%1\"></iframe>';"
+                                "window.frames[0].document.body.appendChild(ad);")
+                     .arg(login));
+        QTRY_VERIFY_WITH_TIMEOUT(std::any_of(completes.cbegin(), completes.cend(),
+                                             [](const QList<QVariant>& report) {
+                                                 return report[0].toUrl().path() == "/gxlogin.html";
+                                             }),
+                                 waitTimeoutMs);
+        QVERIFY(!f.session().signIn()->isRunning());
+        QCOMPARE(loginPosts(f.portal()), postsBefore);
+        const int reached = highestChapterRequested(f.portal());
+        waitForChapter(f, reached + 1);
+        QCOMPARE(loginPosts(f.portal()), postsBefore);
+    }
 
     // Signed out mid-chain: a new sign-in, back to the lesson, and the chain goes on from the
     // chapter the portal remembers, not from the first.

@@ -3,6 +3,8 @@
 #include "pagescript.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRandomGenerator>
 #include <QTimer>
 #include <QWebEngineCertificateError>
@@ -102,9 +104,15 @@ void BrowserPage::installInjectedScripts()
 void BrowserPage::onInjectedScriptReport(const QString& report)
 {
     const QString documentComplete = QStringLiteral("document-complete ");
-    if (report.startsWith(documentComplete))
-        emit this->documentComplete(QUrl(report.mid(documentComplete.size())));
-    else if (report == QLatin1String("window-closing"))
+    if (report.startsWith(documentComplete)) {
+        const QJsonObject document =
+            QJsonDocument::fromJson(report.mid(documentComplete.size()).toUtf8()).object();
+        QStringList framedIn;
+        for (const QJsonValue& origin : document.value(QStringLiteral("framedIn")).toArray())
+            framedIn << origin.toString();
+        emit this->documentComplete(QUrl(document.value(QStringLiteral("url")).toString()),
+                                    document.value(QStringLiteral("top")).toBool(), framedIn);
+    } else if (report == QLatin1String("window-closing"))
         emit windowClosing();
 }
 

@@ -52,8 +52,9 @@ public:
 
 signals:
     // The top-level document or one of its frames has finished loading, showing `url`; comes
-    // once per frame.
-    void documentComplete(const QUrl& url);
+    // once per frame. `framedIn` lists the origins of the documents a frame lies in, nearest
+    // first; it is empty for the top document.
+    void documentComplete(const QUrl& url, bool isTopDocument, const QStringList& framedIn);
     // The page asked to close its window.
     void windowClosing();
     // The page's process ended unexpectedly; the page is reloaded shortly.

@@ -1,9 +1,12 @@
 #include "signoutwatch.h"
 
 #include "browser/browserpage.h"
+#include "browser/webaddress.h"
 #include "lastlesson.h"
 #include "signin/signin.h"
 #include "study/continuousstudy.h"
+
+#include <algorithm>
 
 SignOutWatch::SignOutWatch(BrowserPage* studyPage, ContinuousStudy* study, SignIn* signIn,
                            const LastLesson* lastLesson, int signInLimit, QObject* parent)
@@ -14,11 +17,27 @@ SignOutWatch::SignOutWatch(BrowserPage* studyPage, ContinuousStudy* study, SignI
     connect(study, &ContinuousStudy::advanced, this, [this] { m_studied = true; });
 }
 
-void SignOutWatch::onDocumentComplete(const QUrl& url)
+void SignOutWatch::onDocumentComplete(const QUrl& url, bool isTopDocument,
+                                      const QStringList& framedIn)
 {
     if (m_study->state() == ContinuousStudy::State::Running && !m_signingIn && m_studied &&
-        m_lastLesson->exists() && m_signIn->isLoginPage(url))
+        m_lastLesson->exists() && m_signIn->isLoginPage(url) &&
+        isLessonsOwn(isTopDocument, framedIn))
         signInAgain();
+}
+
+// A login page in a frame of someone else's (an advertisement, a video player) proves nothing
+// about the user's sign-in; only the top document or a frame that the lesson's own pages hold
+// does.
+bool SignOutWatch::isLessonsOwn(bool isTopDocument, const QStringList& framedIn) const
+{
+    if (isTopDocument)
+        return true;
+    const QString lessonOrigin = WebAddress::originOf(m_studyPage->url());
+    return !framedIn.isEmpty() && std::all_of(framedIn.cbegin(), framedIn.cend(),
+                                              [&](const QString& origin) {
+                                                  return origin == lessonOrigin;
+                                              });
 }
 
 QCoro::Task<> SignOutWatch::signInAgain()

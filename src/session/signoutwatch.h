@@ -12,7 +12,7 @@ class LastLesson;
 class SignIn;
 
 // Keeps continuous study going when the portal signs the user out: once the study view, or a
-// frame in it, shows the login page, it signs in again at the top of the study view and opens
+// frame that the lesson itself holds, shows the login page, it signs in again at the top of the study view and opens
 // the last lesson again. Portals lock accounts that sign in too often, so past the sign-in limit
 // within half an hour, or when a sign-in is not greeted, it pauses the study and says why.
 class SignOutWatch : public QObject
@@ -37,7 +37,8 @@ signals:
 private:
     using Clock = std::chrono::steady_clock;
 
-    void onDocumentComplete(const QUrl& url);
+    void onDocumentComplete(const QUrl& url, bool isTopDocument, const QStringList& framedIn);
+    bool isLessonsOwn(bool isTopDocument, const QStringList& framedIn) const;
     QCoro::Task<> signInAgain();
     bool mayStillSignIn();
     void giveUp(const QString& notice);
