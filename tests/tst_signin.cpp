@@ -1,5 +1,6 @@
 #include "app/mainwindow.h"
 #include "app/objectnames.h"
+#include "browser/browserpage.h"
 #include "browser/browserview.h"
 #include "portalfixture.h"
 #include "settings/accountfolders.h"
@@ -10,13 +11,17 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSemaphore>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTimer>
+#include <QWebEngineProfile>
+#include <qcoro/qcorotask.h>
 
 using namespace fixture;
 
@@ -109,6 +114,32 @@ class TestSignIn : public QObject
 
 private slots:
     void cleanup() { QFile::remove(CredentialsFile::defaultPath()); }
+
+    // The program's own sign-in ends: without entries at once, and within its bound when the login
+    // address leads nowhere; meanwhile the address is opened again, never filled.
+    void signingInAgainEnds()
+    {
+        QWebEngineProfile profile;
+        BrowserPage page(&profile);
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        const QUrl nowhere(
+            QStringLiteral("http://127.0.0.1:%1/gxlogin.html").arg(closed.serverPort()));
+        closed.close(); // the port now refuses connections
+        SignIn signIn(&page, nowhere, [] { return LoginForm::Entries(); });
+        QCOMPARE(QCoro::waitFor(signIn.signInAgain(2)), SignIn::Outcome::NoEntries);
+        QVERIFY(!signIn.isRunning());
+
+        QVERIFY(CredentialsFile().write("student", "ombrix-demo").ok);
+        QElapsedTimer clock;
+        clock.start();
+        const int loadsBefore = page.finishedLoads();
+        QCOMPARE(QCoro::waitFor(signIn.signInAgain(2)), SignIn::Outcome::TimedOut);
+        QVERIFY(clock.elapsed() >= 55000);
+        QVERIFY(clock.elapsed() < 100000);
+        QVERIFY(page.finishedLoads() > loadsBefore + 2);
+        QVERIFY(!signIn.isRunning());
+    }
 
     void emptyEntriesAreRefused_data()
     {

@@ -56,6 +56,24 @@ class TestSignOut : public QObject
 private slots:
     void cleanup() { QFile::remove(CredentialsFile::defaultPath()); }
 
+    // Signed in by another start of the program, with nothing remembered: there is nothing to sign
+    // in with, and the study pauses at once instead of submitting empty entries.
+    void noEntriesPausesAtOnce()
+    {
+        PortalFixture f(PortalFixture::signedLessonsOptions());
+        QVERIFY(load(f.window().studyView(), f.portal().mainUrl("/")));
+        f.portal().signInMainSessions();
+        studyALesson(f);
+        waitForChapter(f, 3);
+
+        f.portal().signOutEveryone();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            f.control<QLabel>(ObjectNames::statusText)->text().startsWith("没有可用的登录信息"),
+            waitTimeoutMs);
+        QCOMPARE(f.session().state(), StudySession::State::Paused);
+        QCOMPARE(loginPosts(f.portal()), 0);
+    }
+
     // A login page in a frame of someone else's inside the lesson (an advertisement, a player) is
     // no sign-out: nothing is signed in, and the lesson goes on.
     void loginPageInAForeignFrameIsNoSignOut()

@@ -34,10 +34,9 @@ bool SignOutWatch::isLessonsOwn(bool isTopDocument, const QStringList& framedIn)
     if (isTopDocument)
         return true;
     const QString lessonOrigin = WebAddress::originOf(m_studyPage->url());
-    return !framedIn.isEmpty() && std::all_of(framedIn.cbegin(), framedIn.cend(),
-                                              [&](const QString& origin) {
-                                                  return origin == lessonOrigin;
-                                              });
+    return !framedIn.isEmpty() &&
+           std::all_of(framedIn.cbegin(), framedIn.cend(),
+                       [&](const QString& origin) { return origin == lessonOrigin; });
 }
 
 QCoro::Task<> SignOutWatch::signInAgain()
@@ -51,15 +50,35 @@ QCoro::Task<> SignOutWatch::signInAgain()
     }
     m_signingIn = true;
     m_signIns.push_back(Clock::now());
-    const bool greeted = co_await m_signIn->signInAgain(submitsPerSignIn);
+    const SignIn::Outcome outcome = co_await m_signIn->signInAgain(submitsPerSignIn);
     m_signingIn = false;
-    if (!greeted) {
-        giveUp(QStringLiteral("门户网站已将您登出，自动重新登录没有成功：连续学习已暂停，"
-                              "请检查用户名和密码后重新登录。"));
+    if (outcome != SignIn::Outcome::Greeted) {
+        giveUp(noticeOf(outcome));
         co_return;
     }
     m_studyPage->load(m_lastLesson->url());
     emit signedInAgain();
+}
+
+QString SignOutWatch::noticeOf(SignIn::Outcome outcome)
+{
+    switch (outcome) {
+    case SignIn::Outcome::NoEntries:
+        return QStringLiteral("没有可用的登录信息：门户网站已将您登出，无法自动重新登录，"
+                              "连续学习已暂停，请登录后继续学习。");
+    case SignIn::Outcome::TimedOut:
+        return QStringLiteral("门户网站已将您登出，自动重新登录在 %1 秒内没有完成（登录页面没有"
+                              "打开或没有应答）：连续学习已暂停，请登录后继续学习。")
+            .arg(SignIn::signInAgainBound.count());
+    case SignIn::Outcome::Stopped:
+        return QStringLiteral("门户网站已将您登出，自动重新登录已停止：连续学习已暂停，"
+                              "请登录后继续学习。");
+    case SignIn::Outcome::Greeted:
+    case SignIn::Outcome::NotGreeted:
+        break;
+    }
+    return QStringLiteral("门户网站已将您登出，自动重新登录没有成功：连续学习已暂停，"
+                          "请检查用户名和密码后重新登录。");
 }
 
 bool SignOutWatch::mayStillSignIn()

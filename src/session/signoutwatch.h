@@ -1,5 +1,7 @@
 #pragma once
 
+#include "signin/signin.h"
+
 #include <QObject>
 #include <QUrl>
 #include <chrono>
@@ -9,12 +11,12 @@
 class BrowserPage;
 class ContinuousStudy;
 class LastLesson;
-class SignIn;
 
 // Keeps continuous study going when the portal signs the user out: once the study view, or a
-// frame that the lesson itself holds, shows the login page, it signs in again at the top of the study view and opens
-// the last lesson again. Portals lock accounts that sign in too often, so past the sign-in limit
-// within half an hour, or when a sign-in is not greeted, it pauses the study and says why.
+// frame that the lesson itself holds, shows the login page, it signs in again at the top of the
+// study view and opens the last lesson again. Portals lock accounts that sign in too often, so past
+// the sign-in limit within half an hour, or when a sign-in is not greeted, it pauses the study and
+// says why.
 class SignOutWatch : public QObject
 {
     Q_OBJECT
@@ -40,6 +42,7 @@ private:
     void onDocumentComplete(const QUrl& url, bool isTopDocument, const QStringList& framedIn);
     bool isLessonsOwn(bool isTopDocument, const QStringList& framedIn) const;
     QCoro::Task<> signInAgain();
+    static QString noticeOf(SignIn::Outcome outcome);
     bool mayStillSignIn();
     void giveUp(const QString& notice);
 

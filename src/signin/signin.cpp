@@ -8,6 +8,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <utility>
 
 using namespace std::chrono_literals;
 
@@ -52,7 +53,7 @@ QCoro::Task<> SignIn::start()
     co_await openLoginPage(LoginPageOpening::UnlessShown);
     if (!isCurrent(run))
         co_return;
-    co_await fillUntilGreeted(run, m_entries, noSubmitLimit);
+    co_await fillUntilGreeted(run, m_entries, noSubmitLimit, QDeadlineTimer::Forever);
     if (!isCurrent(run))
         co_return;
     co_await delay(1s, this);
@@ -60,7 +61,7 @@ QCoro::Task<> SignIn::start()
         setRunning(false);
 }
 
-QCoro::Task<bool> SignIn::signInAgain(int maxSubmits)
+QCoro::Task<SignIn::Outcome> SignIn::signInAgain(int maxSubmits)
 {
     const int run = ++m_run;
     setRunning(true);
@@ -69,15 +70,25 @@ QCoro::Task<bool> SignIn::signInAgain(int maxSubmits)
         entries = *m_lastEntries;
     else
         entries = co_await rememberedEntries();
+    if (!isCurrent(run))
+        co_return Outcome::Stopped;
+    if (entries.userName.isEmpty() || entries.password.isEmpty()) {
+        setRunning(false);
+        co_return Outcome::NoEntries;
+    }
+    const QDeadlineTimer deadline(signInAgainBound);
     co_await openLoginPage(LoginPageOpening::Always);
     if (!isCurrent(run))
-        co_return false;
+        co_return Outcome::Stopped;
     // Named, not a temporary: GCC 12 destroys a lambda made inside a co_await's arguments too soon.
     const EntriesSource sameEntries = [entries] { return entries; };
-    const bool greeted = co_await fillUntilGreeted(run, sameEntries, maxSubmits);
-    if (isCurrent(run))
-        setRunning(false);
-    co_return greeted;
+    const bool greeted = co_await fillUntilGreeted(run, sameEntries, maxSubmits, deadline);
+    if (!isCurrent(run))
+        co_return Outcome::Stopped;
+    setRunning(false);
+    if (greeted)
+        co_return Outcome::Greeted;
+    co_return deadline.hasExpired() ? Outcome::TimedOut : Outcome::NotGreeted;
 }
 
 QCoro::Task<LoginForm::Entries> SignIn::rememberedEntries() const
@@ -126,8 +137,11 @@ QCoro::Task<> SignIn::openLoginPage(LoginPageOpening opening)
 }
 
 // Every pass walks the document the study view shows at that moment; a pass that fails ends the
-// filling, one that meets another origin writes nothing and waits on.
-QCoro::Task<bool> SignIn::fillUntilGreeted(int run, EntriesSource entriesSource, int maxSubmits)
+// filling, one that meets another origin writes nothing and waits on. A sign-in with a deadline
+// is the program's own: before its first submit, another origin means the login address led
+// elsewhere (an error page, a maintenance host), which is opened again.
+QCoro::Task<bool> SignIn::fillUntilGreeted(int run, EntriesSource entriesSource, int maxSubmits,
+                                           QDeadlineTimer deadline)
 {
     int attempt = 0;
     bool toldElsewhere = false;
@@ -140,9 +154,11 @@ QCoro::Task<bool> SignIn::fillUntilGreeted(int run, EntriesSource entriesSource,
         if (outcome == LoginForm::Outcome::Walked) {
             m_lastEntries = entries;
             emit attempted(++attempt);
-        } else if (attempt == 0 && !toldElsewhere) {
-            toldElsewhere = true;
-            emit loginPageElsewhere(WebAddress::originOf(m_studyPage->url()));
+        } else if (attempt == 0) {
+            if (!std::exchange(toldElsewhere, true))
+                emit loginPageElsewhere(WebAddress::originOf(m_studyPage->url()));
+            if (!deadline.isForever())
+                m_studyPage->load(m_loginUrl);
         }
         co_await delay(2s, this);
         if (!isCurrent(run))
@@ -152,7 +168,7 @@ QCoro::Task<bool> SignIn::fillUntilGreeted(int run, EntriesSource entriesSource,
             emit this->greeted();
         if (greeted || !isCurrent(run))
             co_return greeted;
-        if (maxSubmits != noSubmitLimit && attempt >= maxSubmits)
+        if ((maxSubmits != noSubmitLimit && attempt >= maxSubmits) || deadline.hasExpired())
             co_return false;
     }
 }

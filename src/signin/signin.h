@@ -3,8 +3,10 @@
 #include "credentialsfile.h"
 #include "portal/loginform.h"
 
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QUrl>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -36,12 +38,23 @@ public:
     // What the remembered-credentials file holds, read away from the window's thread.
     QCoro::Task<LoginForm::Entries> rememberedEntries() const;
 
+    // How long a sign-in of the program's own may take from opening the login address.
+    static constexpr std::chrono::seconds signInAgainBound{60};
+
+    enum class Outcome {
+        Greeted,
+        NotGreeted, // the submits allowed were made, and the portal did not greet the user
+        NoEntries,  // there was no user name or no password to sign in with
+        TimedOut,   // signInAgainBound passed first
+        Stopped,    // stop(), or another sign-in, ended it
+    };
+
     QCoro::Task<> start();
     // Signs in again after the portal signed the user out, with the entries of this run's last
     // sign-in, else the remembered ones: opens the login page at the top of the study view and
-    // submits it at most `maxSubmits` times (portals lock accounts). Answers whether the portal
-    // greeted the user.
-    QCoro::Task<bool> signInAgain(int maxSubmits);
+    // submits it at most `maxSubmits` times (portals lock accounts), within signInAgainBound. A
+    // login address that leads to another origin is opened again until the time is up.
+    QCoro::Task<Outcome> signInAgain(int maxSubmits);
     void stop();
     bool isRunning() const { return m_running; }
 
@@ -63,7 +76,8 @@ private:
     enum class LoginPageOpening { UnlessShown, Always };
     QCoro::Task<> openLoginPage(LoginPageOpening opening);
     static constexpr int noSubmitLimit = 0;
-    QCoro::Task<bool> fillUntilGreeted(int run, EntriesSource entriesSource, int maxSubmits);
+    QCoro::Task<bool> fillUntilGreeted(int run, EntriesSource entriesSource, int maxSubmits,
+                                       QDeadlineTimer deadline);
     bool isCurrent(int run) const { return run == m_run; }
     void setRunning(bool running);
 
