@@ -2,6 +2,7 @@
 #include "app/objectnames.h"
 #include "browser/browserpage.h"
 #include "browser/browserview.h"
+#include "browser/renderprocess.h"
 #include "portalfixture.h"
 #include "signin/signin.h"
 #include "study/continuousstudy.h"
@@ -10,6 +11,7 @@
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <csignal>
@@ -136,6 +138,8 @@ private slots:
         BrowserView* study = f.window().studyView();
         ContinuousStudy watches(f.session().lessonProbe(), f.session().lessonActions(), 200);
         QSignalSpy hung(study->browserPage(), &BrowserPage::hung);
+        // Quicker than the program's minute, as a test may be.
+        study->browserPage()->setHangBound(std::chrono::seconds(20));
         QVERIFY(load(study, f.portal().mainUrl("/lesson/?count=4&hang=2")));
         watches.start();
 
@@ -150,6 +154,41 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(f.requested("main", "/lesson/chapter", {{"n", "4"}}),
                                  waitTimeoutMs);
         QCOMPARE(hung.count(), 1);
+    }
+
+    // A chapter that works for 25 s after each load is busy, not dead: it is waited for, never
+    // killed and reloaded, and the chain goes on past it.
+    void busyChapterIsWaitedFor()
+    {
+        PortalFixture f;
+        BrowserView* study = f.window().studyView();
+        ContinuousStudy watches(f.session().lessonProbe(), f.session().lessonActions(), 200);
+        QSignalSpy hung(study->browserPage(), &BrowserPage::hung);
+        QSignalSpy recovering(study->browserPage(), &BrowserPage::recovering);
+        QVERIFY(load(study, f.portal().mainUrl("/lesson/?count=4&busy=2")));
+        watches.start();
+        QTRY_VERIFY_WITH_TIMEOUT(f.requested("main", "/lesson/chapter", {{"n", "4"}}),
+                                 hangTimeoutMs);
+        QCOMPARE(hung.count(), 0);
+        QCOMPARE(recovering.count(), 0);
+        QCOMPARE(f.requestCount("main", "/lesson/chapter"), 4); // each chapter once
+    }
+
+    // Only the engine's own render process is ever ended: never the program, nor another process
+    // of the program's.
+    void onlyTheEnginesProcessIsEnded()
+    {
+        PortalFixture f;
+        BrowserView* study = f.window().studyView();
+        QVERIFY(load(study, f.portal().mainUrl("/lesson/?count=2")));
+        QVERIFY(RenderProcess::isEngineRenderer(study->page()->renderProcessPid()));
+        QProcess other;
+        other.start("sleep", {"60"});
+        QVERIFY(other.waitForStarted());
+        for (const qint64 pid : {qint64(::getpid()), qint64(1), other.processId(), qint64(0)})
+            QVERIFY2(!RenderProcess::isEngineRenderer(pid), qPrintable(QString::number(pid)));
+        other.kill();
+        other.waitForFinished();
     }
 
     // A page process killed while a probe waits on it: the crash recovery brings the lesson back

@@ -1,6 +1,7 @@
 #include "browserpage.h"
 
 #include "pagescript.h"
+#include "renderprocess.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -64,7 +65,7 @@ BrowserPage::BrowserPage(QWebEngineProfile* profile, QObject* parent)
     });
     connect(this, &QWebEnginePage::renderProcessTerminated, this, [this] {
         m_loaded = false;
-        m_unansweredCalls = 0;
+        m_silentSince.reset();
     });
     connect(this, &QWebEnginePage::certificateError, this,
             [this](QWebEngineCertificateError error) {
@@ -169,25 +170,29 @@ void BrowserPage::openNewWindow(QWebEngineNewWindowRequest& request)
 
 void BrowserPage::callAnswered()
 {
-    m_unansweredCalls = 0;
+    m_silentSince.reset();
     m_recoveryDelay = firstRecoveryDelay;
 }
 
-void BrowserPage::callUnanswered()
+void BrowserPage::callUnanswered(Clock::time_point sentAt)
 {
-    if (++m_unansweredCalls < unansweredCallsWhenHung)
+    if (!m_silentSince || sentAt < *m_silentSince)
+        m_silentSince = sentAt;
+    if (Clock::now() - *m_silentSince < m_hangBound)
         return;
-    m_unansweredCalls = 0;
+    m_silentSince.reset();
     emit hung();
     endRenderProcess();
 }
 
 // The engine has no call that ends a page's process; the process is ours to end all the same.
-// Its end then comes back as renderProcessTerminated, and every page it served recovers.
+// Its end then comes back as renderProcessTerminated, and every page it served recovers. The
+// number the engine gives is checked to be one of its render processes first: never the
+// program's own, nor one that took a number freed meanwhile.
 void BrowserPage::endRenderProcess()
 {
     const qint64 pid = renderProcessPid();
-    if (pid > 0)
+    if (RenderProcess::isEngineRenderer(pid))
         ::kill(pid_t(pid), SIGKILL);
 }
 

@@ -3,6 +3,7 @@
 #include <QWebEnginePage>
 #include <chrono>
 #include <functional>
+#include <optional>
 
 // The page of a browser view, and the boundary between a page the program does not control and
 // the program. When silent it never shows a dialog of its own: alerts are dismissed,
@@ -17,8 +18,11 @@ class BrowserPage : public QWebEnginePage
     Q_OBJECT
 
 public:
-    // How many calls in a row may go unanswered before the page counts as hung.
-    static constexpr int unansweredCallsWhenHung = 2;
+    using Clock = std::chrono::steady_clock;
+
+    // How long a page may answer nothing before it counts as hung: a page that works for half a
+    // minute is busy, not dead.
+    static constexpr std::chrono::milliseconds defaultHangBound = std::chrono::seconds(60);
 
     explicit BrowserPage(QWebEngineProfile* profile, QObject* parent = nullptr);
 
@@ -40,10 +44,13 @@ public:
     // Decides the page a window of this page opens in; none refuses the window.
     void setNewWindowHandler(std::function<QWebEnginePage*(const NewWindow&)> handler);
 
-    // What the page's calls tell about its process: an answer shows it alive, a call that timed
-    // out may show it hung.
+    void setHangBound(std::chrono::milliseconds bound) { m_hangBound = bound; }
+
+    // What the page's calls tell about its process: an answer shows it alive; a call sent at
+    // `sentAt` that timed out shows it silent since then at least, and hung once it has been
+    // silent for the hang bound.
     void callAnswered();
-    void callUnanswered();
+    void callUnanswered(Clock::time_point sentAt);
 
     // Brings the page back after its process ended: once the wait returned by the last call has
     // passed. The waits grow (1 s, 2 s, 4 s … 60 s) while the page answers no call in between.
@@ -86,7 +93,8 @@ private:
     bool m_silent = false;
     // Whether the top-level document is the answer to a form, which a reload would send again.
     bool m_answersForm = false;
-    int m_unansweredCalls = 0;
+    std::optional<Clock::time_point> m_silentSince;
+    std::chrono::milliseconds m_hangBound = defaultHangBound;
     std::chrono::milliseconds m_recoveryDelay;
     std::function<QWebEnginePage*(const NewWindow&)> m_newWindowHandler;
 };

@@ -29,7 +29,8 @@ public:
     {
         auto outcome = m_outcome;
         QPointer<BrowserPage> page = m_page;
-        auto settle = [outcome, page, caller](std::optional<QVariant> answer) {
+        const BrowserPage::Clock::time_point sentAt = BrowserPage::Clock::now();
+        auto settle = [outcome, page, caller, sentAt](std::optional<QVariant> answer) {
             if (outcome->settled) {
                 // Too late for its caller, but the page is alive after all.
                 if (answer && page)
@@ -41,11 +42,11 @@ public:
             if (!page)
                 return;
             const bool answered = answer.has_value();
-            QTimer::singleShot(0, page, [page, answered, caller] {
+            QTimer::singleShot(0, page, [page, answered, caller, sentAt] {
                 if (answered)
                     page->callAnswered();
                 else
-                    page->callUnanswered();
+                    page->callUnanswered(sentAt);
                 caller.resume();
             });
         };

@@ -89,7 +89,8 @@ PortalPages::Lesson lessonOf(const QMap<QString, QString>& query)
     return {.course = boundedNumber(query, QStringLiteral("course"), 0, 0, maxCourse),
             .count = count,
             .padBytes = boundedNumber(query, QStringLiteral("pad"), 0, 0, maxPadBytes),
-            .hangChapter = boundedNumber(query, QStringLiteral("hang"), 0, 0, count)};
+            .hangChapter = boundedNumber(query, QStringLiteral("hang"), 0, 0, count),
+            .busyChapter = boundedNumber(query, QStringLiteral("busy"), 0, 0, count)};
 }
 
 // What tells one lesson from another; the hang is a way of serving it, not another lesson.

@@ -35,10 +35,10 @@ public:
         int sessionLifetimeSeconds = 0; // a sign-in ends this long after it began; 0: never
         bool lessonsNeedSignIn = false; // lessons send a signed-out visitor to the login page
         // What the browser, which shows untrusted pages, may make the portal hold.
-        int maxBodyBytes = 1024 * 1024;  // a larger request body is refused (413)
-        int maxRecordedRequests = 10000;         // the oldest are dropped
+        int maxBodyBytes = 1024 * 1024;             // a larger request body is refused (413)
+        int maxRecordedRequests = 10000;            // the oldest are dropped
         qint64 maxRecordedBytes = 16 * 1024 * 1024; // and so they are past this size in all
-        int maxSessionsPerHost = 10000;  // the oldest are forgotten
+        int maxSessionsPerHost = 10000;             // the oldest are forgotten
     };
 
     DemoPortal();

@@ -54,6 +54,8 @@ QString chapterPath(int n, const PortalPages::Lesson& lesson)
         path += QStringLiteral("&pad=%1").arg(lesson.padBytes);
     if (lesson.hangChapter > 0)
         path += QStringLiteral("&hang=%1").arg(lesson.hangChapter);
+    if (lesson.busyChapter > 0)
+        path += QStringLiteral("&busy=%1").arg(lesson.busyChapter);
     return path;
 }
 
@@ -176,7 +178,9 @@ QString PortalPages::chapter(int n, const Lesson& lesson, bool hangs) const
                  {QStringLiteral("count"), QString::number(lesson.count)},
                  {QStringLiteral("padding"), padding(lesson.padBytes)},
                  {QStringLiteral("next"), next}},
-                hangs ? QStringLiteral("parts/hang.html") : QString());
+                hangs                     ? QStringLiteral("parts/hang.html")
+                : n == lesson.busyChapter ? QStringLiteral("parts/busy.html")
+                                          : QString());
 }
 
 QString PortalPages::outline(int count) const

@@ -25,6 +25,7 @@ public:
         int count = 1;       // chapters
         int padBytes = 0;    // filler reading matter in every chapter
         int hangChapter = 0; // the chapter that hangs its page on its first visit; 0 for none
+        int busyChapter = 0; // the chapter that keeps its page busy for 25 s after each load
     };
 
     PortalPages();
