@@ -644,9 +644,11 @@ void TestCredentials::backgroundRoundTrip()
     QVERIFY(written);
     QVERIFY2(written->ok, qPrintable(written->error));
 
-    const Credentials read = QCoro::waitFor(CredentialsWorker::read(credentialsFile()));
-    QCOMPARE(read.userName, "alice ");
-    QCOMPARE(read.password, "pass word");
+    const std::optional<Credentials> read =
+        QCoro::waitFor(CredentialsWorker::read(credentialsFile(), std::chrono::seconds(30)));
+    QVERIFY(read);
+    QCOMPARE(read->userName, "alice ");
+    QCOMPARE(read->password, "pass word");
 }
 
 void TestCredentials::slowWriteLeftBehindAfterBound()
@@ -670,11 +672,18 @@ void TestCredentials::slowWriteLeftBehindAfterBound()
              qPrintable(QString::number(timer.elapsed()) + " ms"));
     QVERIFY(ticks > 10);
     QVERIFY(!QFile::exists(bootPath()));
+    // A read behind it is given up after its bound as well, instead of waiting for ever.
+    timer.restart();
+    QVERIFY(!QCoro::waitFor(CredentialsWorker::read(credentialsFile(store), bound)));
+    QVERIFY(timer.elapsed() < 5000);
 
     // The write goes on once the store answers.
     store->releaseLookups();
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(bootPath()), waitTimeoutMs);
-    QCOMPARE(QCoro::waitFor(CredentialsWorker::read(credentialsFile(store))).password, "secret");
+    const std::optional<Credentials> read =
+        QCoro::waitFor(CredentialsWorker::read(credentialsFile(store), std::chrono::seconds(30)));
+    QVERIFY(read);
+    QCOMPARE(read->password, "secret");
 }
 
 OMBRIX_TEST_MAIN(TestCredentials)

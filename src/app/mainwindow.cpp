@@ -238,8 +238,12 @@ void MainWindow::start()
     if (settings.portalLoginUrl().isValid())
         m_studyView->load(settings.portalLoginUrl());
     QCoro::connect(m_session->rememberedEntries(), this,
-                   [this](const LoginForm::Entries& remembered) {
-                       m_sidePanel->showRemembered(remembered.userName, remembered.password);
+                   [this](const std::optional<LoginForm::Entries>& remembered) {
+                       if (remembered)
+                           m_sidePanel->showRemembered(remembered->userName, remembered->password);
+                       else
+                           showPassingNotice(QStringLiteral(
+                               "桌面的密钥环没有应答：未能读取记住的登录信息，请输入后登录。"));
                    });
     // Once the window is up, so that the settings dialog opens over it.
     QMetaObject::invokeMethod(this, &MainWindow::reviewSettings, Qt::QueuedConnection);

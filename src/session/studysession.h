@@ -54,7 +54,7 @@ public:
     // The home page shows the link to the user's study courses; the portal's greeting after a
     // sign-in tells the session by itself.
     void signedIn();
-    QCoro::Task<LoginForm::Entries> rememberedEntries() const
+    QCoro::Task<std::optional<LoginForm::Entries>> rememberedEntries() const
     {
         return m_signIn->rememberedEntries();
     }

@@ -11,15 +11,14 @@
 namespace
 {
 
-// A child of the application: it goes, after the job under way and those queued, before the
-// application does, so a write is not cut off midway.
+// Never deleted, as deleting a pool waits for its jobs.
 QThreadPool* jobs()
 {
-    static QPointer<QThreadPool> pool;
-    if (!pool) {
-        pool = new QThreadPool(QCoreApplication::instance());
-        pool->setMaxThreadCount(1);
-    }
+    static QThreadPool* const pool = [] {
+        auto* created = new QThreadPool;
+        created->setMaxThreadCount(1);
+        return created;
+    }();
     return pool;
 }
 
@@ -32,9 +31,9 @@ constexpr std::chrono::milliseconds lookInterval = 20ms;
 
 template <typename Result>
 QCoro::Task<std::optional<Result>> resultWithin(QFuture<Result> future,
-                                                std::optional<std::chrono::milliseconds> bound)
+                                                std::chrono::milliseconds bound)
 {
-    const QDeadlineTimer deadline = bound ? QDeadlineTimer(*bound) : QDeadlineTimer::Forever;
+    const QDeadlineTimer deadline(bound);
     while (!future.isFinished()) {
         if (deadline.hasExpired())
             co_return std::nullopt;
@@ -59,10 +58,10 @@ QFuture<WriteResult> startWrite(const CredentialsFile& file, const QString& user
 
 } // namespace
 
-QCoro::Task<Credentials> CredentialsWorker::read(CredentialsFile file)
+QCoro::Task<std::optional<Credentials>> CredentialsWorker::read(CredentialsFile file,
+                                                                std::chrono::milliseconds bound)
 {
-    const std::optional<Credentials> read = co_await resultWithin(startRead(file), std::nullopt);
-    co_return read.value_or(Credentials());
+    co_return co_await resultWithin(startRead(file), bound);
 }
 
 QCoro::Task<std::optional<WriteResult>> CredentialsWorker::write(CredentialsFile file,

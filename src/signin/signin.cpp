@@ -16,7 +16,6 @@ namespace
 {
 // How long a sign-in waits for the login page to load before its passes begin all the same.
 constexpr std::chrono::milliseconds loginPageBound = 30s;
-constexpr std::chrono::milliseconds rememberingBound = 25s;
 constexpr std::chrono::milliseconds loadPollInterval = 100ms;
 } // namespace
 
@@ -69,7 +68,7 @@ QCoro::Task<SignIn::Outcome> SignIn::signInAgain(int maxSubmits)
     if (m_lastEntries)
         entries = *m_lastEntries;
     else
-        entries = co_await rememberedEntries();
+        entries = (co_await rememberedEntries()).value_or(LoginForm::Entries());
     if (!isCurrent(run))
         co_return Outcome::Stopped;
     if (entries.userName.isEmpty() || entries.password.isEmpty()) {
@@ -91,12 +90,15 @@ QCoro::Task<SignIn::Outcome> SignIn::signInAgain(int maxSubmits)
     co_return deadline.hasExpired() ? Outcome::TimedOut : Outcome::NotGreeted;
 }
 
-QCoro::Task<LoginForm::Entries> SignIn::rememberedEntries() const
+QCoro::Task<std::optional<LoginForm::Entries>> SignIn::rememberedEntries() const
 {
-    const Credentials remembered = co_await CredentialsWorker::read(m_credentialsFile);
+    const std::optional<Credentials> remembered =
+        co_await CredentialsWorker::read(m_credentialsFile, secretStoreBound);
+    if (!remembered)
+        co_return std::nullopt;
     LoginForm::Entries entries;
-    entries.userName = remembered.userName;
-    entries.password = remembered.password;
+    entries.userName = remembered->userName;
+    entries.password = remembered->password;
     co_return entries;
 }
 
@@ -111,7 +113,7 @@ void SignIn::stop()
 QCoro::Task<> SignIn::rememberCredentials(LoginForm::Entries entries)
 {
     const std::optional<WriteResult> written = co_await CredentialsWorker::write(
-        m_credentialsFile, entries.userName, entries.password, rememberingBound);
+        m_credentialsFile, entries.userName, entries.password, secretStoreBound);
     if (written && !written->ok) {
         emit savingFailed(
             QStringLiteral("无法保存登录信息到文件 %1：%2")

@@ -35,8 +35,12 @@ public:
     // Whether `url` is the login page (same origin and path, any query).
     bool isLoginPage(const QUrl& url) const;
 
-    // What the remembered-credentials file holds, read away from the window's thread.
-    QCoro::Task<LoginForm::Entries> rememberedEntries() const;
+    // How long a read or write of the remembered entries may wait for the secret store.
+    static constexpr std::chrono::seconds secretStoreBound{25};
+
+    // What the remembered-credentials file holds, read away from the window's thread; nullopt
+    // when the secret store did not answer within secretStoreBound.
+    QCoro::Task<std::optional<LoginForm::Entries>> rememberedEntries() const;
 
     // How long a sign-in of the program's own may take from opening the login address.
     static constexpr std::chrono::seconds signInAgainBound{60};
