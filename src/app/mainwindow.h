@@ -11,6 +11,7 @@
 class BrowserView;
 class BrowsingDataCleaner;
 class DesktopNotifier;
+class PhoneNotifier;
 class SidePanel;
 class StatusReport;
 class SettingsDialog;
@@ -67,6 +68,7 @@ private:
     void clearBrowsingData();
     void toggleMute();
     void showPassingNotice(const QString& notice);
+    void askForNewVerificationCode();
     void announce(const QString& summary, const QString& notice);
     void showStudyRecord();
     std::array<BrowserView*, 3> views() const;
@@ -90,5 +92,6 @@ private:
     BrowsingDataCleaner* m_cleaner = nullptr;
     StatusReport* m_statusReport = nullptr;
     DesktopNotifier* m_desktopNotifier = nullptr;
+    PhoneNotifier* m_phoneNotifier = nullptr;
     StudyRecordDialog* m_studyRecordDialog = nullptr;
 };
