@@ -44,6 +44,7 @@ public:
     BrowserView* popupView() const { return m_popupView; }
     StudySession* session() const { return m_session; }
     StatusReport* statusReport() const { return m_statusReport; }
+    PhoneNotifier* phoneNotifier() const { return m_phoneNotifier; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
