@@ -118,6 +118,9 @@ void SidePanel::setVerificationCodeShown(bool shown)
 {
     m_verificationCodeLabel->setVisible(shown);
     m_verificationCodeEdit->setVisible(shown);
+    // A hidden box gives the login form nothing.
+    if (!shown)
+        m_verificationCodeEdit->clear();
     m_signInButton->setGeometry((shown ? signInButtonBelowCodeRect : signInButtonRect).toPixels());
 }
 

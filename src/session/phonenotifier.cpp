@@ -2,6 +2,8 @@
 
 #include "noticesender.h"
 
+#include <utility>
+
 PhoneNotifier::PhoneNotifier(QUrl address, std::chrono::milliseconds bound, QObject* parent)
     : QObject(parent), m_address(std::move(address)), m_sender(new NoticeSender(bound))
 {
