@@ -173,6 +173,7 @@ void SettingsDialog::addNoticeUrl(QFormLayout* form)
     m_testNoticeResult = new QLabel;
     m_testNoticeResult->setObjectName(QLatin1String(ObjectNames::testNoticeResult));
     m_testNoticeResult->setWordWrap(true);
+    m_testNoticeResult->hide();
     form->addRow(QString(), m_testNoticeResult);
 }
 
@@ -192,6 +193,7 @@ void SettingsDialog::sendTestNotice()
     }
     m_testNotifier->setAddress(*address);
     m_testNoticeResult->setText(QStringLiteral("正在发送测试通知……"));
+    m_testNoticeResult->show();
     m_testNotifier->notify(QStringLiteral("ombrix 测试通知"),
                            QStringLiteral("这是一条测试通知：连续学习的提示会发到这里。"));
 }
