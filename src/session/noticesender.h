@@ -27,15 +27,6 @@ public:
         QString text;
     };
 
-    // How one notice travels: an address with {title} or {text} takes them in place and is
-    // fetched with GET; any other gets the text POSTed, the title in a Title header.
-    struct Request {
-        QNetworkRequest request;
-        QByteArray verb;
-        QByteArray body;
-    };
-    static Request requestFor(const Notice& notice);
-
     explicit NoticeSender(std::chrono::milliseconds bound);
 
     // On the sender's thread.
@@ -47,6 +38,14 @@ signals:
     void answered(bool delivered, const QString& description);
 
 private:
+    // How one notice travels: an address with {title} or {text} takes them in place and is
+    // fetched with GET; any other gets the text POSTed, the title in a Title header.
+    struct Request {
+        QNetworkRequest request;
+        QByteArray verb;
+        QByteArray body;
+    };
+    static Request requestFor(const Notice& notice);
     void sendNext();
     void finish();
 
