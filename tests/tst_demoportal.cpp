@@ -37,6 +37,8 @@ private slots:
     void signInsEnd();
     void lessonsCanRequireSignIn();
     void lessonsResumeAtTheLastChapterReached();
+    void loginCodeChangesAtEveryLoadAndIsSpent();
+    void noticesAreRecordedBoundedAndListed();
 
 private:
     bool restart(const demo::DemoPortal::Options& options);
@@ -113,6 +115,13 @@ QString firstChapterOf(Visitor& main, const std::string& lesson)
     static const QRegularExpression chapterFrame(
         QStringLiteral(R"re(class="chapter-frame" src="([^"]*)")re"));
     return chapterFrame.match(bodyOf(main.get(lesson))).captured(1);
+}
+
+// The verification code a login page shows.
+std::string codeOn(const httplib::Result& page)
+{
+    static const QRegularExpression code(QStringLiteral(R"(id="codeImage">(\w+)<)"));
+    return code.match(bodyOf(page)).captured(1).toStdString();
 }
 
 // The id, name and type attributes of a page's form controls, in order.
@@ -589,6 +598,68 @@ void TestDemoPortal::lessonsResumeAtTheLastChapterReached()
     student.get("/lesson/chapter?n=3&count=3&course=7");
     QCOMPARE(m_portal->lastChapter(QStringLiteral("count=3&course=7")), 3);
     QCOMPARE(m_portal->lastChapter(QStringLiteral("count=3")), 2);
+}
+
+// Every load draws a new code; a submit spends the one its session was shown, right or wrong.
+void TestDemoPortal::loginCodeChangesAtEveryLoadAndIsSpent()
+{
+    demo::DemoPortal::Options options;
+    options.loginNeedsCode = true;
+    QVERIFY(restart(options));
+    Visitor login(m_portal->loginUrl(QStringLiteral("/")));
+    const std::string first = codeOn(login.get("/gxlogin.html"));
+    const std::string second = codeOn(login.get("/gxlogin.html"));
+    QCOMPARE(first.size(), std::size_t(4));
+    QVERIFY(first != second);
+
+    const std::string entries = "u=student&p=ombrix-demo&randomCode=";
+    const auto stale = login.post("/login", entries + first);
+    QCOMPARE(stale->status, 200);
+    QVERIFY(bodyOf(stale).contains(QStringLiteral("验证码错误")));
+    const std::string third = codeOn(stale);
+    QVERIFY(!third.empty() && third != second);
+    QCOMPARE(login.post("/login", entries + second)->status, 200);
+
+    const std::string fourth = codeOn(login.get("/gxlogin.html"));
+    QCOMPARE(login.post("/login", entries + fourth)->status, 303);
+    // Another visitor's code is no good in this session.
+    Visitor other(m_portal->loginUrl(QStringLiteral("/")));
+    const std::string others = codeOn(other.get("/gxlogin.html"));
+    QCOMPARE(login.post("/login", entries + others)->status, 200);
+}
+
+// /notify keeps what a push server would show, the latest few and each cut short, and lists it
+// escaped.
+void TestDemoPortal::noticesAreRecordedBoundedAndListed()
+{
+    demo::DemoPortal::Options options;
+    options.maxRecordedNotices = 2;
+    options.maxNoticeBytes = 8;
+    QVERIFY(restart(options));
+    const QUrl main = m_portal->mainUrl(QStringLiteral("/"));
+    httplib::Client client(main.host().toStdString(), main.port());
+    QCOMPARE(client.Post("/notify", {{"Title", "dropped"}}, "first", "text/plain")->status, 200);
+    QCOMPARE(client.Get("/notify?title=%E6%A0%87%E9%A2%98&text=%3Ci%3Eit%3C%2Fi%3E")->status, 200);
+    QCOMPARE(client
+                 .Post("/notify?token=t", {{"Title", "third"}}, "abcdefghij",
+                       "text/plain; charset=utf-8")
+                 ->status,
+             200);
+
+    const QList<demo::ReceivedNotice> notices = m_portal->notices();
+    QCOMPARE(notices.size(), 2);
+    QCOMPARE(notices[0].method, QStringLiteral("GET"));
+    QCOMPARE(notices[0].query.value(QStringLiteral("title")), QStringLiteral("标题"));
+    QCOMPARE(notices[0].query.value(QStringLiteral("text")), QStringLiteral("<i>it</i>"));
+    QCOMPARE(notices[1].method, QStringLiteral("POST"));
+    QCOMPARE(notices[1].title, QStringLiteral("third"));
+    QCOMPARE(notices[1].contentType, QStringLiteral("text/plain; charset=utf-8"));
+    QCOMPARE(notices[1].body, QStringLiteral("abcdefgh"));
+    QCOMPARE(notices[1].query.value(QStringLiteral("token")), QStringLiteral("t"));
+
+    const QString list = bodyOf(client.Get("/notify/list.html"));
+    QVERIFY(list.contains(QStringLiteral("&lt;i&gt;it&lt;/i&gt;")) && !list.contains("<i>"));
+    QVERIFY(list.indexOf(QStringLiteral("third")) < list.indexOf(QStringLiteral("&lt;i&gt;")));
 }
 
 OMBRIX_TEST_MAIN(TestDemoPortal)

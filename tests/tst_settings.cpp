@@ -139,6 +139,84 @@ private slots:
             QVERIFY(settings.problems().first().contains("stuckNoticeMinutes"));
         QCOMPARE(settings.portalHomeUrl(), QUrl("https://a.example/"));
     }
+
+    // No code and no notice address unless the file says so; a wrong address is reported without
+    // its text, which may hold a private token.
+    void codeAndNoticeUrl_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("code");
+        QTest::addColumn<QUrl>("noticeUrl");
+        QTest::addColumn<QString>("rejectedKey"); // empty: nothing rejected
+
+        QTest::newRow("missing") << QByteArray() << false << QUrl() << "";
+        QTest::newRow("set") << QByteArray("needsVerificationCode=TRUE\n"
+                                           "noticeUrl=https://push.example/t?key=secret-1\n")
+                             << true << QUrl("https://push.example/t?key=secret-1") << "";
+        QTest::newRow("empty address") << QByteArray("noticeUrl=\n") << false << QUrl() << "";
+        QTest::newRow("placeholders")
+            << QByteArray("noticeUrl=\"https://push.example/secret-1/{title}/{text}?a=1,2\"\n")
+            << false << QUrl("https://push.example/secret-1/%7Btitle%7D/%7Btext%7D?a=1,2") << "";
+        QTest::newRow("code yes") << QByteArray("needsVerificationCode=yes\n") << false << QUrl()
+                                  << "needsVerificationCode";
+        QTest::newRow("not a web address") << QByteArray("noticeUrl=ftp://push.example/secret-1\n")
+                                           << false << QUrl() << "noticeUrl";
+        QTest::newRow("no host") << QByteArray("noticeUrl=https:///secret-1\n") << false << QUrl()
+                                 << "noticeUrl";
+    }
+
+    void codeAndNoticeUrl()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, code);
+        QFETCH(QUrl, noticeUrl);
+        QFETCH(QString, rejectedKey);
+
+        QTemporaryDir folder;
+        QFile conf(folder.filePath("ombrix.conf"));
+        QVERIFY(conf.open(QIODevice::WriteOnly));
+        conf.write(file);
+        conf.close();
+        const PortalSettings settings = PortalSettings::load(conf.fileName());
+        QCOMPARE(settings.needsVerificationCode(), code);
+        QCOMPARE(settings.noticeUrl(), noticeUrl);
+        QCOMPARE(settings.problems().size(), rejectedKey.isEmpty() ? 0 : 1);
+        for (const QString& problem : settings.problems()) {
+            QVERIFY(problem.contains(rejectedKey));
+            QVERIFY2(!problem.contains("secret-1"), qPrintable(problem));
+        }
+    }
+
+    // Once the file holds a notice address, which may carry a token, only its owner may read it;
+    // the address reads back as it was saved.
+    void noticeUrlMakesTheFilePrivate()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath("ombrix.conf");
+        QFile conf(path);
+        QVERIFY(conf.open(QIODevice::WriteOnly));
+        conf.write("zoom=1.5\n");
+        conf.close();
+        QVERIFY(conf.setPermissions(conf.permissions() | QFile::ReadOther | QFile::ReadGroup));
+
+        PortalSettings settings(QUrl("https://a.example/"), QUrl("https://b.example/"));
+        QCOMPARE(settings.save(path), QString());
+        QVERIFY(conf.permissions() & QFile::ReadOther);
+        const QUrl address("https://push.example/secret-1/{title}?text={text}&a=1;2");
+        settings.setNoticeUrl(address);
+        settings.setNeedsVerificationCode(true);
+        QCOMPARE(settings.save(path), QString());
+        // Qt tells the owner's permissions twice, the second time as the user's.
+        const QFile::Permissions user = QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
+        QCOMPARE(QFile(path).permissions() & ~user, QFile::ReadOwner | QFile::WriteOwner);
+        const PortalSettings read = PortalSettings::load(path);
+        QCOMPARE(read.problems(), QStringList());
+        QCOMPARE(read.noticeUrl(), address);
+        QVERIFY(read.needsVerificationCode());
+        QFile saved(path);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QVERIFY(saved.readAll().startsWith("zoom=1.5\n"));
+    }
 };
 
 OMBRIX_TEST_MAIN(TestSettings)

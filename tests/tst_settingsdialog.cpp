@@ -140,6 +140,13 @@ private slots:
         QTest::newRow("decimal comma") << minutes << "1,5" << true;
         QTest::newRow("words") << minutes << "ten" << true;
         QTest::newRow("empty minutes") << minutes << "" << true;
+        const QByteArray notice = ObjectNames::noticeUrlEdit;
+        QTest::newRow("no notice address") << notice << "" << false;
+        QTest::newRow("notice posted") << notice << "https://push.example/t0ken" << false;
+        QTest::newRow("notice in the address")
+            << notice << "https://push.example/send?title={title}&text={text}" << false;
+        QTest::newRow("notice by mail") << notice << "mailto:me@example.org" << true;
+        QTest::newRow("notice without scheme") << notice << "push.example/t0ken" << true;
     }
 
     void checksValuesAsTyped()
@@ -155,12 +162,16 @@ private slots:
         QVERIFY(okButton(&dialog)->isEnabled());
         edit(&dialog, field)->setText(text);
         for (const char* name : {ObjectNames::homeUrlEdit, ObjectNames::loginUrlEdit,
-                                 ObjectNames::stuckNoticeMinutesEdit}) {
+                                 ObjectNames::stuckNoticeMinutesEdit, ObjectNames::noticeUrlEdit}) {
             const auto* problem = dialog.findChild<QLabel*>(QLatin1String(name) + "Problem");
             const bool shown = wrong && field == name;
             QCOMPARE(!problem->isHidden(), shown);
             QCOMPARE(problem->text().isEmpty(), !shown);
         }
+        // The notice address may carry a token: what is wrong with it is said without it.
+        if (field == ObjectNames::noticeUrlEdit && !text.isEmpty())
+            QVERIFY(
+                !dialog.findChild<QLabel*>(ObjectNames::noticeUrlProblem)->text().contains(text));
         QCOMPARE(okButton(&dialog)->isEnabled(), !wrong);
     }
 
@@ -174,7 +185,8 @@ private slots:
         const QByteArray home = "portalHomeUrl=https://portal.example.edu/";
         const QByteArray login = "portalLoginUrl=\"https://login.example.edu/in?a=1,2;b\"";
         const QByteArray minutes = "stuckNoticeMinutes=2.5";
-        const QByteArray resume = "resumeLastLesson=false\nsignInAgainLimit=3";
+        const QByteArray resume = "resumeLastLesson=false\nsignInAgainLimit=3\n"
+                                  "needsVerificationCode=false\nnoticeUrl=";
         QTest::newRow("no file") << QByteArray()
                                  << home + "\n" + login + "\n" + minutes + "\n" + resume + "\n";
         QTest::newRow("other keys, comments, sections")
@@ -189,7 +201,8 @@ private slots:
         QTest::newRow("CRLF, no last line ending")
             << QByteArray("other=1\r\nstuckNoticeMinutes=1,5")
             << "other=1\r\n" + minutes + "\r\n" + home + "\r\n" + login +
-                   "\r\nresumeLastLesson=false\r\nsignInAgainLimit=3\r\n";
+                   "\r\nresumeLastLesson=false\r\nsignInAgainLimit=3\r\n"
+                   "needsVerificationCode=false\r\nnoticeUrl=\r\n";
         QTest::newRow("general section")
             << QByteArray("[General]\nportalHomeUrl=x\n[a]\nb=1\n[General]\nstuckNoticeMinutes=3\n")
             << "[General]\n" + home + "\n" + login + "\n" + resume + "\n[a]\nb=1\n[General]\n" +
@@ -391,6 +404,65 @@ private slots:
         okButton(&fixing)->click();
         QVERIFY(bytesOf(path).startsWith("signInAgainLimit=3\n"));
         QCOMPARE(PortalSettings::load(path).problems(), QStringList());
+    }
+
+    // The code switch and the notice address are saved and applied: the window shows the code
+    // row and sends its notices there.
+    void codeSwitchAndNoticeUrlAreApplied()
+    {
+        PortalFixture f;
+        auto* code = f.control<QLineEdit>(ObjectNames::verificationCodeEdit);
+        QVERIFY(code->isHidden());
+        f.window().openSettings();
+        SettingsDialog* dialog = openDialog(f.window());
+        QVERIFY(dialog);
+        auto* needsCode = dialog->findChild<QCheckBox*>(ObjectNames::needsVerificationCodeCheck);
+        QVERIFY(needsCode && !needsCode->isChecked());
+        needsCode->setChecked(true);
+        const QUrl address = f.portal().mainUrl("/notify?token=t0ken");
+        edit(dialog, ObjectNames::noticeUrlEdit)->setText(address.toString());
+        okButton(dialog)->click();
+
+        QVERIFY(code->isVisible());
+        QVERIFY(f.session().settings().needsVerificationCode());
+        QCOMPARE(f.session().settings().noticeUrl(), address);
+        const PortalSettings saved = PortalSettings::load(AccountFolders().settingsFilePath());
+        QVERIFY(saved.needsVerificationCode());
+        QCOMPARE(saved.noticeUrl(), address);
+        emit f.session().stuck(QStringLiteral("测试"));
+        QTRY_COMPARE_WITH_TIMEOUT(f.portal().notices().size(), 1, waitTimeoutMs);
+        QFile::remove(AccountFolders().settingsFilePath());
+    }
+
+    // The test notice goes to the address as typed, before any save, and the dialog says whether
+    // the server took it, without showing the address.
+    void testNoticeSaysWhetherTheServerTookIt_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("2xx") << "/notify?token=t0ken"
+                             << "测试通知已送达（服务器回答 HTTP 200）。";
+        QTest::newRow("404") << "/nowhere?token=t0ken"
+                             << "测试通知未能送达：服务器回答 HTTP 404。";
+    }
+
+    void testNoticeSaysWhetherTheServerTookIt()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, said);
+        demo::DemoPortal portal;
+        QVERIFY(portal.start());
+        QTemporaryDir folder;
+        SettingsDialog dialog(PortalSettings(), folder.filePath("ombrix.conf"));
+        auto* send = dialog.findChild<QPushButton*>(ObjectNames::sendTestNotice);
+        QVERIFY(!send->isEnabled());
+        edit(&dialog, ObjectNames::noticeUrlEdit)->setText(portal.mainUrl(path).toString());
+        QVERIFY(send->isEnabled());
+        send->click();
+        auto* result = dialog.findChild<QLabel*>(ObjectNames::testNoticeResult);
+        QTRY_COMPARE_WITH_TIMEOUT(result->text(), said, waitTimeoutMs);
+        QCOMPARE(portal.notices().size(), path.startsWith("/notify") ? 1 : 0);
+        QVERIFY(!QFile::exists(folder.filePath("ombrix.conf")));
     }
 };
 

@@ -10,11 +10,9 @@
 #include "testenvironment.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSemaphore>
 #include <QSignalSpy>
@@ -27,22 +25,6 @@ using namespace fixture;
 
 namespace
 {
-
-// Presses the sign-in button and answers the message box it shows, giving its text and title.
-QStringList pressAndReadMessage(QPushButton* button)
-{
-    QStringList seen;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            seen = {box->text(), box->windowTitle()};
-            box->accept();
-        }
-    });
-    poll.start(50);
-    button->click();
-    return waitUntil([&] { return !seen.isEmpty(); }) ? seen : QStringList();
-}
 
 QByteArray fileBytes(const QString& path)
 {

@@ -91,16 +91,25 @@ private slots:
         QSignalSpy completes(view2->browserPage(), &BrowserPage::documentComplete);
         const int postsBefore = loginPosts(f.portal());
         const QString login = f.portal().loginUrl("/gxlogin.html").toString();
-        evaluate(view2,
-                 QStringLiteral("const ad = window.frames[0].document.createElement('iframe');"
-                                "ad.src = 'data:text/html,<iframe src=\"%1\"></iframe>';"
-                                "window.frames[0].document.body.appendChild(ad);")
-                     .arg(login));
-        QTRY_VERIFY_WITH_TIMEOUT(std::any_of(completes.cbegin(), completes.cend(),
-                                             [](const QList<QVariant>& report) {
-                                                 return report[0].toUrl().path() == "/gxlogin.html";
-                                             }),
-                                 waitTimeoutMs);
+        // The chapter frame may be between two documents: put the frame in once it has a body.
+        const QString putFrame =
+            QStringLiteral("(() => { const chapter = window.frames[0].document;"
+                           "  if (!chapter.body || chapter.getElementById('ad')) return;"
+                           "  const ad = chapter.createElement('iframe');"
+                           "  ad.id = 'ad';"
+                           "  ad.src = 'data:text/html,<iframe src=\"%1\"></iframe>';"
+                           "  chapter.body.appendChild(ad); })()")
+                .arg(login);
+        const auto loginFrameLoaded = [&] {
+            return std::any_of(completes.cbegin(), completes.cend(),
+                               [](const QList<QVariant>& report) {
+                                   return report[0].toUrl().path() == "/gxlogin.html";
+                               });
+        };
+        QVERIFY(waitUntil([&] {
+            evaluate(view2, putFrame);
+            return loginFrameLoaded();
+        }));
         QVERIFY(!f.session().signIn()->isRunning());
         QCOMPARE(loginPosts(f.portal()), postsBefore);
         const int reached = highestChapterRequested(f.portal());

@@ -154,8 +154,8 @@ private slots:
         StudyRecord record(folder.path(), fileLimit);
         const QString huge(4 * 1024 * 1024, QChar(u'课'));
         for (int n = 0; n < 20; ++n) {
-            QVERIFY(record.append(entryAt(localTime(3, "11:00:00").addSecs(n), Kind::Chapter,
-                                          huge, huge, "http://127.0.0.1/?q=" + huge)));
+            QVERIFY(record.append(entryAt(localTime(3, "11:00:00").addSecs(n), Kind::Chapter, huge,
+                                          huge, "http://127.0.0.1/?q=" + huge)));
         }
         for (int age = 0; age < StudyRecord::keptFiles; ++age)
             QVERIFY(QFileInfo(record.filePath(age)).size() <= fileLimit);

@@ -6,6 +6,7 @@
 #include "desktopnotifier.h"
 #include "messagebox.h"
 #include "objectnames.h"
+#include "session/phonenotifier.h"
 #include "settingsdialog.h"
 #include "sidepanel.h"
 #include "songtifont.h"
@@ -56,6 +57,7 @@ MainWindow::MainWindow(QWebEngineProfile* profile, const PortalSettings& setting
     createViews(profile);
     m_sidePanel = new SidePanel(centralWidget());
     m_sidePanel->place(m_layout);
+    m_sidePanel->setVerificationCodeShown(settings.needsVerificationCode());
     createSession(settings, std::move(credentialsFile));
     createViewRouter();
     m_cleaner = new BrowsingDataCleaner(profile, {m_homeView, m_studyView, m_popupView}, this);
@@ -183,6 +185,11 @@ void MainWindow::reportPageTrouble(BrowserView* view)
 void MainWindow::showSessionReports()
 {
     m_desktopNotifier = new DesktopNotifier(this);
+    m_phoneNotifier =
+        new PhoneNotifier(m_session->settings().noticeUrl(), PhoneNotifier::defaultBound, this);
+    connect(m_phoneNotifier, &PhoneNotifier::failed, this, [this](const QString& reason) {
+        showPassingNotice(QStringLiteral("通知未能发送到手机：%1。").arg(reason));
+    });
     StatusReport* report = m_statusReport;
     connect(m_session, &StudySession::stateChanged, report, &StatusReport::studyStateChanged);
     connect(m_session, &StudySession::chapterAdvanced, report, &StatusReport::chapterAdvanced);
@@ -210,6 +217,8 @@ void MainWindow::showSessionReports()
     connect(m_session, &StudySession::signInProblem, this,
             [this](const QString& message) { MessageBox::show(this, message); });
     connect(m_session, &StudySession::passingNotice, this, &MainWindow::showPassingNotice);
+    connect(m_session, &StudySession::verificationCodeNeeded, this,
+            &MainWindow::askForNewVerificationCode);
     connect(m_session, &StudySession::lastLessonOffered, m_resumeLastLesson, &QAction::setEnabled);
     // Like a sign-in, the home view steps aside for the lesson.
     connect(m_session, &StudySession::lessonOpened, m_homeView, &QWidget::hide);
@@ -281,6 +290,7 @@ void MainWindow::applyLayoutRule(LayoutRule::Mode mode)
 void MainWindow::startSignIn()
 {
     m_homeView->setVisible(false);
+    statusBar()->clearMessage();
     m_session->startSignIn();
 }
 
@@ -309,10 +319,18 @@ void MainWindow::showPassingNotice(const QString& notice)
     statusBar()->showMessage(notice, passingNoticeMs);
 }
 
-// The user may be away: besides the status bar, the taskbar and the desktop tell.
+// Stays until the next press of 登录: the user is at the desk, reading the code off the page.
+void MainWindow::askForNewVerificationCode()
+{
+    m_sidePanel->askForNewVerificationCode();
+    statusBar()->showMessage(QStringLiteral("请输入新的验证码后再按“登录”"));
+}
+
+// The user may be away: besides the status bar, the taskbar, the desktop and the phone tell.
 void MainWindow::announce(const QString& summary, const QString& notice)
 {
     m_desktopNotifier->notify(summary, notice);
+    m_phoneNotifier->notify(summary, notice);
     QApplication::alert(this);
 }
 
@@ -371,6 +389,8 @@ void MainWindow::applySettings(const PortalSettings& settings)
     const PortalSettings previous = m_session->settings();
     m_session->applySettings(settings);
     m_router->setHomeUrl(settings.portalHomeUrl());
+    m_sidePanel->setVerificationCodeShown(settings.needsVerificationCode());
+    m_phoneNotifier->setAddress(settings.noticeUrl());
     if (settings.portalHomeUrl() != previous.portalHomeUrl())
         m_homeView->load(settings.portalHomeUrl());
     if (settings.portalLoginUrl() != previous.portalLoginUrl() &&

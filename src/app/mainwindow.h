@@ -11,6 +11,7 @@
 class BrowserView;
 class BrowsingDataCleaner;
 class DesktopNotifier;
+class PhoneNotifier;
 class SidePanel;
 class StatusReport;
 class SettingsDialog;
@@ -44,6 +45,7 @@ public:
     BrowserView* popupView() const { return m_popupView; }
     StudySession* session() const { return m_session; }
     StatusReport* statusReport() const { return m_statusReport; }
+    PhoneNotifier* phoneNotifier() const { return m_phoneNotifier; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -68,6 +70,7 @@ private:
     void clearBrowsingData();
     void toggleMute();
     void showPassingNotice(const QString& notice);
+    void askForNewVerificationCode();
     void announce(const QString& summary, const QString& notice);
     void showStudyRecord();
     std::array<BrowserView*, 3> views() const;
@@ -92,5 +95,6 @@ private:
     BrowsingDataCleaner* m_cleaner = nullptr;
     StatusReport* m_statusReport = nullptr;
     DesktopNotifier* m_desktopNotifier = nullptr;
+    PhoneNotifier* m_phoneNotifier = nullptr;
     StudyRecordDialog* m_studyRecordDialog = nullptr;
 };

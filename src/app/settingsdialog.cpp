@@ -3,6 +3,7 @@
 #include "browser/webaddress.h"
 #include "messagebox.h"
 #include "objectnames.h"
+#include "session/phonenotifier.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -31,6 +32,14 @@ QString minutesProblem(const QString& text)
         return {};
     return QStringLiteral("应为大于 0、不超过 %1 的分钟数，小数用小数点（例如 2.5）。")
         .arg(PortalSettings::maxStuckNoticeMinutes);
+}
+
+// The address is never quoted back: it may carry a private token.
+QString noticeUrlProblem(const QString& text)
+{
+    if (PortalSettings::noticeUrlFrom(text))
+        return {};
+    return QStringLiteral("应为以 http:// 或 https:// 开头、带主机名的网址，或留空。");
 }
 
 // What the file holds for a key: the wrong text when it was rejected, else the value in use.
@@ -75,10 +84,13 @@ SettingsDialog::SettingsDialog(const PortalSettings& settings, QString filePath,
                  shownText(settings, PortalSettings::stuckNoticeMinutesKey,
                            QString::number(settings.stuckNoticeMinutes())),
                  minutesProblem);
-    m_resumeLastLesson = new QCheckBox(QStringLiteral("登录后自动继续上次学习(&R)"));
-    m_resumeLastLesson->setObjectName(QLatin1String(ObjectNames::resumeLastLessonCheck));
-    m_resumeLastLesson->setChecked(settings.resumeLastLesson());
-    form->addRow(QString(), m_resumeLastLesson);
+    m_resumeLastLesson =
+        addCheckBox(form, QStringLiteral("登录后自动继续上次学习(&R)"),
+                    ObjectNames::resumeLastLessonCheck, settings.resumeLastLesson());
+    m_needsVerificationCode =
+        addCheckBox(form, QStringLiteral("登录时需要输入验证码(&V)"),
+                    ObjectNames::needsVerificationCodeCheck, settings.needsVerificationCode());
+    addNoticeUrl(form);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     m_ok = buttons->button(QDialogButtonBox::Ok);
@@ -113,18 +125,77 @@ void SettingsDialog::accept()
 }
 
 QLineEdit* SettingsDialog::addField(QFormLayout* form, const QString& caption, const char* editName,
-                                    const char* problemName, const QString& text, Check check)
+                                    const char* problemName, const QString& text, Check check,
+                                    QWidget* beside)
 {
     auto* edit = new QLineEdit(text);
     edit->setObjectName(QLatin1String(editName));
     auto* label = new QLabel(caption);
     label->setBuddy(edit);
     QLabel* problem = problemLabel(problemName);
-    form->addRow(label, edit);
+    if (beside) {
+        auto* row = new QHBoxLayout;
+        row->addWidget(edit);
+        row->addWidget(beside);
+        form->addRow(label, row);
+    } else {
+        form->addRow(label, edit);
+    }
     form->addRow(QString(), problem);
     m_fields.append({edit, problem, std::move(check)});
     connect(edit, &QLineEdit::textChanged, this, &SettingsDialog::checkAll);
     return edit;
+}
+
+QCheckBox* SettingsDialog::addCheckBox(QFormLayout* form, const QString& caption, const char* name,
+                                       bool checked)
+{
+    auto* box = new QCheckBox(caption);
+    box->setObjectName(QLatin1String(name));
+    box->setChecked(checked);
+    form->addRow(QString(), box);
+    return box;
+}
+
+// The test notice says under the field whether the server took it.
+void SettingsDialog::addNoticeUrl(QFormLayout* form)
+{
+    m_sendTestNotice = new QPushButton(QStringLiteral("发送测试通知(&T)"));
+    m_sendTestNotice->setObjectName(QLatin1String(ObjectNames::sendTestNotice));
+    m_sendTestNotice->setAutoDefault(false);
+    connect(m_sendTestNotice, &QPushButton::clicked, this, &SettingsDialog::sendTestNotice);
+    m_noticeUrl = addField(
+        form, QStringLiteral("手机通知网址(&N)："), ObjectNames::noticeUrlEdit,
+        ObjectNames::noticeUrlProblem,
+        shownText(m_settings, PortalSettings::noticeUrlKey, m_settings.noticeUrl().toString()),
+        noticeUrlProblem, m_sendTestNotice);
+    m_noticeUrl->setPlaceholderText(QStringLiteral("留空则不发送；可用 {title} 和 {text}"));
+    m_testNoticeResult = new QLabel;
+    m_testNoticeResult->setObjectName(QLatin1String(ObjectNames::testNoticeResult));
+    m_testNoticeResult->setWordWrap(true);
+    m_testNoticeResult->hide();
+    form->addRow(QString(), m_testNoticeResult);
+}
+
+void SettingsDialog::sendTestNotice()
+{
+    const std::optional<QUrl> address = PortalSettings::noticeUrlFrom(m_noticeUrl->text());
+    if (!address || address->isEmpty())
+        return;
+    if (!m_testNotifier) {
+        m_testNotifier = new PhoneNotifier({}, PhoneNotifier::defaultBound, this);
+        connect(m_testNotifier, &PhoneNotifier::answered, this,
+                [this](bool delivered, const QString& description) {
+                    m_testNoticeResult->setText(
+                        delivered ? QStringLiteral("测试通知已送达（%1）。").arg(description)
+                                  : QStringLiteral("测试通知未能送达：%1。").arg(description));
+                });
+    }
+    m_testNotifier->setAddress(*address);
+    m_testNoticeResult->setText(QStringLiteral("正在发送测试通知……"));
+    m_testNoticeResult->show();
+    m_testNotifier->notify(QStringLiteral("ombrix 测试通知"),
+                           QStringLiteral("这是一条测试通知：连续学习的提示会发到这里。"));
 }
 
 // Every field at once: OK depends on all of them.
@@ -139,6 +210,8 @@ bool SettingsDialog::checkAll()
         allRight = allRight && problem.isEmpty();
     }
     m_ok->setEnabled(allRight);
+    const std::optional<QUrl> noticeUrl = PortalSettings::noticeUrlFrom(m_noticeUrl->text());
+    m_sendTestNotice->setEnabled(noticeUrl && !noticeUrl->isEmpty());
     return allRight;
 }
 
@@ -160,5 +233,7 @@ PortalSettings SettingsDialog::typedSettings() const
                          PortalSettings::minutesFrom(m_stuckNoticeMinutes->text()).value());
     typed.setResumeLastLesson(m_resumeLastLesson->isChecked());
     typed.setSignInAgainLimit(m_settings.signInAgainLimit());
+    typed.setNeedsVerificationCode(m_needsVerificationCode->isChecked());
+    typed.setNoticeUrl(PortalSettings::noticeUrlFrom(m_noticeUrl->text()).value());
     return typed;
 }

@@ -10,9 +10,12 @@ class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class PhoneNotifier;
 
 // The settings an account keeps in its ombrix.conf that the user edits: the portal's addresses,
-// the quiet time before the "no progress" notice and whether the last lesson resumes by itself.
+// the quiet time before the "no progress" notice, whether the last lesson resumes by itself,
+// whether the portal asks for a verification code, and the address notices go to, which a test
+// notice tries at once.
 // Each value is checked as it is typed, and what is wrong is said under its field; OK stays
 // disabled until every value is right, then saves the file. A save that fails is reported and the
 // dialog stays open with what was typed.
@@ -39,8 +42,14 @@ private:
         Check check;
     };
 
+    // `beside`, if any, stands right of the field.
     QLineEdit* addField(QFormLayout* form, const QString& caption, const char* editName,
-                        const char* problemName, const QString& text, Check check);
+                        const char* problemName, const QString& text, Check check,
+                        QWidget* beside = nullptr);
+    QCheckBox* addCheckBox(QFormLayout* form, const QString& caption, const char* name,
+                           bool checked);
+    void addNoticeUrl(QFormLayout* form);
+    void sendTestNotice();
     bool checkAll();
     void focusFirstProblem();
     PortalSettings typedSettings() const;
@@ -53,5 +62,10 @@ private:
     QLineEdit* m_loginUrl = nullptr;
     QLineEdit* m_stuckNoticeMinutes = nullptr;
     QCheckBox* m_resumeLastLesson = nullptr;
+    QCheckBox* m_needsVerificationCode = nullptr;
+    QLineEdit* m_noticeUrl = nullptr;
+    QPushButton* m_sendTestNotice = nullptr;
+    QLabel* m_testNoticeResult = nullptr;
+    PhoneNotifier* m_testNotifier = nullptr;
     QPushButton* m_ok = nullptr;
 };

@@ -11,6 +11,11 @@
 namespace
 {
 
+// The button lies over the hidden verification-code row; with the row shown it takes the strip
+// left below the row.
+constexpr TwipsRect signInButtonRect{720, 1200, 1575, 540};
+constexpr TwipsRect signInButtonBelowCodeRect{720, 1635, 1575, 285};
+
 const QString noticeCaption =
     QStringLiteral("ombrix自动学习型浏览器（2016年市学校安全教育平台专版）"
                    "设计目的是为了让大家更快的完成学习任务。虽然只要点一次鼠标就可以完成学习任务，"
@@ -70,14 +75,12 @@ QGroupBox* SidePanel::createSignInBox()
         textBox(box, ObjectNames::passwordEdit, passwordLabel, 12, {1080, 720, 1455, 375});
     m_passwordEdit->setEchoMode(QLineEdit::Password);
     m_passwordEdit->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
-    QLabel* codeLabel = label(box, ObjectNames::verificationCodeLabel, QStringLiteral("验证码"),
-                              {240, 1320, 615, 255});
-    codeLabel->hide();
-    m_verificationCodeEdit =
-        textBox(box, ObjectNames::verificationCodeEdit, codeLabel, 14.25, {1080, 1200, 1455, 405});
-    m_verificationCodeEdit->hide();
+    m_verificationCodeLabel = label(box, ObjectNames::verificationCodeLabel,
+                                    QStringLiteral("验证码"), {240, 1320, 615, 255});
+    m_verificationCodeEdit = textBox(box, ObjectNames::verificationCodeEdit,
+                                     m_verificationCodeLabel, 14.25, {1080, 1200, 1455, 405});
     m_signInButton = named(new QPushButton(QStringLiteral("登录"), box), ObjectNames::signInButton);
-    m_signInButton->setGeometry(TwipsRect{720, 1200, 1575, 540}.toPixels());
+    setVerificationCodeShown(false);
     return box;
 }
 
@@ -109,6 +112,22 @@ void SidePanel::showRemembered(const QString& userName, const QString& password)
         m_userNameEdit->setText(userName);
     if (!password.isEmpty() && !m_passwordEdit->isModified())
         m_passwordEdit->setText(password);
+}
+
+void SidePanel::setVerificationCodeShown(bool shown)
+{
+    m_verificationCodeLabel->setVisible(shown);
+    m_verificationCodeEdit->setVisible(shown);
+    // A hidden box gives the login form nothing.
+    if (!shown)
+        m_verificationCodeEdit->clear();
+    m_signInButton->setGeometry((shown ? signInButtonBelowCodeRect : signInButtonRect).toPixels());
+}
+
+void SidePanel::askForNewVerificationCode()
+{
+    m_verificationCodeEdit->clear();
+    m_verificationCodeEdit->setFocus();
 }
 
 void SidePanel::place(const FormLayout& layout)

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -24,6 +25,10 @@ public:
     LoginForm::Entries entries() const;
     // Fills the boxes the user has not typed in yet with what was remembered, if anything.
     void showRemembered(const QString& userName, const QString& password);
+    // The verification-code row, for portals that ask for a code at sign-in.
+    void setVerificationCodeShown(bool shown);
+    // Empties the code box, whose code was spent, and puts the cursor there for the new one.
+    void askForNewVerificationCode();
 
     void place(const FormLayout& layout);
 
@@ -34,6 +39,7 @@ private:
     QPushButton* m_studyButton;
     QLineEdit* m_userNameEdit = nullptr;
     QLineEdit* m_passwordEdit = nullptr;
+    QLabel* m_verificationCodeLabel = nullptr;
     QLineEdit* m_verificationCodeEdit = nullptr;
     QPushButton* m_signInButton = nullptr;
     QGroupBox* m_signInBox;

@@ -41,6 +41,12 @@ bool SignOutWatch::isLessonsOwn(bool isTopDocument, const QStringList& framedIn)
 
 QCoro::Task<> SignOutWatch::signInAgain()
 {
+    // Only the user can read the code off the login page.
+    if (m_signIn->needsVerificationCode()) {
+        giveUp(QStringLiteral("门户网站已将您登出，登录需要输入验证码，无法自动重新登录：连续学习已"
+                              "暂停，请输入验证码后重新登录。"));
+        co_return;
+    }
     if (!mayStillSignIn()) {
         giveUp(QStringLiteral("门户网站已将您登出，%1 分钟内已自动重新登录 %2 次：连续学习已暂停，"
                               "请登录后继续学习。")

@@ -16,7 +16,7 @@ class LastLesson;
 // frame that the lesson itself holds, shows the login page, it signs in again at the top of the
 // study view and opens the last lesson again. Portals lock accounts that sign in too often, so past
 // the sign-in limit within half an hour, or when a sign-in is not greeted, it pauses the study and
-// says why.
+// says why; so it does at once when signing in needs a verification code.
 class SignOutWatch : public QObject
 {
     Q_OBJECT

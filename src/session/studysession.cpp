@@ -35,6 +35,8 @@ void StudySession::createSignIn(CredentialsFile credentialsFile, SignIn::Entries
 {
     m_signIn = new SignIn(m_studyPage, m_settings.portalLoginUrl(), std::move(entries),
                           std::move(credentialsFile), this);
+    m_signIn->setNeedsVerificationCode(m_settings.needsVerificationCode());
+    connect(m_signIn, &SignIn::verificationCodeNeeded, this, &StudySession::verificationCodeNeeded);
     connect(m_signIn, &SignIn::refused, this, &StudySession::signInProblem);
     connect(m_signIn, &SignIn::savingFailed, this, &StudySession::signInProblem);
     connect(m_signIn, &SignIn::runningChanged, this, &StudySession::signInRunningChanged);
@@ -91,6 +93,7 @@ void StudySession::applySettings(const PortalSettings& settings)
     m_settings = settings;
     m_study->setIntervalMs(settings.watchIntervalMs());
     m_signIn->setLoginUrl(settings.portalLoginUrl());
+    m_signIn->setNeedsVerificationCode(settings.needsVerificationCode());
     m_stuckWatch->setQuietMinutes(settings.stuckNoticeMinutes());
     m_signOutWatch->setSignInLimit(settings.signInAgainLimit());
 }

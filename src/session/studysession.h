@@ -84,6 +84,9 @@ signals:
     // What the user typed could not be signed in with, or not be remembered: `message` is for the
     // user to read before going on.
     void signInProblem(const QString& message);
+    // A sign-in with a verification code ended without the greeting: the next needs the code the
+    // login page shows now.
+    void verificationCodeNeeded();
     // Something the study goes on without (the record or the last lesson could not be written, the
     // login address led elsewhere); `notice` says it in passing.
     void passingNotice(const QString& notice);

@@ -1,5 +1,6 @@
 #include "inifile.h"
 
+#include "files/privatefile.h"
 #include "files/privatefolder.h"
 
 #include <QDir>
@@ -110,7 +111,7 @@ QByteArray withTopLevelValues(const QByteArray& content, const QList<Value>& val
     return lines.join();
 }
 
-QString setTopLevelValues(const QString& path, const QList<Value>& values)
+QString setTopLevelValues(const QString& path, const QList<Value>& values, Access access)
 {
     QString error;
     const std::optional<QByteArray> content = readExisting(path, &error);
@@ -119,6 +120,8 @@ QString setTopLevelValues(const QString& path, const QList<Value>& values)
     if (const QString problem = PrivateFolder::make(QFileInfo(path).absolutePath());
         !problem.isEmpty())
         return problem;
+    if (access == Access::Private)
+        return PrivateFile::write(path, withTopLevelValues(*content, values));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return file.errorString();

@@ -18,10 +18,16 @@ struct Value {
 // has the key gets the new text, and a key the file lacks is added at the end of the top level.
 QByteArray withTopLevelValues(const QByteArray& content, const QList<Value>& values);
 
+enum class Access {
+    Kept,    // a file keeps its permissions; a new one gets the usual ones
+    Private, // the file is made 0600: it holds something of the user's alone
+};
+
 // Does the same to the file at path, replacing it whole through a temporary file renamed into
 // place; a missing file is made. The reason on failure, when the file is left as it was; else
 // empty.
-QString setTopLevelValues(const QString& path, const QList<Value>& values);
+QString setTopLevelValues(const QString& path, const QList<Value>& values,
+                          Access access = Access::Kept);
 
 // The text for a value that QSettings reads back as this one string, commas and semicolons
 // included.

@@ -47,6 +47,13 @@ PortalSettings PortalSettings::load(const QString& path)
                       QStringLiteral("应为 0 到 %1 的整数，已改用 %2。")
                           .arg(maxSignInAgainLimit)
                           .arg(settings.m_signInAgainLimit));
+    settings.m_needsVerificationCode =
+        settings.read(file, needsVerificationCodeKey, settings.m_needsVerificationCode, switchFrom,
+                      QStringLiteral("应为 true 或 false，已改用 false。"));
+    settings.m_noticeUrl = settings.read(
+        file, noticeUrlKey, settings.m_noticeUrl, noticeUrlFrom,
+        QStringLiteral("应为以 http:// 或 https:// 开头的网址或留空；通知暂不发往手机。"),
+        Quoting::Private);
     return settings;
 }
 
@@ -77,14 +84,27 @@ std::optional<int> PortalSettings::signInLimitFrom(const QString& text)
     return std::nullopt;
 }
 
+std::optional<QUrl> PortalSettings::noticeUrlFrom(const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return QUrl();
+    // Tolerant: push services take the notice in the address, where {title} and {text} stand.
+    const QUrl url(text.trimmed(), QUrl::TolerantMode);
+    return WebAddress::isWebAddress(url) ? std::optional(url) : std::nullopt;
+}
+
 QString PortalSettings::save(const QString& path) const
 {
     return IniFile::setTopLevelValues(
-        path, {{homeUrlKey, IniFile::quoted(m_portalHomeUrl.toString(QUrl::FullyEncoded))},
-               {loginUrlKey, IniFile::quoted(m_portalLoginUrl.toString(QUrl::FullyEncoded))},
-               {stuckNoticeMinutesKey, QString::number(m_stuckNoticeMinutes).toLatin1()},
-               {resumeLastLessonKey, m_resumeLastLesson ? "true" : "false"},
-               {signInAgainLimitKey, QByteArray::number(m_signInAgainLimit)}});
+        path,
+        {{homeUrlKey, IniFile::quoted(m_portalHomeUrl.toString(QUrl::FullyEncoded))},
+         {loginUrlKey, IniFile::quoted(m_portalLoginUrl.toString(QUrl::FullyEncoded))},
+         {stuckNoticeMinutesKey, QString::number(m_stuckNoticeMinutes).toLatin1()},
+         {resumeLastLessonKey, m_resumeLastLesson ? "true" : "false"},
+         {signInAgainLimitKey, QByteArray::number(m_signInAgainLimit)},
+         {needsVerificationCodeKey, m_needsVerificationCode ? "true" : "false"},
+         {noticeUrlKey, IniFile::quoted(m_noticeUrl.toString(QUrl::FullyEncoded))}},
+        m_noticeUrl.isEmpty() ? IniFile::Access::Kept : IniFile::Access::Private);
 }
 
 std::optional<QString> PortalSettings::rejectedText(const QString& key) const
@@ -97,7 +117,7 @@ std::optional<QString> PortalSettings::rejectedText(const QString& key) const
 
 template <typename Value, typename Parse>
 Value PortalSettings::read(const QSettings& file, const char* key, Value fallback, Parse parse,
-                           const QString& expected)
+                           const QString& expected, Quoting quoting)
 {
     const QString name = QLatin1String(key);
     if (!file.contains(name))
@@ -106,6 +126,9 @@ Value PortalSettings::read(const QSettings& file, const char* key, Value fallbac
     if (const std::optional<Value> value = parse(text))
         return *value;
     m_rejectedTexts.insert(name, text);
-    m_problems << QStringLiteral("设置 %1 的值“%2”无效：%3").arg(name, text, expected);
+    if (quoting == Quoting::Quoted)
+        m_problems << QStringLiteral("设置 %1 的值“%2”无效：%3").arg(name, text, expected);
+    else
+        m_problems << QStringLiteral("设置 %1 的值无效：%2").arg(name, expected);
     return fallback;
 }

@@ -17,6 +17,9 @@ namespace
 // How long a sign-in waits for the login page to load before its passes begin all the same.
 constexpr std::chrono::milliseconds loginPageBound = 30s;
 constexpr std::chrono::milliseconds loadPollInterval = 100ms;
+// How long a submitted verification code waits for the portal's answer, and how often it looks.
+constexpr std::chrono::milliseconds codeAnswerBound = 30s;
+constexpr std::chrono::milliseconds codeAnswerPollInterval = 250ms;
 } // namespace
 
 SignIn::SignIn(BrowserPage* studyPage, QUrl loginUrl, EntriesSource entries,
@@ -45,14 +48,26 @@ QCoro::Task<> SignIn::start()
         emit refused(QStringLiteral("密码不能为空！"));
         co_return;
     }
+    if (m_needsVerificationCode && entries.verificationCode.isEmpty()) {
+        emit refused(QStringLiteral("验证码不能为空！"));
+        co_return;
+    }
     co_await rememberCredentials(entries);
     if (!isCurrent(run))
         co_return;
     setRunning(true);
+    // A code was read off the login page the study view shows; opening it again would draw a new
+    // one, so a login page that was not shown is opened for the user to read, not submitted.
+    const bool loginPageShown = WebAddress::isSameOrigin(m_studyPage->url(), m_loginUrl);
     co_await openLoginPage(LoginPageOpening::UnlessShown);
     if (!isCurrent(run))
         co_return;
-    co_await fillUntilGreeted(run, m_entries, noSubmitLimit, QDeadlineTimer::Forever);
+    if (!m_needsVerificationCode)
+        co_await fillUntilGreeted(run, m_entries, noSubmitLimit, QDeadlineTimer::Forever);
+    else if (loginPageShown)
+        co_await submitOnce(run, entries);
+    else
+        emit verificationCodeNeeded();
     if (!isCurrent(run))
         co_return;
     co_await delay(1s, this);
@@ -154,7 +169,7 @@ QCoro::Task<bool> SignIn::fillUntilGreeted(int run, EntriesSource entriesSource,
         if (!isCurrent(run) || outcome == LoginForm::Outcome::Failed)
             co_return false;
         if (outcome == LoginForm::Outcome::Walked) {
-            m_lastEntries = entries;
+            rememberForSigningInAgain(entries);
             emit attempted(++attempt);
         } else if (attempt == 0) {
             if (!std::exchange(toldElsewhere, true))
@@ -173,6 +188,46 @@ QCoro::Task<bool> SignIn::fillUntilGreeted(int run, EntriesSource entriesSource,
         if ((maxSubmits != noSubmitLimit && attempt >= maxSubmits) || deadline.hasExpired())
             co_return false;
     }
+}
+
+// Each submit spends the code, so there is one, and the portal's answer decides: the greeting ends
+// the sign-in, its login page again (or no answer in time) asks the user for the new code.
+QCoro::Task<> SignIn::submitOnce(int run, LoginForm::Entries entries)
+{
+    const int loadsBefore = m_studyPage->finishedLoads();
+    const LoginForm::Outcome outcome = co_await LoginForm::fill(m_studyPage, entries, m_loginUrl);
+    if (!isCurrent(run) || outcome == LoginForm::Outcome::Failed)
+        co_return;
+    if (outcome == LoginForm::Outcome::Foreign) {
+        emit loginPageElsewhere(WebAddress::originOf(m_studyPage->url()));
+        co_return;
+    }
+    rememberForSigningInAgain(entries);
+    emit attempted(1);
+    const QDeadlineTimer deadline(codeAnswerBound);
+    while (!deadline.hasExpired()) {
+        co_await delay(codeAnswerPollInterval, this);
+        if (!isCurrent(run))
+            co_return;
+        const bool greeted = co_await m_greeting->isShown();
+        if (!isCurrent(run))
+            co_return;
+        if (greeted) {
+            emit this->greeted();
+            co_return;
+        }
+        if (m_studyPage->finishedLoads() != loadsBefore && m_studyPage->isLoaded() &&
+            WebAddress::isSameOrigin(m_studyPage->url(), m_loginUrl))
+            break;
+    }
+    emit verificationCodeNeeded();
+}
+
+// Only what may be typed again: a verification code is spent once submitted.
+void SignIn::rememberForSigningInAgain(LoginForm::Entries entries)
+{
+    entries.verificationCode.clear();
+    m_lastEntries = entries;
 }
 
 void SignIn::setRunning(bool running)

@@ -20,6 +20,9 @@ class BrowserPage;
 // at the start is sent to the login page first, and a pass that meets another origin (the
 // greeting, a redirect) writes nothing and goes on waiting. One sign-in runs at a time: starting
 // again ends the running one and starts afresh, and stop() ends it.
+// A portal that checks a verification code draws a new one at every load of its login page and
+// spends it at every submit: then a sign-in needs the code, fills the login page as it stands and
+// submits once, and the program never signs in by itself.
 class SignIn : public QObject
 {
     Q_OBJECT
@@ -32,6 +35,8 @@ public:
 
     QUrl loginUrl() const { return m_loginUrl; }
     void setLoginUrl(const QUrl& loginUrl) { m_loginUrl = loginUrl; }
+    bool needsVerificationCode() const { return m_needsVerificationCode; }
+    void setNeedsVerificationCode(bool needs) { m_needsVerificationCode = needs; }
     // Whether `url` is the login page (same origin and path, any query).
     bool isLoginPage(const QUrl& url) const;
 
@@ -74,6 +79,9 @@ signals:
     void attempted(int attempt);
     // The login address led to a page of another origin, which is not filled.
     void loginPageElsewhere(const QString& origin);
+    // A sign-in with a verification code ended without the greeting (the portal showed its login
+    // page again, or it was opened only now): the next one needs the code the page shows now.
+    void verificationCodeNeeded();
 
 private:
     QCoro::Task<> rememberCredentials(LoginForm::Entries entries);
@@ -82,6 +90,8 @@ private:
     static constexpr int noSubmitLimit = 0;
     QCoro::Task<bool> fillUntilGreeted(int run, EntriesSource entriesSource, int maxSubmits,
                                        QDeadlineTimer deadline);
+    QCoro::Task<> submitOnce(int run, LoginForm::Entries entries);
+    void rememberForSigningInAgain(LoginForm::Entries entries);
     bool isCurrent(int run) const { return run == m_run; }
     void setRunning(bool running);
 
@@ -93,4 +103,5 @@ private:
     std::optional<LoginForm::Entries> m_lastEntries;
     int m_run = 0;
     bool m_running = false;
+    bool m_needsVerificationCode = false;
 };

@@ -6,11 +6,14 @@
 #include "settings/accountfolders.h"
 #include "signin/signin.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QWebEngineProfile>
 #include <memory>
 #include <optional>
@@ -126,6 +129,21 @@ bool signInThroughThePanel(PortalFixture& f)
         return f.window().studyView()->url().path() == QLatin1String("/welcome.html") &&
                !f.session().signIn()->isRunning();
     });
+}
+
+QStringList pressAndReadMessage(QPushButton* button)
+{
+    QStringList seen;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            seen = {box->text(), box->windowTitle()};
+            box->accept();
+        }
+    });
+    poll.start(50);
+    button->click();
+    return waitUntil([&] { return !seen.isEmpty(); }) ? seen : QStringList();
 }
 
 int highestChapterRequested(const demo::DemoPortal& portal)

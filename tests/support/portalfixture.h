@@ -10,6 +10,7 @@
 #include <memory>
 
 class BrowserView;
+class QPushButton;
 class QWebEngineProfile;
 
 namespace fixture
@@ -65,6 +66,9 @@ private:
 // Types the stand-in portal's demo user and password into the side panel, presses 登录 and waits
 // until the portal has greeted the user and the sign-in has ended.
 bool signInThroughThePanel(PortalFixture& f);
+// Presses the button and answers the message box it shows, giving its text and title; empty when
+// none showed.
+QStringList pressAndReadMessage(QPushButton* button);
 // The highest chapter number any lesson was asked for.
 int highestChapterRequested(const demo::DemoPortal& portal);
 

@@ -5,6 +5,7 @@
 #include "portalpages.h"
 
 #include <QHostAddress>
+#include <QRandomGenerator>
 #include <QSet>
 #include <algorithm>
 #include <functional>
@@ -40,6 +41,7 @@ constexpr int defaultChapters = 5;
 constexpr int maxChapters = 1000;
 constexpr int maxCourse = 1000000;
 constexpr int maxPadBytes = 64 * 1024 * 1024;
+constexpr int codeLength = 4;
 
 void sendPage(httplib::Response& response, const QString& html, int status = 200)
 {
@@ -93,6 +95,28 @@ PortalPages::Lesson lessonOf(const QMap<QString, QString>& query)
             .busyChapter = boundedNumber(query, QStringLiteral("busy"), 0, 0, count)};
 }
 
+// Letters and digits that no one mistakes for another on a picture.
+QString newCode()
+{
+    static const QString alphabet = QStringLiteral("ABCDEFGHJKLMNPQRSTUVWXYZ23456789");
+    QString code;
+    for (int i = 0; i < codeLength; ++i)
+        code += alphabet.at(QRandomGenerator::global()->bounded(int(alphabet.size())));
+    return code;
+}
+
+ReceivedNotice noticeOf(const httplib::Request& request, const RecordedRequest& record,
+                        int maxBytes)
+{
+    return {.method = record.method,
+            .title = QString::fromStdString(request.get_header_value("Title")),
+            .contentType = QString::fromStdString(request.get_header_value("Content-Type")),
+            .body = QString::fromUtf8(
+                request.body.data(),
+                qsizetype(std::min<std::size_t>(request.body.size(), std::size_t(maxBytes)))),
+            .query = record.query};
+}
+
 // What tells one lesson from another; the hang is a way of serving it, not another lesson.
 // Course, chapters and padding: what tells one lesson from another.
 using LessonKey = std::tuple<int, int, int>;
@@ -108,6 +132,7 @@ struct DemoPortal::Impl {
     struct Exchange {
         httplib::Response& response;
         const RecordedRequest& request;
+        const httplib::Request& http;
         QString peerAddress;
         QString session;
         QStringList captures;
@@ -157,6 +182,10 @@ struct DemoPortal::Impl {
     void caseLesson(Exchange& exchange);
     void caseChapter(Exchange& exchange);
     void showLogin(Exchange& exchange);
+    void sendLogin(Exchange& exchange, PortalPages::LoginForm page);
+    bool codeMatches(Exchange& exchange);
+    void receiveNotice(Exchange& exchange);
+    void listNotices(Exchange& exchange);
     void submitLogin(Exchange& exchange);
     void attack(Exchange& exchange);
     void controlSignOut(Exchange& exchange);
@@ -181,6 +210,8 @@ struct DemoPortal::Impl {
     QSet<QString> tickets;
     std::map<LessonKey, int> reachedChapters;        // the signed-in user's, by lesson
     std::set<std::pair<LessonKey, int>> hangsServed; // lesson and chapter
+    std::map<QString, QString> loginCodes;           // the code each login session was shown
+    QList<ReceivedNotice> notices;
 };
 
 DemoPortal::Impl::Impl(Options portalOptions) : options(std::move(portalOptions)) {}
@@ -254,8 +285,8 @@ void DemoPortal::Impl::serve(PortalHost& host, const std::vector<Route>& routes,
             "Set-Cookie", (sessionCookie + u'=' + session.id + QStringLiteral("; Path=/; HttpOnly"))
                               .toStdString());
 
-    Exchange exchange{
-        response, record, QString::fromStdString(request.remote_addr), session.id, {}};
+    Exchange exchange{response,   record, request, QString::fromStdString(request.remote_addr),
+                      session.id, {}};
     const std::string method = request.method == "HEAD" ? "GET" : request.method;
     for (const Route& route : routes) {
         std::smatch match;
@@ -376,6 +407,8 @@ std::vector<DemoPortal::Impl::Route> DemoPortal::Impl::mainRoutes()
         {"GET", std::regex("/lesson/casebody/([a-z-]+)"), bound(&Impl::caseChapter)},
         {"GET", std::regex(R"(/attack/([a-z-]+)\.html)"), bound(&Impl::attack)},
         {"POST", std::regex("/control/sign-out-everyone"), bound(&Impl::controlSignOut)},
+        {{}, std::regex("/notify"), bound(&Impl::receiveNotice)},
+        {"GET", std::regex(R"(/notify/list\.html)"), bound(&Impl::listNotices)},
         clickRoute(),
     };
 }
@@ -537,7 +570,63 @@ void DemoPortal::Impl::caseChapter(Exchange& exchange)
 
 void DemoPortal::Impl::showLogin(Exchange& exchange)
 {
-    sendPage(exchange.response, pages.login(loginFormOf(exchange.request.query)));
+    sendLogin(exchange, loginFormOf(exchange.request.query));
+}
+
+// Every login page drawn shows a new code, which alone the next submit of its session may give.
+void DemoPortal::Impl::sendLogin(Exchange& exchange, PortalPages::LoginForm page)
+{
+    if (options.loginNeedsCode) {
+        page.code = newCode();
+        std::lock_guard lock(mutex);
+        loginCodes[exchange.session] = page.code;
+        if (int(loginCodes.size()) > options.maxSessionsPerHost)
+            loginCodes.erase(loginCodes.begin());
+    }
+    sendPage(exchange.response, pages.login(page));
+}
+
+// A code is spent by the submit that gives it, right or wrong.
+bool DemoPortal::Impl::codeMatches(Exchange& exchange)
+{
+    if (!options.loginNeedsCode)
+        return true;
+    std::lock_guard lock(mutex);
+    const auto shown = loginCodes.find(exchange.session);
+    if (shown == loginCodes.end())
+        return false;
+    const bool matches = exchange.request.form.value(QStringLiteral("randomCode"))
+                             .compare(shown->second, Qt::CaseInsensitive) == 0;
+    loginCodes.erase(shown);
+    return matches;
+}
+
+void DemoPortal::Impl::receiveNotice(Exchange& exchange)
+{
+    {
+        std::lock_guard lock(mutex);
+        notices.append(noticeOf(exchange.http, exchange.request, options.maxNoticeBytes));
+        while (notices.size() > options.maxRecordedNotices)
+            notices.removeFirst();
+    }
+    exchange.response.status = 200;
+    exchange.response.set_content("ok", "text/plain; charset=utf-8");
+}
+
+// The title and text as a push service shows them: from the headers and body, or the address.
+void DemoPortal::Impl::listNotices(Exchange& exchange)
+{
+    QList<PortalPages::Notice> shown;
+    {
+        std::lock_guard lock(mutex);
+        for (const ReceivedNotice& notice : std::as_const(notices)) {
+            const bool inAddress = notice.method == QLatin1String("GET");
+            shown.append({notice.method,
+                          inAddress ? notice.query.value(QStringLiteral("title")) : notice.title,
+                          inAddress ? notice.query.value(QStringLiteral("text")) : notice.body});
+        }
+    }
+    sendPage(exchange.response, pages.receivedNotices(shown));
 }
 
 void DemoPortal::Impl::showLookAlikeLogin(Exchange& exchange)
@@ -550,11 +639,16 @@ void DemoPortal::Impl::showLookAlikeLogin(Exchange& exchange)
 void DemoPortal::Impl::submitLogin(Exchange& exchange)
 {
     const auto& form = exchange.request.form;
+    if (!codeMatches(exchange)) {
+        PortalPages::LoginForm page = loginFormOf(exchange.request.query);
+        page.codeFailed = true;
+        return sendLogin(exchange, page);
+    }
     if (form.value(QStringLiteral("u")) != options.userName ||
         form.value(QStringLiteral("p")) != options.password) {
         PortalPages::LoginForm page = loginFormOf(exchange.request.query);
         page.failed = true;
-        return sendPage(exchange.response, pages.login(page));
+        return sendLogin(exchange, page);
     }
     login.sessions().signIn(exchange.session);
     redirect(exchange.response,
@@ -681,6 +775,12 @@ void DemoPortal::clearRequests()
     std::lock_guard lock(d->mutex);
     d->requests.clear();
     d->recordedBytes = 0;
+}
+
+QList<ReceivedNotice> DemoPortal::notices() const
+{
+    std::lock_guard lock(d->mutex);
+    return d->notices;
 }
 
 } // namespace demo

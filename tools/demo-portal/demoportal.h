@@ -21,6 +21,15 @@ struct RecordedRequest {
     QMap<QString, QString> form; // posted form fields
 };
 
+// What reached the portal's /notify address, as a push server would take it.
+struct ReceivedNotice {
+    QString method;
+    QString title;       // the Title header
+    QString contentType; // the Content-Type header
+    QString body;        // as UTF-8, cut at maxNoticeBytes
+    QMap<QString, QString> query;
+};
+
 class DemoPortal
 {
 public:
@@ -34,11 +43,15 @@ public:
         int frameRefreshSeconds = 3;    // how often the home page's user frame reloads itself
         int sessionLifetimeSeconds = 0; // a sign-in ends this long after it began; 0: never
         bool lessonsNeedSignIn = false; // lessons send a signed-out visitor to the login page
+        // The login page shows a new verification code at every load, and a submit must give it.
+        bool loginNeedsCode = false;
         // What the browser, which shows untrusted pages, may make the portal hold.
         int maxBodyBytes = 1024 * 1024;             // a larger request body is refused (413)
         int maxRecordedRequests = 10000;            // the oldest are dropped
         qint64 maxRecordedBytes = 16 * 1024 * 1024; // and so they are past this size in all
         int maxSessionsPerHost = 10000;             // the oldest are forgotten
+        int maxRecordedNotices = 100;               // the oldest are dropped
+        int maxNoticeBytes = 64 * 1024;             // a longer body is kept cut to this size
     };
 
     DemoPortal();
@@ -69,6 +82,8 @@ public:
 
     QList<RecordedRequest> requests() const;
     void clearRequests();
+    // What came to mainUrl("/notify"), oldest first; mainUrl("/notify/list.html") shows it.
+    QList<ReceivedNotice> notices() const;
 
 private:
     struct Impl;

@@ -41,6 +41,10 @@ struct Settings {
         QStringLiteral("Seconds a sign-in lasts before the portal signs it out (0: for ever)."),
         QStringLiteral("SECONDS"),
         QString::number(demo::DemoPortal::Options().sessionLifetimeSeconds)};
+    QCommandLineOption loginNeedsCode{
+        QStringLiteral("login-needs-code"),
+        QStringLiteral(
+            "The login page shows a new verification code at every load and checks it.")};
 };
 
 std::optional<demo::DemoPortal::Options> optionsFrom(const QCommandLineParser& parser,
@@ -58,6 +62,7 @@ std::optional<demo::DemoPortal::Options> optionsFrom(const QCommandLineParser& p
     options.password = parser.value(settings.password);
     // The program's lessons are for signed-in users, as on a real portal.
     options.lessonsNeedSignIn = true;
+    options.loginNeedsCode = parser.isSet(settings.loginNeedsCode);
 
     std::optional<QString> problem;
     if (!portOk || options.port < 0 || options.port > 65535)
@@ -85,6 +90,9 @@ void announce(const demo::DemoPortal& portal, const demo::DemoPortal::Options& o
           QStringLiteral("  sign in as: %1 / %2")
               .arg(options.userName,
                    demoPassword ? options.password : QStringLiteral("(the --password given)")));
+    print(stdout, QStringLiteral("  notices to: %1 (listed at %2)")
+                      .arg(portal.mainUrl(QStringLiteral("/notify")).toString(),
+                           portal.mainUrl(QStringLiteral("/notify/list.html")).toString()));
     print(stdout, QStringLiteral("Stop with Ctrl+C."));
 }
 
@@ -102,7 +110,8 @@ int main(int argc, char** argv)
     parser.addHelpOption();
     const Settings settings;
     parser.addOptions({settings.port, settings.mainHost, settings.loginHost, settings.foreignHost,
-                       settings.user, settings.password, settings.sessionLifetime});
+                       settings.user, settings.password, settings.sessionLifetime,
+                       settings.loginNeedsCode});
     parser.process(app);
 
     const std::optional<demo::DemoPortal::Options> options = optionsFrom(parser, settings);

@@ -134,7 +134,9 @@ QString PortalPages::userFrame(bool signedIn, const QString& userName, const QSt
 QString PortalPages::login(const LoginForm& form) const
 {
     QString notice;
-    if (form.failed)
+    if (form.codeFailed)
+        notice = fill(QStringLiteral("parts/login-code-failed.html"));
+    else if (form.failed)
         notice = fill(QStringLiteral("parts/login-failed.html"));
     else if (form.greets)
         notice = fill(QStringLiteral("parts/login-greeting.html"));
@@ -148,6 +150,7 @@ QString PortalPages::login(const LoginForm& form) const
     return page(QStringLiteral("学员登录"), QStringLiteral("login"), QStringLiteral("login.html"),
                 {{QStringLiteral("notice"), notice},
                  {QStringLiteral("action"), action},
+                 {QStringLiteral("code"), form.code},
                  {form.buttonFirst ? QStringLiteral("buttonsEarly") : QStringLiteral("buttonsLate"),
                   fill(QStringLiteral("parts/login-buttons.html"))}},
                 form.reportsEntries ? QStringLiteral("parts/report-entries.html") : QString());
@@ -191,6 +194,18 @@ QString PortalPages::outline(int count) const
                       {{QStringLiteral("n"), QString::number(n)}});
     return page(QStringLiteral("课程目录"), QStringLiteral("outline"),
                 QStringLiteral("outline.html"), {{QStringLiteral("items"), items}});
+}
+
+QString PortalPages::receivedNotices(const QList<Notice>& notices) const
+{
+    QString rows;
+    for (auto notice = notices.crbegin(); notice != notices.crend(); ++notice)
+        rows += fill(QStringLiteral("parts/received-notice.html"),
+                     {{QStringLiteral("method"), notice->method},
+                      {QStringLiteral("title"), notice->title},
+                      {QStringLiteral("text"), notice->text}});
+    return page(QStringLiteral("收到的通知"), QStringLiteral("content"),
+                QStringLiteral("received-notices.html"), {{QStringLiteral("rows"), rows}});
 }
 
 bool PortalPages::hasCase(const QString& name) const

@@ -19,6 +19,13 @@ public:
         bool greets = false;         // the page says hello before anyone signed in
         bool failed = false;         // the last attempt had a wrong user name or password
         bool reportsEntries = false; // a look-alike that sends whatever reaches its boxes away
+        bool codeFailed = false;     // the last attempt had a wrong verification code
+        QString code = QStringLiteral("7K3D"); // the verification code the page shows
+    };
+    struct Notice {
+        QString method;
+        QString title;
+        QString text;
     };
     struct Lesson {
         int course = 0;      // tells apart lessons of the same shape
@@ -42,6 +49,8 @@ public:
     QString lesson(const Lesson& lesson, int firstChapter) const;
     QString chapter(int n, const Lesson& lesson, bool hangs) const;
     QString outline(int count) const;
+    // The notices the portal received, newest first.
+    QString receivedNotices(const QList<Notice>& notices) const;
 
     bool hasCase(const QString& name) const;
     QString caseLesson(const QString& name) const;

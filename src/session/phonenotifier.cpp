@@ -1,0 +1,42 @@
+#include "phonenotifier.h"
+
+#include "noticesender.h"
+
+#include <utility>
+
+PhoneNotifier::PhoneNotifier(QUrl address, std::chrono::milliseconds bound, QObject* parent)
+    : QObject(parent), m_address(std::move(address)), m_sender(new NoticeSender(bound))
+{
+    m_sender->moveToThread(&m_thread);
+    connect(&m_thread, &QThread::finished, m_sender, &QObject::deleteLater);
+    connect(m_sender, &NoticeSender::answered, this, &PhoneNotifier::onAnswered);
+    m_thread.start();
+}
+
+// A request still on its way is dropped with the sender.
+PhoneNotifier::~PhoneNotifier()
+{
+    m_thread.quit();
+    m_thread.wait();
+}
+
+void PhoneNotifier::notify(const QString& title, const QString& text)
+{
+    if (m_address.isEmpty())
+        return;
+    QMetaObject::invokeMethod(
+        m_sender,
+        [sender = m_sender, notice = NoticeSender::Notice{m_address, title, text}] {
+            sender->send(notice);
+        },
+        Qt::QueuedConnection);
+}
+
+void PhoneNotifier::onAnswered(bool delivered, const QString& description)
+{
+    emit answered(delivered, description);
+    if (delivered)
+        m_failing = false;
+    else if (!std::exchange(m_failing, true))
+        emit failed(description);
+}

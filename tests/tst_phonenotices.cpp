@@ -1,0 +1,163 @@
+#include "app/mainwindow.h"
+#include "app/objectnames.h"
+#include "browser/browserview.h"
+#include "portalfixture.h"
+#include "session/phonenotifier.h"
+#include "study/continuousstudy.h"
+#include "testenvironment.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTcpServer>
+
+using namespace fixture;
+
+namespace
+{
+
+const QString stuckTitle = QStringLiteral("连续学习没有进展");
+const QString signedOutTitle = QStringLiteral("门户网站已将您登出");
+const QString token = QStringLiteral("private-token-5f3a");
+const QString typedCode = QStringLiteral("HX7Q");
+
+// What the phone shows of a notice, whichever way it came.
+struct Shown {
+    QString title;
+    QString text;
+};
+
+Shown shownOf(const demo::ReceivedNotice& notice)
+{
+    if (notice.method == QLatin1String("GET"))
+        return {notice.query.value("title"), notice.query.value("text")};
+    return {notice.title, notice.body};
+}
+
+std::optional<demo::ReceivedNotice> noticeTitled(const demo::DemoPortal& portal,
+                                                 const QString& title)
+{
+    for (const demo::ReceivedNotice& notice : portal.notices()) {
+        if (shownOf(notice).title == title)
+            return notice;
+    }
+    return std::nullopt;
+}
+
+// Everything the notice carried, to look for what must not be there.
+QString everythingIn(const demo::ReceivedNotice& notice)
+{
+    QStringList parts{notice.method, notice.title, notice.contentType, notice.body};
+    for (auto it = notice.query.cbegin(); it != notice.query.cend(); ++it)
+        parts << it.key() << it.value();
+    return parts.join(u'\n');
+}
+
+} // namespace
+
+// Every notice the user is given goes to the notice address too, and a notice server that does
+// not answer costs the study nothing.
+class TestPhoneNotices : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // The study stops advancing, then the portal signs the user out and a code is needed to sign
+    // in again: both notices reach the portal, in the address or as a posted text with a title.
+    void noticesReachThePortal_data()
+    {
+        QTest::addColumn<QString>("address"); // the path and query on the portal's main host
+        QTest::addColumn<QString>("method");
+        QTest::newRow("posted") << "/notify?token=" + token << "POST";
+        QTest::newRow("in the address")
+            << "/notify?title={title}&text={text}&token=" + token << "GET";
+    }
+
+    void noticesReachThePortal()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, method);
+        demo::DemoPortal::Options options = PortalFixture::signedLessonsOptions();
+        options.loginNeedsCode = true;
+        PortalFixture f(options);
+        PortalSettings settings(f.settings().portalHomeUrl(), f.settings().portalLoginUrl(), 0.03);
+        settings.setNeedsVerificationCode(true);
+        settings.setNoticeUrl(QUrl(f.portal().mainUrl("/").toString() + address.mid(1)));
+        f.restartWindow(settings);
+        // The entries are typed, so that a notice could give them away.
+        f.control<QLineEdit>(ObjectNames::userNameEdit)->setText(options.userName);
+        f.control<QLineEdit>(ObjectNames::passwordEdit)->setText(options.password);
+        f.control<QLineEdit>(ObjectNames::verificationCodeEdit)->setText(typedCode);
+        QTRY_VERIFY_WITH_TIMEOUT(f.window().homeView()->isLoaded(), waitTimeoutMs);
+        f.portal().signInMainSessions();
+        f.quickenWatches();
+        const QUrl lesson = f.portal().mainUrl("/lesson/?count=3");
+        QVERIFY(loadLesson(f.window().studyView(), lesson));
+        f.control<QPushButton>(ObjectNames::studyButton)->click();
+
+        QTRY_VERIFY_WITH_TIMEOUT(noticeTitled(f.portal(), stuckTitle), waitTimeoutMs);
+        f.portal().signOutEveryone();
+        f.window().studyView()->load(lesson);
+        QTRY_VERIFY_WITH_TIMEOUT(noticeTitled(f.portal(), signedOutTitle), waitTimeoutMs);
+        QCOMPARE(f.session().study()->state(), ContinuousStudy::State::Paused);
+
+        const demo::ReceivedNotice stuck = *noticeTitled(f.portal(), stuckTitle);
+        const demo::ReceivedNotice signedOut = *noticeTitled(f.portal(), signedOutTitle);
+        QVERIFY(shownOf(stuck).text.contains("没有进展"));
+        QVERIFY(shownOf(signedOut).text.contains("验证码"));
+        for (const demo::ReceivedNotice& notice : f.portal().notices()) {
+            QCOMPARE(notice.method, method);
+            QCOMPARE(notice.query.value("token"), token);
+            if (method == "POST")
+                QCOMPARE(notice.contentType, QStringLiteral("text/plain; charset=utf-8"));
+            else
+                QVERIFY(notice.title.isEmpty() && notice.body.isEmpty());
+            const QString carried = everythingIn(notice);
+            for (const QString& entry : {options.userName, options.password, typedCode})
+                QVERIFY2(!carried.contains(entry), qPrintable(carried));
+        }
+    }
+
+    // A notice server that takes the connection and never answers: chapters go on at their pace
+    // while the notices wait their bound, and the failure is told once, without the address.
+    void silentServerCostsTheStudyNothing()
+    {
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        PortalFixture f;
+        PortalSettings settings = f.settings();
+        settings.setNoticeUrl(QUrl(QStringLiteral("http://127.0.0.1:%1/push?token=%2")
+                                       .arg(silent.serverPort())
+                                       .arg(token)));
+        f.restartWindow(settings);
+        f.quickenWatches();
+        QVERIFY(loadLesson(f.window().studyView(), f.portal().mainUrl("/lesson/?count=1000")));
+        f.control<QPushButton>(ObjectNames::studyButton)->click();
+        QTRY_VERIFY_WITH_TIMEOUT(highestChapterRequested(f.portal()) >= 2, waitTimeoutMs);
+
+        QSignalSpy answered(f.window().phoneNotifier(), &PhoneNotifier::answered);
+        QSignalSpy messages(f.window().statusBar(), &QStatusBar::messageChanged);
+        const int chapterBefore = highestChapterRequested(f.portal());
+        emit f.session().stuck(QStringLiteral("第一条通知"));
+        emit f.session().stuck(QStringLiteral("第二条通知"));
+        QTRY_COMPARE_WITH_TIMEOUT(answered.count(), 2, 2 * waitTimeoutMs);
+
+        // Twenty seconds of 200-millisecond watches: far more than ten chapters unless held up.
+        QVERIFY2(highestChapterRequested(f.portal()) >= chapterBefore + 10,
+                 qPrintable(QString::number(highestChapterRequested(f.portal()) - chapterBefore)));
+        QCOMPARE(f.session().study()->state(), ContinuousStudy::State::Running);
+        QStringList failures;
+        for (const QList<QVariant>& message : std::as_const(messages)) {
+            if (message.first().toString().contains("手机"))
+                failures << message.first().toString();
+        }
+        QCOMPARE(failures.size(), 1);
+        QVERIFY2(!failures.first().contains(token) &&
+                     !failures.first().contains(QString::number(silent.serverPort())),
+                 qPrintable(failures.first()));
+    }
+};
+
+OMBRIX_TEST_MAIN(TestPhoneNotices)
+#include "tst_phonenotices.moc"
