@@ -14,6 +14,7 @@ class DesktopNotifier;
 class SidePanel;
 class StatusReport;
 class SettingsDialog;
+class StudyPlanDialog;
 class StudyRecordDialog;
 class QAction;
 class QWebEngineProfile;
@@ -69,6 +70,7 @@ private:
     void showPassingNotice(const QString& notice);
     void announce(const QString& summary, const QString& notice);
     void showStudyRecord();
+    void showStudyPlan();
     std::array<BrowserView*, 3> views() const;
 
     AccountFolders m_folders;
@@ -81,6 +83,7 @@ private:
     QAction* m_stopSignIn = nullptr;
     QAction* m_openSettings = nullptr;
     QAction* m_showStudyRecord = nullptr;
+    QAction* m_showStudyPlan = nullptr;
     QPointer<SettingsDialog> m_settingsDialog;
     BrowserView* m_homeView = nullptr;
     BrowserView* m_studyView = nullptr;
@@ -91,4 +94,5 @@ private:
     StatusReport* m_statusReport = nullptr;
     DesktopNotifier* m_desktopNotifier = nullptr;
     StudyRecordDialog* m_studyRecordDialog = nullptr;
+    StudyPlanDialog* m_studyPlanDialog = nullptr;
 };

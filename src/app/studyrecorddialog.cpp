@@ -23,13 +23,6 @@ constexpr int lessonColumn = 1;
 // Room beside a column's widest text, which the style alone leaves touching the grid lines.
 constexpr int columnPadding = 16;
 
-QPushButton* namedButton(const QString& caption, const char* objectName, QWidget* parent)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(objectName));
-    return button;
-}
-
 // In the documents folder, or at home when there is none (the file dialog would otherwise open
 // wherever the program was started).
 QString defaultExportPath()
@@ -54,8 +47,10 @@ QString writeFile(const QString& path, const QByteArray& bytes)
 
 StudyRecordDialog::StudyRecordDialog(StudyRecord* record, QWidget* parent)
     : QDialog(parent), m_record(record), m_table(new QTableWidget(this)),
-      m_export(namedButton(QStringLiteral("导出 CSV…"), ObjectNames::exportStudyRecord, this)),
-      m_clear(namedButton(QStringLiteral("清空记录"), ObjectNames::clearStudyRecord, this))
+      m_export(ObjectNames::named(new QPushButton(QStringLiteral("导出 CSV…"), this),
+                                  ObjectNames::exportStudyRecord)),
+      m_clear(ObjectNames::named(new QPushButton(QStringLiteral("清空记录"), this),
+                                 ObjectNames::clearStudyRecord))
 {
     setObjectName(QLatin1String(ObjectNames::studyRecordDialog));
     setWindowTitle(QStringLiteral("学习记录"));
