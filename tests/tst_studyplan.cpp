@@ -349,6 +349,33 @@ private slots:
                  qPrintable(f.window().statusReport()->text()));
     }
 
+    // Signed out as the plan is about to open its next lesson, the session signs in again and
+    // goes on with that lesson, never back to the one finished before.
+    void goesOnWithItsLessonAfterASignOut()
+    {
+        PortalFixture f(PortalFixture::signedLessonsOptions());
+        quicken(f);
+        const PlanDialog d(f);
+        QVERIFY(signInThroughThePanel(f));
+        buildPlanThroughTheDialog(f, d);
+        if (QTest::currentTestFailed())
+            return;
+        QSignalSpy completed(&f.session(), &StudySession::planCompleted);
+        QSignalSpy stuck(&f.session(), &StudySession::stuck);
+        QSignalSpy signedInAgain(&f.session(), &StudySession::signedInAgain);
+        d.button(ObjectNames::startStudyPlan)->click();
+        QTRY_COMPARE_WITH_TIMEOUT(f.portal().lastChapter("count=3&course=1"), 3, waitTimeoutMs);
+        f.portal().signOutEveryone();
+        f.portal().clearRequests();
+
+        QTRY_COMPARE_WITH_TIMEOUT(completed.count(), 1, 3 * waitTimeoutMs);
+        QCOMPARE(signedInAgain.count(), 1);
+        QCOMPARE(stuck.count(), 0);
+        QVERIFY(!lessonsServed(f.portal()).contains(1));
+        for (const int c : {2, 3})
+            QCOMPARE(f.portal().lastChapter(QStringLiteral("count=3&course=%1").arg(c)), 3);
+    }
+
     // The plan outlives the program: after a restart it shows how far it got and goes on from
     // its first lesson not yet finished, once the user is signed in.
     void goesOnAfterARestart()
