@@ -392,6 +392,8 @@ private slots:
             d.button(ObjectNames::startStudyPlan)->click();
             QTRY_VERIFY_WITH_TIMEOUT(!moved.isEmpty() && moved.last().first().toInt() == 2,
                                      2 * waitTimeoutMs);
+            // Started once: it cannot be started again while it runs.
+            QVERIFY(!d.button(ObjectNames::startStudyPlan)->isEnabled());
         }
         f.restartWindow(f.settings());
         f.portal().signOutEveryone();

@@ -20,6 +20,8 @@ namespace
 constexpr int titleColumn = 0;
 constexpr int addressColumn = 1;
 constexpr int stateColumn = 2;
+// Room beside a column's widest text, which the style alone leaves touching the grid lines.
+constexpr int columnPadding = 16;
 
 QString stateCaption(StudyPlan::LessonState state)
 {
@@ -111,8 +113,10 @@ void StudyPlanDialog::showPlan()
         state->setTextAlignment(Qt::AlignCenter);
         m_table->setItem(row, stateColumn, state);
     }
-    m_table->resizeColumnToContents(titleColumn);
-    m_table->resizeColumnToContents(stateColumn);
+    for (const int column : {titleColumn, stateColumn}) {
+        m_table->resizeColumnToContents(column);
+        m_table->setColumnWidth(column, m_table->columnWidth(column) + columnPadding);
+    }
     if (selected >= 0 && selected < lessons.size())
         m_table->selectRow(selected);
     m_start->setEnabled(m_session->canStartPlan());

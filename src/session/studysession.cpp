@@ -156,7 +156,13 @@ void StudySession::offerLastLesson()
 
 bool StudySession::canStartPlan() const
 {
-    return m_signedIn && m_plan->firstUnfinished() >= 0;
+    return m_signedIn && m_plan->firstUnfinished() >= 0 && !planRuns();
+}
+
+// A lesson the user removed from the plan while it was studied ends the run.
+bool StudySession::planRuns() const
+{
+    return !m_planLesson.isEmpty() && m_plan->indexOf(m_planLesson) >= 0;
 }
 
 void StudySession::offerPlan()
@@ -181,10 +187,9 @@ void StudySession::startPlan()
 // anywhere else, the user is told as before.
 void StudySession::onQuiet()
 {
-    const int index = m_planLesson.isEmpty() ? -1 : m_plan->indexOf(m_planLesson);
-    if (index >= 0 && m_studyPage->url().adjusted(QUrl::RemoveFragment) ==
+    if (planRuns() && m_studyPage->url().adjusted(QUrl::RemoveFragment) ==
                           m_planLesson.adjusted(QUrl::RemoveFragment))
-        finishPlanLesson(index);
+        finishPlanLesson(m_plan->indexOf(m_planLesson));
     else
         emit stuck(m_stuckWatch->notice());
 }
@@ -196,6 +201,7 @@ void StudySession::openPlanLesson(int index)
     const StudyPlan::Lesson lesson = m_plan->lessons().at(index);
     m_planLesson = lesson.address;
     m_plan->setState(index, StudyPlan::LessonState::Studying);
+    offerPlan();
     m_lastLesson->remember(lesson.address);
     m_record->appendNow(StudyRecord::Kind::PlanLessonOpened,
                         {lesson.title, QString(), lesson.address.toString(QUrl::RemoveUserInfo)});
@@ -217,6 +223,7 @@ void StudySession::finishPlanLesson(int index)
         return;
     }
     m_planLesson.clear();
+    offerPlan();
     m_study->pause();
     emit planMoved(0, int(m_plan->lessons().size()), QString());
     emit planCompleted(QStringLiteral("学习计划中的 %1 门课程已全部学完，连续学习已暂停。")

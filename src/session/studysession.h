@@ -46,8 +46,10 @@ public:
     // The portal greeted the user, or the home page showed a remembered session.
     bool isSignedIn() const { return m_signedIn; }
     bool canResumeLastLesson() const;
-    // Signed in, with a lesson of the plan not yet finished.
+    // Signed in, with a lesson of the plan not yet finished, and the plan not running already.
     bool canStartPlan() const;
+    // The plan studies one of its lessons.
+    bool planRuns() const;
 
     // The user's acts.
     void startStudy();
