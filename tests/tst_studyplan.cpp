@@ -345,7 +345,7 @@ private slots:
             shown.filter(QStringLiteral("学习计划：第 2/3 门 培训学习平台 - 课程学习（课程 2）"))
                     .size() > 0,
             qPrintable(shown.join('\n')));
-        QVERIFY2(f.window().statusReport()->text().contains(QStringLiteral("已全部学完")),
+        QVERIFY2(f.window().statusReport()->text().contains(QStringLiteral("学习计划已全部完成")),
                  qPrintable(f.window().statusReport()->text()));
     }
 

@@ -226,6 +226,6 @@ void StudySession::finishPlanLesson(int index)
     offerPlan();
     m_study->pause();
     emit planMoved(0, int(m_plan->lessons().size()), QString());
-    emit planCompleted(QStringLiteral("学习计划中的 %1 门课程已全部学完，连续学习已暂停。")
+    emit planCompleted(QStringLiteral("学习计划已全部完成：%1 门课程都已学完，连续学习已暂停。")
                            .arg(m_plan->lessons().size()));
 }
