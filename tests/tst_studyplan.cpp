@@ -1,5 +1,6 @@
 #include "app/objectnames.h"
 #include "app/statusreport.h"
+#include "browser/browserpage.h"
 #include "browser/browserview.h"
 #include "portalfixture.h"
 #include "session/lastlesson.h"
@@ -24,6 +25,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <csignal>
 
 using namespace fixture;
 
@@ -350,8 +352,9 @@ private slots:
     }
 
     // Signed out as the plan is about to open its next lesson, the session signs in again and
-    // goes on with that lesson, never back to the one finished before.
-    void goesOnWithItsLessonAfterASignOut()
+    // goes on with that lesson, never back to the one finished before; a page process that dies
+    // in the middle of a lesson is brought back, and the plan goes on with that lesson too.
+    void goesOnWithItsLessonAfterASignOutAndACrash()
     {
         PortalFixture f(PortalFixture::signedLessonsOptions());
         quicken(f);
@@ -368,6 +371,11 @@ private slots:
         f.portal().signOutEveryone();
         f.portal().clearRequests();
 
+        QTRY_VERIFY_WITH_TIMEOUT(f.portal().lastChapter("count=3&course=3") >= 2,
+                                 2 * waitTimeoutMs);
+        QSignalSpy recovering(f.session().studyPage(), &BrowserPage::recovering);
+        QCOMPARE(::kill(pid_t(f.session().studyPage()->renderProcessPid()), SIGKILL), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(recovering.count(), 1, waitTimeoutMs);
         QTRY_COMPARE_WITH_TIMEOUT(completed.count(), 1, 3 * waitTimeoutMs);
         QCOMPARE(signedInAgain.count(), 1);
         QCOMPARE(stuck.count(), 0);
