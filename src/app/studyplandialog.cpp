@@ -1,5 +1,6 @@
 #include "studyplandialog.h"
 
+#include "messagebox.h"
 #include "objectnames.h"
 #include "session/studyplan.h"
 #include "session/studysession.h"
@@ -7,7 +8,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -168,15 +168,11 @@ bool StudyPlanDialog::mayReplaceDamagedFile()
     StudyPlan* plan = m_session->plan();
     if (!plan->isDamaged())
         return true;
-    QMessageBox question(QMessageBox::Question, windowTitle(),
-                         QStringLiteral("学习计划文件已损坏：%1\n\n用新的学习计划替换它吗？"
-                                        "替换后原文件的内容无法恢复。")
-                             .arg(plan->damage()),
-                         QMessageBox::Yes | QMessageBox::No, this);
-    question.button(QMessageBox::Yes)->setText(QStringLiteral("替换"));
-    question.button(QMessageBox::No)->setText(QStringLiteral("取消"));
-    question.setDefaultButton(QMessageBox::No);
-    if (question.exec() != QMessageBox::Yes)
+    if (!MessageBox::confirm(this, windowTitle(),
+                             QStringLiteral("学习计划文件已损坏：%1\n\n用新的学习计划替换它吗？"
+                                            "替换后原文件的内容无法恢复。")
+                                 .arg(plan->damage()),
+                             QStringLiteral("替换")))
         return false;
     plan->startAfresh();
     return true;

@@ -18,8 +18,6 @@ class StudyPlanDialog : public QDialog
 public:
     explicit StudyPlanDialog(StudySession* session, QWidget* parent = nullptr);
 
-    QTableWidget* table() const { return m_table; }
-
 private:
     void showPlan();
     void showSelection();

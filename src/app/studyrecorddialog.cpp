@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -141,13 +140,9 @@ void StudyRecordDialog::exportCsv()
 
 void StudyRecordDialog::clearRecord()
 {
-    QMessageBox question(QMessageBox::Question, windowTitle(),
-                         QStringLiteral("清空全部学习记录吗？清空后无法恢复。"),
-                         QMessageBox::Yes | QMessageBox::No, this);
-    question.button(QMessageBox::Yes)->setText(QStringLiteral("清空"));
-    question.button(QMessageBox::No)->setText(QStringLiteral("取消"));
-    question.setDefaultButton(QMessageBox::No);
-    if (question.exec() != QMessageBox::Yes)
+    if (!MessageBox::confirm(this, windowTitle(),
+                             QStringLiteral("清空全部学习记录吗？清空后无法恢复。"),
+                             QStringLiteral("清空")))
         return;
     if (const QString problem = m_record->clear(); !problem.isEmpty())
         MessageBox::show(this, QStringLiteral("学习记录未能全部清空：%1").arg(problem));

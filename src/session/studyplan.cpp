@@ -18,6 +18,8 @@ namespace
 
 using LessonState = StudyPlan::LessonState;
 
+constexpr qint64 longestFile = 1024 * 1024;
+
 const std::array<std::pair<LessonState, QLatin1String>, 3> stateNames{{
     {LessonState::NotStarted, QLatin1String("not-started")},
     {LessonState::Studying, QLatin1String("studying")},

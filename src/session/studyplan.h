@@ -22,11 +22,7 @@ public:
         QString title;
         QUrl address;
         LessonState state = LessonState::NotStarted;
-
-        bool operator==(const Lesson&) const = default;
     };
-
-    static constexpr qint64 longestFile = 1024 * 1024;
 
     explicit StudyPlan(const QString& stateFolder, QObject* parent = nullptr);
 

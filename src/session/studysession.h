@@ -48,8 +48,6 @@ public:
     bool canResumeLastLesson() const;
     // Signed in, with a lesson of the plan not yet finished, and the plan not running already.
     bool canStartPlan() const;
-    // The plan studies one of its lessons.
-    bool planRuns() const;
 
     // The user's acts.
     void startStudy();
@@ -118,6 +116,8 @@ private:
     void rememberLesson(const LessonTitles& titles);
     void offerLastLesson();
     void offerPlan();
+    // The plan studies one of its lessons.
+    bool planRuns() const;
     void onQuiet();
     void openPlanLesson(int index);
     void finishPlanLesson(int index);
