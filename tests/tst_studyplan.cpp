@@ -384,6 +384,26 @@ private slots:
             QCOMPARE(f.portal().lastChapter(QStringLiteral("count=3&course=%1").arg(c)), 3);
     }
 
+    // A lesson the user opens outside the plan while it runs is no lesson of the plan: when it
+    // goes quiet, the user is told as ever, and the plan's lesson is not taken as finished.
+    void lessonOutsideThePlanGetsTheNotice()
+    {
+        PortalFixture f(PortalFixture::signedLessonsOptions());
+        quicken(f);
+        QVERIFY(signInThroughThePanel(f));
+        StudyPlan* plan = f.session().plan();
+        QCOMPARE(plan->add("课程 1", QUrl(courseAddress(f, 1))), QString());
+        QSignalSpy stuck(&f.session(), &StudySession::stuck);
+        QSignalSpy completed(&f.session(), &StudySession::planCompleted);
+        f.session().startPlan();
+        QVERIFY(
+            loadLesson(f.window().studyView(), f.portal().mainUrl("/lesson/?count=2&course=9")));
+
+        QTRY_COMPARE_WITH_TIMEOUT(stuck.count(), 1, waitTimeoutMs);
+        QCOMPARE(completed.count(), 0);
+        QCOMPARE(plan->lessons().first().state, LessonState::Studying);
+    }
+
     // The plan outlives the program: after a restart it shows how far it got and goes on from
     // its first lesson not yet finished, once the user is signed in.
     void goesOnAfterARestart()
