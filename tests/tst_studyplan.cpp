@@ -227,6 +227,19 @@ private slots:
         QCOMPARE(plan.firstUnfinished(), -1);
     }
 
+    // A plan that cannot be written goes on in memory and says so once, not at every change.
+    void failedWriteIsToldOnce()
+    {
+        const QTemporaryDir base;
+        writeFile(base.filePath("state"), "a file where the folder should be");
+        StudyPlan plan(base.filePath("state"));
+        QSignalSpy failed(&plan, &StudyPlan::writingFailed);
+        QCOMPARE(plan.add("课", QUrl("https://p.example/1")), QString());
+        plan.setState(0, LessonState::Studying);
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(plan.lessons().first().state, LessonState::Studying);
+    }
+
     // Only a web address not in the plan yet is taken.
     void refusesWhatIsNoLessonToAdd_data()
     {
