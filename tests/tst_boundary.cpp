@@ -124,7 +124,14 @@ private slots:
         QVERIFY(load(forging, f.portal().mainUrl(page)));
         QTRY_VERIFY_WITH_TIMEOUT(f.requested(forgingHost, "/click/forge/tenth"), waitTimeoutMs);
         settle(forging);
-        QVERIFY2(completes.count() <= documents, qPrintable(QString::number(completes.count())));
+        // The home page's own frames may still be refreshing as the page is opened: only the
+        // forging page's documents count.
+        const auto forgingPages =
+            std::count_if(completes.cbegin(), completes.cend(), [&](const QList<QVariant>& report) {
+                const QString path = report[0].toUrl().path();
+                return path == page || path == "/forge.html";
+            });
+        QVERIFY2(forgingPages <= documents, qPrintable(QString::number(forgingPages)));
         for (const auto& closing : closings)
             QCOMPARE(closing->count(), 0);
         QVERIFY(f.window().isVisible());

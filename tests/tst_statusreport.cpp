@@ -34,7 +34,8 @@ class TestStatusReport : public QObject
     Q_OBJECT
 
 private slots:
-    // The words follow what runs, a running sign-in first; a click ends a stuck notice.
+    // The words follow what runs, a running sign-in first; a click ends a stuck notice; where the
+    // study plan is goes before the study's words.
     void statusReportFollowsWhatRuns()
     {
         StatusReport report;
@@ -64,6 +65,12 @@ private slots:
             {[&] { report.studyStateChanged(State::Running); },
              "没有进展。（" + tally.arg(2).arg(1) + "）"},
             {[&] { report.promptAnswered(); }, "连续学习中：" + tally.arg(2).arg(2)},
+            {[&] { report.planMoved(2, 5, "安全生产"); },
+             "学习计划：第 2/5 门 安全生产 — 连续学习中：" + tally.arg(2).arg(2)},
+            {[&] { report.signInRunningChanged(true); }, "正在登录：第 1 次尝试"},
+            {[&] { report.signInRunningChanged(false); },
+             "学习计划：第 2/5 门 安全生产 — 连续学习中：" + tally.arg(2).arg(2)},
+            {[&] { report.planMoved(0, 5, QString()); }, "连续学习中：" + tally.arg(2).arg(2)},
         };
         for (const auto& step : steps) {
             step.event();

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMetaEnum>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -45,7 +46,7 @@ QStringList describe(const QList<StudyRecord::Entry>& entries)
     for (const StudyRecord::Entry& e : entries)
         lines << QStringLiteral("%1 %2 %3|%4|%5")
                      .arg(e.time.toSecsSinceEpoch())
-                     .arg(e.kind == Kind::Chapter ? "chapter" : "prompt")
+                     .arg(QMetaEnum::fromType<Kind>().valueToKey(int(e.kind)))
                      .arg(e.titles.lesson, e.titles.chapter, e.titles.address);
     return lines;
 }
@@ -85,16 +86,22 @@ private slots:
         const QList<StudyRecord::Entry> written{
             entryAt(localTime(1, "09:00:05"), Kind::Chapter, lessonTitle, "第1章",
                     "http://127.0.0.1/lesson/?count=4"),
-            entryAt(localTime(1, "09:00:10"), Kind::Prompt, "他说\"继续\",\n然后", "", "")};
+            entryAt(localTime(1, "09:00:10"), Kind::Prompt, "他说\"继续\",\n然后", "", ""),
+            entryAt(localTime(1, "09:05:00"), Kind::PlanLessonFinished, lessonTitle, "",
+                    "http://127.0.0.1/lesson/?count=4"),
+            entryAt(localTime(1, "09:05:00"), Kind::PlanLessonOpened, lessonTitle, "",
+                    "http://127.0.0.1/lesson/?count=3")};
         for (const StudyRecord::Entry& entry : written)
             QVERIFY(record.append(entry));
-        QCOMPARE(appended.count(), 2);
+        QCOMPARE(appended.count(), 4);
         QCOMPARE(describe(record.entries()), describe(written));
 
         QFile file(record.filePath(0));
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QList<QByteArray> lines = file.readAll().split('\n');
-        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines.size(), 5);
+        QCOMPARE(QJsonDocument::fromJson(lines.at(3)).object().value("kind").toString(),
+                 QStringLiteral("plan-lesson-opened"));
         QCOMPARE(lines.last(), QByteArray());
         const QJsonObject first = QJsonDocument::fromJson(lines.first()).object();
         QCOMPARE(first.keys(), (QStringList{"address", "chapter", "kind", "lesson", "time"}));
@@ -206,7 +213,7 @@ private slots:
     }
 
     // Rows by local day and lesson, in order of day and first time; a lesson without a title is
-    // known by its address.
+    // known by its address. The study plan's openings and endings are no clicks and count nowhere.
     void summaryByDayAndLesson()
     {
         const QString math = QStringLiteral("线性代数");
@@ -221,6 +228,8 @@ private slots:
             entryAt(localTime(5, "08:40:00"), Kind::Prompt, law, "第2章"),
             entryAt(localTime(5, "09:00:00"), Kind::Chapter, "", "", untitled),
             entryAt(localTime(5, "09:20:00"), Kind::Chapter, "", "第2章", untitled),
+            entryAt(localTime(5, "07:00:00"), Kind::PlanLessonOpened, math),
+            entryAt(localTime(5, "23:59:59"), Kind::PlanLessonFinished, math),
         };
         QCOMPARE(summaryLines(entries),
                  (QStringList{"2024-05-05|安全生产法规|1|1|08:30:00|08:40:00",

@@ -7,10 +7,12 @@
 #include "messagebox.h"
 #include "objectnames.h"
 #include "session/phonenotifier.h"
+#include "session/studyplan.h"
 #include "settingsdialog.h"
 #include "sidepanel.h"
 #include "songtifont.h"
 #include "statusreport.h"
+#include "studyplandialog.h"
 #include "studyrecorddialog.h"
 #include "viewrouter.h"
 
@@ -35,10 +37,13 @@ const QString resumeCaption = QStringLiteral("继续学习");
 const QString muteCaption = QStringLiteral("静音");
 const QString unmuteCaption = QStringLiteral("取消静音");
 
-template <typename Object> Object* named(Object* object, const char* objectName)
+using ObjectNames::named;
+
+void showInFront(QWidget* dialog)
 {
-    object->setObjectName(QLatin1String(objectName));
-    return object;
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
 }
 
 } // namespace
@@ -96,6 +101,9 @@ void MainWindow::createMenu()
     m_showStudyRecord =
         named(menuBar()->addAction(QStringLiteral("学习记录")), ObjectNames::studyRecord);
     connect(m_showStudyRecord, &QAction::triggered, this, &MainWindow::showStudyRecord);
+    m_showStudyPlan =
+        named(menuBar()->addAction(QStringLiteral("学习计划")), ObjectNames::studyPlan);
+    connect(m_showStudyPlan, &QAction::triggered, this, &MainWindow::showStudyPlan);
     // A sign-in that is never greeted (a wrong password) would go on forever: while one runs, the
     // menu bar offers to stop it, and so does Esc.
     m_stopSignIn =
@@ -180,8 +188,8 @@ void MainWindow::reportPageTrouble(BrowserView* view)
 }
 
 // The study is left alone for hours: the status bar follows it, the menu bar's pause entry
-// follows it whoever paused or resumed it, and when it stops advancing or signing in is the
-// user's again, the user is told wherever they are.
+// follows it whoever paused or resumed it, and when it stops advancing, the study plan is done or
+// signing in is the user's again, the user is told wherever they are.
 void MainWindow::showSessionReports()
 {
     m_desktopNotifier = new DesktopNotifier(this);
@@ -207,6 +215,11 @@ void MainWindow::showSessionReports()
     connect(m_session, &StudySession::stuck, this, [this](const QString& notice) {
         m_statusReport->studyStuck(notice);
         announce(QStringLiteral("连续学习没有进展"), notice);
+    });
+    connect(m_session, &StudySession::planMoved, report, &StatusReport::planMoved);
+    connect(m_session, &StudySession::planCompleted, this, [this](const QString& notice) {
+        m_statusReport->studyPausedBecause(notice);
+        announce(QStringLiteral("学习计划已全部完成"), notice);
     });
     connect(m_session, &StudySession::signInGivenBack, this, [this](const QString& notice) {
         m_sidePanel->signInButton()->setEnabled(true);
@@ -254,6 +267,8 @@ void MainWindow::start()
                            showPassingNotice(QStringLiteral(
                                "桌面的密钥环没有应答：未能读取记住的登录信息，请输入后登录。"));
                    });
+    if (const StudyPlan* plan = m_session->plan(); plan->isDamaged())
+        showPassingNotice(QStringLiteral("学习计划文件已损坏，未读取：%1").arg(plan->damage()));
     // Once the window is up, so that the settings dialog opens over it.
     QMetaObject::invokeMethod(this, &MainWindow::reviewSettings, Qt::QueuedConnection);
 }
@@ -338,9 +353,14 @@ void MainWindow::showStudyRecord()
 {
     if (!m_studyRecordDialog)
         m_studyRecordDialog = new StudyRecordDialog(m_session->record(), this);
-    m_studyRecordDialog->show();
-    m_studyRecordDialog->raise();
-    m_studyRecordDialog->activateWindow();
+    showInFront(m_studyRecordDialog);
+}
+
+void MainWindow::showStudyPlan()
+{
+    if (!m_studyPlanDialog)
+        m_studyPlanDialog = new StudyPlanDialog(m_session, this);
+    showInFront(m_studyPlanDialog);
 }
 
 std::array<BrowserView*, 3> MainWindow::views() const

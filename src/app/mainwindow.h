@@ -15,6 +15,7 @@ class PhoneNotifier;
 class SidePanel;
 class StatusReport;
 class SettingsDialog;
+class StudyPlanDialog;
 class StudyRecordDialog;
 class ViewRouter;
 class QAction;
@@ -73,6 +74,7 @@ private:
     void askForNewVerificationCode();
     void announce(const QString& summary, const QString& notice);
     void showStudyRecord();
+    void showStudyPlan();
     std::array<BrowserView*, 3> views() const;
 
     AccountFolders m_folders;
@@ -85,6 +87,7 @@ private:
     QAction* m_stopSignIn = nullptr;
     QAction* m_openSettings = nullptr;
     QAction* m_showStudyRecord = nullptr;
+    QAction* m_showStudyPlan = nullptr;
     QPointer<SettingsDialog> m_settingsDialog;
     BrowserView* m_homeView = nullptr;
     BrowserView* m_studyView = nullptr;
@@ -97,4 +100,5 @@ private:
     DesktopNotifier* m_desktopNotifier = nullptr;
     PhoneNotifier* m_phoneNotifier = nullptr;
     StudyRecordDialog* m_studyRecordDialog = nullptr;
+    StudyPlanDialog* m_studyPlanDialog = nullptr;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QLatin1String>
+
 // The names by which the outside world (tests, accessibility tools, style sheets) finds the
 // window's controls. They are the design's own names and never change.
 namespace ObjectNames
@@ -52,6 +54,24 @@ inline constexpr char studyRecordDialog[] = "studyRecordDialog";
 inline constexpr char studyRecordTable[] = "studyRecordTable";
 inline constexpr char exportStudyRecord[] = "exportStudyRecord";
 inline constexpr char clearStudyRecord[] = "clearStudyRecord";
+inline constexpr char studyPlan[] = "studyPlan";
+inline constexpr char studyPlanDialog[] = "studyPlanDialog";
+inline constexpr char studyPlanTable[] = "studyPlanTable";
+inline constexpr char studyPlanDamage[] = "studyPlanDamage";
+inline constexpr char studyPlanWord[] = "studyPlanWord";
+inline constexpr char addShownLesson[] = "addShownLesson";
+inline constexpr char moveLessonUp[] = "moveLessonUp";
+inline constexpr char moveLessonDown[] = "moveLessonDown";
+inline constexpr char removeLesson[] = "removeLesson";
+inline constexpr char startStudyPlan[] = "startStudyPlan";
+inline constexpr char closeStudyPlan[] = "closeStudyPlan";
+
+// Gives `object` its name and hands it back, so that a control is named where it is made.
+template <typename Object> Object* named(Object* object, const char* objectName)
+{
+    object->setObjectName(QLatin1String(objectName));
+    return object;
+}
 
 inline constexpr char nextChapterTimer[] = "Timer3";
 inline constexpr char promptTimer[] = "Timer4";

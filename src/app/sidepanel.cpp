@@ -21,11 +21,7 @@ const QString noticeCaption =
                    "设计目的是为了让大家更快的完成学习任务。虽然只要点一次鼠标就可以完成学习任务，"
                    "但还是建议你认真学习！");
 
-template <typename Widget> Widget* named(Widget* widget, const char* objectName)
-{
-    widget->setObjectName(QLatin1String(objectName));
-    return widget;
-}
+using ObjectNames::named;
 
 QLabel* label(QWidget* parent, const char* objectName, const QString& text, const TwipsRect& rect)
 {

@@ -4,9 +4,16 @@ StatusReport::StatusReport(QObject* parent) : QObject(parent), m_shown(text()) {
 
 QString StatusReport::text() const
 {
-    using State = StudySession::State;
     if (m_signingIn)
         return QStringLiteral("正在登录：第 %1 次尝试").arg(std::max(m_attempt, 1));
+    if (!m_plan.isEmpty() && m_study != StudySession::State::NotStarted)
+        return m_plan + QStringLiteral(" — ") + studyText();
+    return studyText();
+}
+
+QString StatusReport::studyText() const
+{
+    using State = StudySession::State;
     if (m_study == State::Paused && !m_pauseNotice.isEmpty())
         return QStringLiteral("%1（%2）").arg(m_pauseNotice, tally());
     if (m_study == State::Paused)
@@ -66,6 +73,14 @@ void StatusReport::signInRunningChanged(bool running)
 void StatusReport::signInAttempted(int attempt)
 {
     m_attempt = attempt;
+    refresh();
+}
+
+void StatusReport::planMoved(int position, int count, const QString& title)
+{
+    m_plan = position == 0
+                 ? QString()
+                 : QStringLiteral("学习计划：第 %1/%2 门 %3").arg(position).arg(count).arg(title);
     refresh();
 }
 

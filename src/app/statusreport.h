@@ -7,7 +7,7 @@
 
 // The status bar's words: what the program is doing now. A running sign-in comes first, then a
 // paused study, then a stuck notice, then the running study's tally; with nothing running it is
-// ready.
+// ready. While the study plan runs, where it is goes before the study's words.
 class StatusReport : public QObject
 {
     Q_OBJECT
@@ -27,6 +27,8 @@ public:
     void signedInAgain();
     void signInRunningChanged(bool running);
     void signInAttempted(int attempt);
+    // Position 0: the plan does not run.
+    void planMoved(int position, int count, const QString& title);
 
 signals:
     void textChanged(const QString& text);
@@ -34,6 +36,7 @@ signals:
 private:
     void clicked();
     QString tally() const;
+    QString studyText() const;
     void refresh();
 
     StudySession::State m_study = StudySession::State::NotStarted;
@@ -45,5 +48,6 @@ private:
     QTime m_lastSignInAgain;
     bool m_signingIn = false;
     int m_attempt = 0;
+    QString m_plan;
     QString m_shown;
 };

@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -22,13 +21,6 @@ namespace
 constexpr int lessonColumn = 1;
 // Room beside a column's widest text, which the style alone leaves touching the grid lines.
 constexpr int columnPadding = 16;
-
-QPushButton* namedButton(const QString& caption, const char* objectName, QWidget* parent)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(objectName));
-    return button;
-}
 
 // In the documents folder, or at home when there is none (the file dialog would otherwise open
 // wherever the program was started).
@@ -54,8 +46,10 @@ QString writeFile(const QString& path, const QByteArray& bytes)
 
 StudyRecordDialog::StudyRecordDialog(StudyRecord* record, QWidget* parent)
     : QDialog(parent), m_record(record), m_table(new QTableWidget(this)),
-      m_export(namedButton(QStringLiteral("导出 CSV…"), ObjectNames::exportStudyRecord, this)),
-      m_clear(namedButton(QStringLiteral("清空记录"), ObjectNames::clearStudyRecord, this))
+      m_export(ObjectNames::named(new QPushButton(QStringLiteral("导出 CSV…"), this),
+                                  ObjectNames::exportStudyRecord)),
+      m_clear(ObjectNames::named(new QPushButton(QStringLiteral("清空记录"), this),
+                                 ObjectNames::clearStudyRecord))
 {
     setObjectName(QLatin1String(ObjectNames::studyRecordDialog));
     setWindowTitle(QStringLiteral("学习记录"));
@@ -146,13 +140,9 @@ void StudyRecordDialog::exportCsv()
 
 void StudyRecordDialog::clearRecord()
 {
-    QMessageBox question(QMessageBox::Question, windowTitle(),
-                         QStringLiteral("清空全部学习记录吗？清空后无法恢复。"),
-                         QMessageBox::Yes | QMessageBox::No, this);
-    question.button(QMessageBox::Yes)->setText(QStringLiteral("清空"));
-    question.button(QMessageBox::No)->setText(QStringLiteral("取消"));
-    question.setDefaultButton(QMessageBox::No);
-    if (question.exec() != QMessageBox::Yes)
+    if (!MessageBox::confirm(this, windowTitle(),
+                             QStringLiteral("清空全部学习记录吗？清空后无法恢复。"),
+                             QStringLiteral("清空")))
         return;
     if (const QString problem = m_record->clear(); !problem.isEmpty())
         MessageBox::show(this, QStringLiteral("学习记录未能全部清空：%1").arg(problem));

@@ -31,6 +31,8 @@ QList<StudyRecordSummary::Row> StudyRecordSummary::rows(const QList<StudyRecord:
 {
     std::map<std::pair<QDate, QString>, Row> byDayAndLesson;
     for (const StudyRecord::Entry& entry : entries) {
+        if (entry.kind != StudyRecord::Kind::Chapter && entry.kind != StudyRecord::Kind::Prompt)
+            continue;
         const QDateTime time = entry.time.toLocalTime();
         const QString lesson =
             entry.titles.lesson.isEmpty() ? entry.titles.address : entry.titles.lesson;

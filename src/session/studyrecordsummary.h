@@ -9,7 +9,7 @@
 
 // The record by local day and lesson: how often continuous study advanced a chapter and answered
 // a prompt, and when it first and last did so. A lesson is known by its title, or by its address
-// when the page gave no title.
+// when the page gave no title. Entries of the study plan are left out: they are no clicks.
 class StudyRecordSummary
 {
 public:

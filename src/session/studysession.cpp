@@ -6,6 +6,7 @@
 #include "portal/lessonprobe.h"
 #include "signoutwatch.h"
 #include "study/stuckwatch.h"
+#include "studyplan.h"
 
 #include <utility>
 
@@ -67,13 +68,18 @@ void StudySession::createMemory(const QString& stateFolder)
     connect(m_lastLesson, &LastLesson::rememberingFailed, this, [this](const QString& reason) {
         emit passingNotice(QStringLiteral("未能记下正在学习的课程：%1").arg(reason));
     });
+
+    m_plan = new StudyPlan(stateFolder, this);
+    connect(m_plan, &StudyPlan::changed, this, &StudySession::offerPlan);
+    connect(m_plan, &StudyPlan::writingFailed, this, [this](const QString& reason) {
+        emit passingNotice(QStringLiteral("学习计划未能保存：%1").arg(reason));
+    });
 }
 
 void StudySession::createWatches()
 {
     m_stuckWatch = new StuckWatch(
-        m_study, m_settings.stuckNoticeMinutes(), [this] { emit stuck(m_stuckWatch->notice()); },
-        this);
+        m_study, m_settings.stuckNoticeMinutes(), [this] { onQuiet(); }, this);
     m_signOutWatch = new SignOutWatch(m_studyPage, m_study, m_signIn, m_lastLesson,
                                       m_settings.signInAgainLimit(), this);
     connect(m_signOutWatch, &SignOutWatch::signedInAgain, this, &StudySession::signedInAgain);
@@ -141,6 +147,7 @@ void StudySession::signedIn()
 {
     m_signedIn = true;
     offerLastLesson();
+    offerPlan();
     if (m_settings.resumeLastLesson() && m_lastLesson->exists() && state() == State::NotStarted)
         resumeLastLesson();
 }
@@ -148,4 +155,80 @@ void StudySession::signedIn()
 void StudySession::offerLastLesson()
 {
     emit lastLessonOffered(canResumeLastLesson());
+}
+
+bool StudySession::canStartPlan() const
+{
+    return m_signedIn && m_plan->firstUnfinished() >= 0 && !planRuns();
+}
+
+// A lesson the user removed from the plan while it was studied ends the run.
+bool StudySession::planRuns() const
+{
+    return !m_planLesson.isEmpty() && m_plan->indexOf(m_planLesson) >= 0;
+}
+
+void StudySession::offerPlan()
+{
+    emit planOffered(canStartPlan());
+}
+
+QString StudySession::addShownLessonToPlan()
+{
+    if (m_signIn->isLoginPage(m_studyPage->url()))
+        return QStringLiteral("登录页面不是课程，不能加入学习计划。");
+    return m_plan->add(m_studyPage->title(), m_studyPage->url());
+}
+
+void StudySession::startPlan()
+{
+    if (canStartPlan())
+        openPlanLesson(m_plan->firstUnfinished());
+}
+
+// The plan's lesson is over when the study has had nothing to click in it for the quiet time;
+// anywhere else, the user is told as before.
+void StudySession::onQuiet()
+{
+    if (planRuns() && m_studyPage->url().adjusted(QUrl::RemoveFragment) ==
+                          m_planLesson.adjusted(QUrl::RemoveFragment))
+        finishPlanLesson(m_plan->indexOf(m_planLesson));
+    else
+        emit stuck(m_stuckWatch->notice());
+}
+
+// The lesson is remembered as the last one at once: a sign-out before its first click goes back
+// to it, not to the lesson before.
+void StudySession::openPlanLesson(int index)
+{
+    const StudyPlan::Lesson lesson = m_plan->lessons().at(index);
+    m_planLesson = lesson.address;
+    m_plan->setState(index, StudyPlan::LessonState::Studying);
+    offerPlan();
+    m_lastLesson->remember(lesson.address);
+    m_record->appendNow(StudyRecord::Kind::PlanLessonOpened,
+                        {lesson.title, QString(), lesson.address.toString(QUrl::RemoveUserInfo)});
+    emit planMoved(index + 1, int(m_plan->lessons().size()), lesson.title);
+    emit lessonOpened();
+    m_studyPage->load(lesson.address);
+    m_stuckWatch->restartQuietPeriod();
+    m_study->start();
+}
+
+void StudySession::finishPlanLesson(int index)
+{
+    const StudyPlan::Lesson lesson = m_plan->lessons().at(index);
+    m_plan->setState(index, StudyPlan::LessonState::Finished);
+    m_record->appendNow(StudyRecord::Kind::PlanLessonFinished,
+                        {lesson.title, QString(), lesson.address.toString(QUrl::RemoveUserInfo)});
+    if (const int next = m_plan->firstUnfinished(); next >= 0) {
+        openPlanLesson(next);
+        return;
+    }
+    m_planLesson.clear();
+    offerPlan();
+    m_study->pause();
+    emit planMoved(0, int(m_plan->lessons().size()), QString());
+    emit planCompleted(QStringLiteral("学习计划已全部完成：%1 门课程都已学完，连续学习已暂停。")
+                           .arg(m_plan->lessons().size()));
 }

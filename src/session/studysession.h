@@ -15,12 +15,15 @@ class LessonActions;
 class LessonProbe;
 class SignOutWatch;
 class StuckWatch;
+class StudyPlan;
 
 // What happens while a person studies, without a widget. Continuous study keeps the lesson in the
 // study view's page going; around it the stuck watch tells when it stops advancing, the sign-out
 // watch signs in again when the portal signs the user out, the study record keeps every click and
-// the last lesson keeps where the study was, for the next start. The window passes the user's
-// acts on and shows what the session reports.
+// the last lesson keeps where the study was, for the next start. The study plan takes the study
+// from one lesson to the next by itself: a lesson of the plan that has gone quiet for the quiet
+// time is finished, and the next one is opened and studied. The window passes the user's acts on
+// and shows what the session reports.
 class StudySession : public QObject
 {
     Q_OBJECT
@@ -43,6 +46,8 @@ public:
     // The portal greeted the user, or the home page showed a remembered session.
     bool isSignedIn() const { return m_signedIn; }
     bool canResumeLastLesson() const;
+    // Signed in, with a lesson of the plan not yet finished, and the plan not running already.
+    bool canStartPlan() const;
 
     // The user's acts.
     void startStudy();
@@ -54,6 +59,11 @@ public:
     // The home page shows the link to the user's study courses; the portal's greeting after a
     // sign-in tells the session by itself.
     void signedIn();
+    // Adds the lesson the study view shows to the plan; the reason when it is refused (the login
+    // page, no web address, in the plan already), else empty.
+    QString addShownLessonToPlan();
+    // Opens the plan's first lesson not yet finished and studies the plan from there.
+    void startPlan();
     QCoro::Task<std::optional<LoginForm::Entries>> rememberedEntries() const
     {
         return m_signIn->rememberedEntries();
@@ -68,6 +78,7 @@ public:
     SignOutWatch* signOutWatch() const { return m_signOutWatch; }
     StudyRecord* record() const { return m_record; }
     LastLesson* lastLesson() const { return m_lastLesson; }
+    StudyPlan* plan() const { return m_plan; }
 
 signals:
     void stateChanged(StudySession::State state);
@@ -93,6 +104,12 @@ signals:
     void lastLessonOffered(bool offered);
     // The session opened a lesson in the study view for the user to see.
     void lessonOpened();
+    void planOffered(bool offered);
+    // The plan studies its lesson at `position` (from 1) of `count`; position 0 when the plan
+    // does not run.
+    void planMoved(int position, int count, const QString& title);
+    // The plan's last lesson is finished and the study paused; `notice` tells the user.
+    void planCompleted(const QString& notice);
 
 private:
     void createStudy();
@@ -101,6 +118,12 @@ private:
     void createMemory(const QString& stateFolder);
     void rememberLesson(const LessonTitles& titles);
     void offerLastLesson();
+    void offerPlan();
+    // The plan studies one of its lessons.
+    bool planRuns() const;
+    void onQuiet();
+    void openPlanLesson(int index);
+    void finishPlanLesson(int index);
 
     BrowserPage* m_studyPage;
     PortalSettings m_settings;
@@ -112,5 +135,8 @@ private:
     SignOutWatch* m_signOutWatch = nullptr;
     StudyRecord* m_record = nullptr;
     LastLesson* m_lastLesson = nullptr;
+    StudyPlan* m_plan = nullptr;
+    // The plan's lesson under way; empty when the plan does not run.
+    QUrl m_planLesson;
     bool m_signedIn = false;
 };

@@ -12,8 +12,8 @@ StuckWatch::StuckWatch(ContinuousStudy* study, double quietMinutes, std::functio
     m_quiet.setSingleShot(true);
     connect(&m_quiet, &QTimer::timeout, this, &StuckWatch::onQuiet);
     connect(study, &ContinuousStudy::stateChanged, this, &StuckWatch::onStateChanged);
-    connect(study, &ContinuousStudy::chapterAdvanced, this, &StuckWatch::onClick);
-    connect(study, &ContinuousStudy::promptAnswered, this, &StuckWatch::onClick);
+    connect(study, &ContinuousStudy::chapterAdvanced, this, &StuckWatch::restartQuietPeriod);
+    connect(study, &ContinuousStudy::promptAnswered, this, &StuckWatch::restartQuietPeriod);
 }
 
 void StuckWatch::setQuietMinutes(double quietMinutes)
@@ -38,7 +38,7 @@ void StuckWatch::onStateChanged()
     runWhileStudying();
 }
 
-void StuckWatch::onClick()
+void StuckWatch::restartQuietPeriod()
 {
     m_noticed = false;
     beginQuietPeriod();

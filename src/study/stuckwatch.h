@@ -21,13 +21,15 @@ public:
     // Takes effect from the next quiet period on; the one under way keeps its time.
     void setQuietMinutes(double quietMinutes);
 
+    // Begins a new quiet period, as a click does: the study has moved on to another lesson.
+    void restartQuietPeriod();
+
     bool hasNoticed() const { return m_noticed; }
     // What the user is told, naming the quiet time.
     QString notice() const;
 
 private:
     void onStateChanged();
-    void onClick();
     void onQuiet();
     void runWhileStudying();
     void beginQuietPeriod();

@@ -7,24 +7,37 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <system_error>
+#include <utility>
 
 namespace
 {
 
+// The names a file holds; old files stay readable because names are only ever added.
+const std::array<std::pair<StudyRecord::Kind, QLatin1String>, 4> kindNames{{
+    {StudyRecord::Kind::Chapter, QLatin1String("chapter")},
+    {StudyRecord::Kind::Prompt, QLatin1String("prompt")},
+    {StudyRecord::Kind::PlanLessonOpened, QLatin1String("plan-lesson-opened")},
+    {StudyRecord::Kind::PlanLessonFinished, QLatin1String("plan-lesson-finished")},
+}};
+
 QString kindName(StudyRecord::Kind kind)
 {
-    return kind == StudyRecord::Kind::Chapter ? QStringLiteral("chapter")
-                                              : QStringLiteral("prompt");
+    for (const auto& [known, name] : kindNames) {
+        if (known == kind)
+            return name;
+    }
+    return {};
 }
 
 std::optional<StudyRecord::Kind> kindNamed(const QString& name)
 {
-    for (const StudyRecord::Kind kind : {StudyRecord::Kind::Chapter, StudyRecord::Kind::Prompt}) {
-        if (kindName(kind) == name)
+    for (const auto& [kind, known] : kindNames) {
+        if (known == name)
             return kind;
     }
     return std::nullopt;

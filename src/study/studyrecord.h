@@ -7,16 +7,16 @@
 #include <QObject>
 
 // What continuous study did, kept for the user: every next-chapter click and every prompt answer,
-// one JSON object a line, in record.jsonl in a state folder. A file that has grown past the file
-// limit is moved aside (record.1.jsonl, record.2.jsonl …) and a new one begun; the newest
-// keptFiles files are kept, older ones deleted. The folder is private to the user (0700), the
-// files too (0600). Nothing of a sign-in is kept.
+// and each lesson the study plan opened or found finished, one JSON object a line, in record.jsonl
+// in a state folder. A file that has grown past the file limit is moved aside (record.1.jsonl,
+// record.2.jsonl …) and a new one begun; the newest keptFiles files are kept, older ones deleted.
+// The folder is private to the user (0700), the files too (0600). Nothing of a sign-in is kept.
 class StudyRecord : public QObject
 {
     Q_OBJECT
 
 public:
-    enum class Kind { Chapter, Prompt };
+    enum class Kind { Chapter, Prompt, PlanLessonOpened, PlanLessonFinished };
     Q_ENUM(Kind)
 
     struct Entry {

@@ -158,12 +158,17 @@ QString PortalPages::login(const LoginForm& form) const
 
 QString PortalPages::lesson(const Lesson& lesson, int firstChapter) const
 {
-    return lessonPage(chapterPath(firstChapter, lesson), lesson.count, QString());
+    // A course of its own is named by its number, so that lessons of one shape read apart.
+    const QString subtitle = lesson.course > 0
+                                 ? QStringLiteral("课程学习（课程 %1）").arg(lesson.course)
+                                 : QStringLiteral("课程学习");
+    return lessonPage(subtitle, chapterPath(firstChapter, lesson), lesson.count, QString());
 }
 
-QString PortalPages::lessonPage(const QString& chapterPath, int count, const QString& top) const
+QString PortalPages::lessonPage(const QString& subtitle, const QString& chapterPath, int count,
+                                const QString& top) const
 {
-    return page(QStringLiteral("课程学习"), QStringLiteral("lesson"), QStringLiteral("lesson.html"),
+    return page(subtitle, QStringLiteral("lesson"), QStringLiteral("lesson.html"),
                 {{QStringLiteral("chapter"), chapterPath},
                  {QStringLiteral("outline"), QStringLiteral("/lesson/outline?count=%1").arg(count)},
                  {QStringLiteral("top"), top}});
@@ -215,7 +220,8 @@ bool PortalPages::hasCase(const QString& name) const
 
 QString PortalPages::caseLesson(const QString& name) const
 {
-    return lessonPage(QStringLiteral("/lesson/casebody/") + name, 1, fill(caseTopTemplate(name)));
+    return lessonPage(QStringLiteral("课程学习"), QStringLiteral("/lesson/casebody/") + name, 1,
+                      fill(caseTopTemplate(name)));
 }
 
 QString PortalPages::caseChapter(const QString& name) const

@@ -62,7 +62,8 @@ public:
 
 private:
     QString fill(const QString& templateName, const Fields& fields = {}) const;
-    QString lessonPage(const QString& chapterPath, int count, const QString& top) const;
+    QString lessonPage(const QString& subtitle, const QString& chapterPath, int count,
+                       const QString& top) const;
 
     QHash<QString, QString> m_templates;
 };
