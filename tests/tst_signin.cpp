@@ -97,6 +97,28 @@ class TestSignIn : public QObject
 private slots:
     void cleanup() { QFile::remove(CredentialsFile::defaultPath()); }
 
+    // A stop while the remembered entries are still being read ends the sign-in there: the study
+    // view is not sent to the login page afterwards.
+    void stopWhileReadingTheEntriesOpensNothing()
+    {
+        QVERIFY(CredentialsFile().write("student", "ombrix-demo").ok);
+        const auto store = std::make_shared<HeldSecretStore>();
+        const ReleasedAtEnd released(*store);
+        QWebEngineProfile profile;
+        BrowserPage page(&profile);
+        SignIn signIn(
+            &page, QUrl("http://127.0.0.2:9/gxlogin.html"), [] { return LoginForm::Entries(); },
+            CredentialsFile(CredentialsFile::defaultPath(),
+                            KeyStore(store, AccountFolders().keyFilePath())));
+        QCoro::Task<SignIn::Outcome> signingIn = signIn.signInAgain(2);
+        QVERIFY(signIn.isRunning());
+        signIn.stop();
+        store->release();
+        QCOMPARE(QCoro::waitFor(std::move(signingIn)), SignIn::Outcome::Stopped);
+        QVERIFY(page.url().isEmpty());
+        QCOMPARE(page.finishedLoads(), 0);
+    }
+
     // The program's own sign-in ends: without entries at once, and within its bound when the login
     // address leads nowhere; meanwhile the address is opened again, never filled.
     void signingInAgainEnds()
