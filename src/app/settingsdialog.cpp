@@ -233,6 +233,7 @@ PortalSettings SettingsDialog::typedSettings() const
                          PortalSettings::minutesFrom(m_stuckNoticeMinutes->text()).value());
     typed.setResumeLastLesson(m_resumeLastLesson->isChecked());
     typed.setSignInAgainLimit(m_settings.signInAgainLimit());
+    typed.setWatchIntervalMs(m_settings.watchIntervalMs());
     typed.setNeedsVerificationCode(m_needsVerificationCode->isChecked());
     typed.setNoticeUrl(PortalSettings::noticeUrlFrom(m_noticeUrl->text()).value());
     return typed;
