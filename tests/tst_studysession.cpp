@@ -51,11 +51,6 @@ struct Windowless {
     std::unique_ptr<StudySession> session;
 };
 
-int lastChapter(const demo::DemoPortal& portal)
-{
-    return highestChapterRequested(portal);
-}
-
 } // namespace
 
 // What happens while a person studies, driven as the window drives it but with no window at all.
@@ -81,7 +76,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(advanced.count(), 3, waitTimeoutMs);
         QTRY_COMPARE_WITH_TIMEOUT(stuck.count(), 1, waitTimeoutMs);
         QVERIFY(stuck.first().first().toString().contains("没有进展"));
-        QCOMPARE(lastChapter(w.portal), 4);
+        QCOMPARE(highestChapterRequested(w.portal), 4);
 
         QCOMPARE(w.session->record()->entries().size(), 3);
         QCOMPARE(LastLesson(w.state.path()).url(), lesson);
@@ -102,14 +97,14 @@ private slots:
         QVERIFY(w.open(lesson));
         QSignalSpy signedInAgain(w.session.get(), &StudySession::signedInAgain);
         w.session->startStudy();
-        QTRY_VERIFY_WITH_TIMEOUT(lastChapter(w.portal) >= 3, waitTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(highestChapterRequested(w.portal) >= 3, waitTimeoutMs);
         QTRY_VERIFY_WITH_TIMEOUT(!offered.isEmpty() && offered.last().first().toBool(),
                                  waitTimeoutMs);
 
         w.portal.signOutEveryone();
         QTRY_COMPARE_WITH_TIMEOUT(signedInAgain.count(), 1, waitTimeoutMs);
-        const int reached = lastChapter(w.portal);
-        QTRY_VERIFY_WITH_TIMEOUT(lastChapter(w.portal) >= reached + 2, waitTimeoutMs);
+        const int reached = highestChapterRequested(w.portal);
+        QTRY_VERIFY_WITH_TIMEOUT(highestChapterRequested(w.portal) >= reached + 2, waitTimeoutMs);
         QCOMPARE(w.session->state(), StudySession::State::Running);
         QCOMPARE(w.page->url(), lesson);
     }

@@ -93,17 +93,16 @@ void MainWindow::createMenu()
     m_resumeLastLesson =
         named(menuBar()->addAction(QStringLiteral("继续上次学习")), ObjectNames::resumeLastLesson);
     m_resumeLastLesson->setEnabled(false);
-    connect(m_resumeLastLesson, &QAction::triggered, this, &MainWindow::resumeLastLesson);
     m_muteViews = named(menuBar()->addAction(muteCaption), ObjectNames::muteViews);
     connect(m_muteViews, &QAction::triggered, this, &MainWindow::toggleMute);
     m_openSettings = named(menuBar()->addAction(QStringLiteral("设置")), ObjectNames::openSettings);
     connect(m_openSettings, &QAction::triggered, this, &MainWindow::openSettings);
-    m_showStudyRecord =
+    QAction* showStudyRecord =
         named(menuBar()->addAction(QStringLiteral("学习记录")), ObjectNames::studyRecord);
-    connect(m_showStudyRecord, &QAction::triggered, this, &MainWindow::showStudyRecord);
-    m_showStudyPlan =
+    connect(showStudyRecord, &QAction::triggered, this, &MainWindow::showStudyRecord);
+    QAction* showStudyPlan =
         named(menuBar()->addAction(QStringLiteral("学习计划")), ObjectNames::studyPlan);
-    connect(m_showStudyPlan, &QAction::triggered, this, &MainWindow::showStudyPlan);
+    connect(showStudyPlan, &QAction::triggered, this, &MainWindow::showStudyPlan);
     // A sign-in that is never greeted (a wrong password) would go on forever: while one runs, the
     // menu bar offers to stop it, and so does Esc.
     m_stopSignIn =
@@ -137,6 +136,7 @@ void MainWindow::createSession(const PortalSettings& settings, CredentialsFile c
     connect(m_sidePanel->signInButton(), &QPushButton::clicked, this, &MainWindow::startSignIn);
     connect(m_pauseStudy, &QAction::triggered, m_session, &StudySession::togglePause);
     connect(m_stopSignIn, &QAction::triggered, m_session, &StudySession::stopSignIn);
+    connect(m_resumeLastLesson, &QAction::triggered, m_session, &StudySession::resumeLastLesson);
 }
 
 void MainWindow::createViewRouter()
@@ -307,11 +307,6 @@ void MainWindow::startSignIn()
     m_homeView->setVisible(false);
     statusBar()->clearMessage();
     m_session->startSignIn();
-}
-
-void MainWindow::resumeLastLesson()
-{
-    m_session->resumeLastLesson();
 }
 
 void MainWindow::clearBrowsingData()

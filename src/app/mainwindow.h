@@ -67,7 +67,6 @@ private:
 
     void applyLayoutRule(LayoutRule::Mode mode);
     void startSignIn();
-    void resumeLastLesson();
     void clearBrowsingData();
     void toggleMute();
     void showPassingNotice(const QString& notice);
@@ -86,8 +85,6 @@ private:
     QAction* m_muteViews = nullptr;
     QAction* m_stopSignIn = nullptr;
     QAction* m_openSettings = nullptr;
-    QAction* m_showStudyRecord = nullptr;
-    QAction* m_showStudyPlan = nullptr;
     QPointer<SettingsDialog> m_settingsDialog;
     BrowserView* m_homeView = nullptr;
     BrowserView* m_studyView = nullptr;

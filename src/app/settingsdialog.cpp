@@ -150,8 +150,7 @@ QLineEdit* SettingsDialog::addField(QFormLayout* form, const QString& caption, c
 QCheckBox* SettingsDialog::addCheckBox(QFormLayout* form, const QString& caption, const char* name,
                                        bool checked)
 {
-    auto* box = new QCheckBox(caption);
-    box->setObjectName(QLatin1String(name));
+    auto* box = ObjectNames::named(new QCheckBox(caption), name);
     box->setChecked(checked);
     form->addRow(QString(), box);
     return box;
@@ -160,8 +159,8 @@ QCheckBox* SettingsDialog::addCheckBox(QFormLayout* form, const QString& caption
 // The test notice says under the field whether the server took it.
 void SettingsDialog::addNoticeUrl(QFormLayout* form)
 {
-    m_sendTestNotice = new QPushButton(QStringLiteral("发送测试通知(&T)"));
-    m_sendTestNotice->setObjectName(QLatin1String(ObjectNames::sendTestNotice));
+    m_sendTestNotice = ObjectNames::named(new QPushButton(QStringLiteral("发送测试通知(&T)")),
+                                          ObjectNames::sendTestNotice);
     m_sendTestNotice->setAutoDefault(false);
     connect(m_sendTestNotice, &QPushButton::clicked, this, &SettingsDialog::sendTestNotice);
     m_noticeUrl = addField(
@@ -170,8 +169,7 @@ void SettingsDialog::addNoticeUrl(QFormLayout* form)
         shownText(m_settings, PortalSettings::noticeUrlKey, m_settings.noticeUrl().toString()),
         noticeUrlProblem, m_sendTestNotice);
     m_noticeUrl->setPlaceholderText(QStringLiteral("留空则不发送；可用 {title} 和 {text}"));
-    m_testNoticeResult = new QLabel;
-    m_testNoticeResult->setObjectName(QLatin1String(ObjectNames::testNoticeResult));
+    m_testNoticeResult = ObjectNames::named(new QLabel, ObjectNames::testNoticeResult);
     m_testNoticeResult->setWordWrap(true);
     m_testNoticeResult->hide();
     form->addRow(QString(), m_testNoticeResult);

@@ -4,6 +4,7 @@
 #include "objectnames.h"
 #include "session/studyplan.h"
 #include "session/studysession.h"
+#include "tablecolumns.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -20,8 +21,6 @@ namespace
 constexpr int titleColumn = 0;
 constexpr int addressColumn = 1;
 constexpr int stateColumn = 2;
-// Room beside a column's widest text, which the style alone leaves touching the grid lines.
-constexpr int columnPadding = 16;
 
 QString stateCaption(StudyPlan::LessonState state)
 {
@@ -113,10 +112,8 @@ void StudyPlanDialog::showPlan()
         state->setTextAlignment(Qt::AlignCenter);
         m_table->setItem(row, stateColumn, state);
     }
-    for (const int column : {titleColumn, stateColumn}) {
-        m_table->resizeColumnToContents(column);
-        m_table->setColumnWidth(column, m_table->columnWidth(column) + columnPadding);
-    }
+    for (const int column : {titleColumn, stateColumn})
+        TableColumns::fitToContents(m_table, column);
     if (selected >= 0 && selected < lessons.size())
         m_table->selectRow(selected);
     m_start->setEnabled(m_session->canStartPlan());

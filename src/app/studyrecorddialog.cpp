@@ -2,6 +2,7 @@
 
 #include "messagebox.h"
 #include "objectnames.h"
+#include "tablecolumns.h"
 
 #include <QDate>
 #include <QDir>
@@ -19,8 +20,6 @@ namespace
 {
 
 constexpr int lessonColumn = 1;
-// Room beside a column's widest text, which the style alone leaves touching the grid lines.
-constexpr int columnPadding = 16;
 
 // In the documents folder, or at home when there is none (the file dialog would otherwise open
 // wherever the program was started).
@@ -118,10 +117,10 @@ void StudyRecordDialog::showRows()
             m_table->setItem(row, column, item);
         }
     }
-    m_table->resizeColumnsToContents();
+    m_table->resizeColumnToContents(lessonColumn);
     for (int column = 0; column < m_table->columnCount(); ++column) {
         if (column != lessonColumn)
-            m_table->setColumnWidth(column, m_table->columnWidth(column) + columnPadding);
+            TableColumns::fitToContents(m_table, column);
     }
     m_export->setEnabled(!m_rows.isEmpty());
     m_clear->setEnabled(!m_rows.isEmpty());

@@ -10,12 +10,15 @@ PhoneNotifier::PhoneNotifier(QUrl address, std::chrono::milliseconds bound, QObj
     m_sender->moveToThread(&m_thread);
     connect(&m_thread, &QThread::finished, m_sender, &QObject::deleteLater);
     connect(m_sender, &NoticeSender::answered, this, &PhoneNotifier::onAnswered);
-    m_thread.start();
 }
 
 // A request still on its way is dropped with the sender.
 PhoneNotifier::~PhoneNotifier()
 {
+    if (!m_thread.isRunning()) {
+        delete m_sender;
+        return;
+    }
     m_thread.quit();
     m_thread.wait();
 }
@@ -24,6 +27,9 @@ void PhoneNotifier::notify(const QString& title, const QString& text)
 {
     if (m_address.isEmpty())
         return;
+    // Most users have no notice address: the thread starts with the first notice.
+    if (!m_thread.isRunning())
+        m_thread.start();
     QMetaObject::invokeMethod(
         m_sender,
         [sender = m_sender, notice = NoticeSender::Notice{m_address, title, text}] {

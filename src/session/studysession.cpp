@@ -134,10 +134,15 @@ void StudySession::stopSignIn()
 
 void StudySession::resumeLastLesson()
 {
-    if (!m_lastLesson->exists())
-        return;
+    if (m_lastLesson->exists())
+        studyLesson(m_lastLesson->url());
+}
+
+// Like a sign-in, the lesson is for the user to see; a paused study goes on too.
+void StudySession::studyLesson(const QUrl& lesson)
+{
     emit lessonOpened();
-    m_studyPage->load(m_lastLesson->url());
+    m_studyPage->load(lesson);
     m_study->start();
 }
 
@@ -206,21 +211,23 @@ void StudySession::openPlanLesson(int index)
     m_plan->setState(index, StudyPlan::LessonState::Studying);
     offerPlan();
     m_lastLesson->remember(lesson.address);
-    m_record->appendNow(StudyRecord::Kind::PlanLessonOpened,
-                        {lesson.title, QString(), lesson.address.toString(QUrl::RemoveUserInfo)});
+    recordPlanLesson(StudyRecord::Kind::PlanLessonOpened, lesson);
     emit planMoved(index + 1, int(m_plan->lessons().size()), lesson.title);
-    emit lessonOpened();
-    m_studyPage->load(lesson.address);
     m_stuckWatch->restartQuietPeriod();
-    m_study->start();
+    studyLesson(lesson.address);
+}
+
+void StudySession::recordPlanLesson(StudyRecord::Kind kind, const StudyPlan::Lesson& lesson)
+{
+    m_record->appendNow(kind,
+                        {lesson.title, QString(), lesson.address.toString(QUrl::RemoveUserInfo)});
 }
 
 void StudySession::finishPlanLesson(int index)
 {
     const StudyPlan::Lesson lesson = m_plan->lessons().at(index);
     m_plan->setState(index, StudyPlan::LessonState::Finished);
-    m_record->appendNow(StudyRecord::Kind::PlanLessonFinished,
-                        {lesson.title, QString(), lesson.address.toString(QUrl::RemoveUserInfo)});
+    recordPlanLesson(StudyRecord::Kind::PlanLessonFinished, lesson);
     if (const int next = m_plan->firstUnfinished(); next >= 0) {
         openPlanLesson(next);
         return;

@@ -5,6 +5,7 @@
 #include "signin/signin.h"
 #include "study/continuousstudy.h"
 #include "study/studyrecord.h"
+#include "studyplan.h"
 
 #include <QObject>
 #include <qcoro/qcorotask.h>
@@ -15,7 +16,6 @@ class LessonActions;
 class LessonProbe;
 class SignOutWatch;
 class StuckWatch;
-class StudyPlan;
 
 // What happens while a person studies, without a widget. Continuous study keeps the lesson in the
 // study view's page going; around it the stuck watch tells when it stops advancing, the sign-out
@@ -122,7 +122,9 @@ private:
     // The plan studies one of its lessons.
     bool planRuns() const;
     void onQuiet();
+    void studyLesson(const QUrl& lesson);
     void openPlanLesson(int index);
+    void recordPlanLesson(StudyRecord::Kind kind, const StudyPlan::Lesson& lesson);
     void finishPlanLesson(int index);
 
     BrowserPage* m_studyPage;

@@ -58,8 +58,7 @@ QCoro::Task<> SignIn::start()
     setRunning(true);
     // A code was read off the login page the study view shows; opening it again would draw a new
     // one, so a login page that was not shown is opened for the user to read, not submitted.
-    const bool loginPageShown = WebAddress::isSameOrigin(m_studyPage->url(), m_loginUrl);
-    co_await openLoginPage(LoginPageOpening::UnlessShown);
+    const bool loginPageShown = co_await openLoginPage(LoginPageOpening::UnlessShown);
     if (!isCurrent(run))
         co_return;
     if (!m_needsVerificationCode)
@@ -138,10 +137,10 @@ QCoro::Task<> SignIn::rememberCredentials(LoginForm::Entries entries)
 
 // The study view may show anything a page opened there; the entries are meant for the login
 // page alone. A login page still loading is waited for, however it came.
-QCoro::Task<> SignIn::openLoginPage(LoginPageOpening opening)
+QCoro::Task<bool> SignIn::openLoginPage(LoginPageOpening opening)
 {
     if (!m_loginUrl.isValid())
-        co_return;
+        co_return false;
     const int loadsBefore = m_studyPage->finishedLoads();
     const bool opens = opening == LoginPageOpening::Always ||
                        !WebAddress::isSameOrigin(m_studyPage->url(), m_loginUrl);
@@ -151,6 +150,7 @@ QCoro::Task<> SignIn::openLoginPage(LoginPageOpening opening)
     while (!deadline.hasExpired() &&
            (opens ? m_studyPage->finishedLoads() == loadsBefore : !m_studyPage->isLoaded()))
         co_await delay(loadPollInterval, this);
+    co_return !opens;
 }
 
 // Every pass walks the document the study view shows at that moment; a pass that fails ends the

@@ -86,7 +86,8 @@ signals:
 private:
     QCoro::Task<> rememberCredentials(LoginForm::Entries entries);
     enum class LoginPageOpening { UnlessShown, Always };
-    QCoro::Task<> openLoginPage(LoginPageOpening opening);
+    // Answers whether the study view showed the login page's origin already.
+    QCoro::Task<bool> openLoginPage(LoginPageOpening opening);
     static constexpr int noSubmitLimit = 0;
     QCoro::Task<bool> fillUntilGreeted(int run, EntriesSource entriesSource, int maxSubmits,
                                        QDeadlineTimer deadline);
