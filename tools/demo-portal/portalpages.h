@@ -11,7 +11,8 @@ namespace demo
 // The portal's mark-up: page templates built in as resources, filled in per request. A template
 // names a field {{name}} to have its value HTML-escaped, {{{name}}} to take it as mark-up; only
 // this class hands out mark-up, so a value from outside is always escaped. Every template may
-// also name the look's words and ids (fields named as PortalLook's members).
+// also name the look's words and ids as PortalLook names them, and the login boxes' ids as the
+// login page spells them (userNameBox, passwordBox).
 class PortalPages
 {
 public:
