@@ -1,8 +1,8 @@
 #include "app/mainwindow.h"
 #include "app/objectnames.h"
 #include "browser/browserview.h"
+#include "notices/phonenotifier.h"
 #include "portalfixture.h"
-#include "session/phonenotifier.h"
 #include "study/continuousstudy.h"
 #include "testenvironment.h"
 

@@ -1,10 +1,10 @@
 #include "app/studyrecorddialog.h"
 #include "browser/browserview.h"
 #include "portalfixture.h"
-#include "session/studyrecordsummary.h"
 #include "settings/accountfolders.h"
 #include "study/continuousstudy.h"
 #include "study/studyrecord.h"
+#include "study/studyrecordsummary.h"
 #include "testenvironment.h"
 
 #include <QAction>

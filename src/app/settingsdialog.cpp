@@ -2,8 +2,8 @@
 
 #include "browser/webaddress.h"
 #include "messagebox.h"
+#include "notices/phonenotifier.h"
 #include "objectnames.h"
-#include "session/phonenotifier.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "session/studyrecordsummary.h"
+#include "study/studyrecordsummary.h"
 
 #include <QDialog>
 
