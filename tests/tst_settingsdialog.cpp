@@ -6,7 +6,6 @@
 #include "program/qttranslation.h"
 #include "settings/accountfolders.h"
 #include "settings/portalsettings.h"
-#include "study/continuousstudy.h"
 #include "testenvironment.h"
 
 #include <QAction>
@@ -355,7 +354,7 @@ private slots:
         QCOMPARE(saved.portalLoginUrl(), login);
         QCOMPARE(saved.stuckNoticeMinutes(), 0.5);
 
-        f.session().study()->start();
+        f.session().startStudy();
         f.control<QAction>(ObjectNames::openSettings)->trigger();
         dialog = openDialog(f.window());
         QVERIFY(dialog);
