@@ -8,7 +8,6 @@
 #include "settings/portalsettings.h"
 #include "settings/settingstable.h"
 #include "settingsamples.h"
-#include "study/continuousstudy.h"
 #include "testenvironment.h"
 
 #include <QAction>
@@ -360,7 +359,7 @@ private slots:
         QCOMPARE(saved.portalLoginUrl(), login);
         QCOMPARE(saved.stuckNoticeMinutes(), 0.5);
 
-        f.session().study()->start();
+        f.session().startStudy();
         f.control<QAction>(ObjectNames::openSettings)->trigger();
         dialog = openDialog(f.window());
         QVERIFY(dialog);

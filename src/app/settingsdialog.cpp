@@ -1,8 +1,8 @@
 #include "settingsdialog.h"
 
 #include "messagebox.h"
+#include "notices/phonenotifier.h"
 #include "objectnames.h"
-#include "session/phonenotifier.h"
 #include "settings/settingkey.h"
 #include "settings/settingstable.h"
 
