@@ -190,8 +190,16 @@ private slots:
         const QByteArray home = "portalHomeUrl=https://portal.example.edu/";
         const QByteArray login = "portalLoginUrl=\"https://login.example.edu/in?a=1,2;b\"";
         const QByteArray minutes = "stuckNoticeMinutes=2.5";
+        // The portal's words and places at their defaults.
+        const QByteArray words = "nextChapterText=进入下一章节\nrestartPromptText=重新学习\n"
+                                 "continuePromptText=按钮继续\ncontinueLinkText=继续学习\n"
+                                 "promptBoxId=newmash\ngreetingText=您好\n"
+                                 "signedInLinkText=学习课程\nsignedInFrame=4\nlessonFrame=1\n"
+                                 "userNameFieldId=UserName\npasswordFieldId=PassWord\n"
+                                 "codeFieldName=randomCode\nloginButtonId=logbtn";
         const QByteArray resume = "resumeLastLesson=false\nsignInAgainLimit=3\n"
-                                  "needsVerificationCode=false\nnoticeUrl=";
+                                  "needsVerificationCode=false\nnoticeUrl=\n" +
+                                  words;
         QTest::newRow("no file") << QByteArray()
                                  << home + "\n" + login + "\n" + minutes + "\n" + resume + "\n";
         QTest::newRow("other keys, comments, sections")
@@ -207,7 +215,8 @@ private slots:
             << QByteArray("other=1\r\nstuckNoticeMinutes=1,5")
             << "other=1\r\n" + minutes + "\r\n" + home + "\r\n" + login +
                    "\r\nresumeLastLesson=false\r\nsignInAgainLimit=3\r\n"
-                   "needsVerificationCode=false\r\nnoticeUrl=\r\n";
+                   "needsVerificationCode=false\r\nnoticeUrl=\r\n" +
+                   QByteArray(words).replace("\n", "\r\n") + "\r\n";
         QTest::newRow("general section")
             << QByteArray("[General]\nportalHomeUrl=x\n[a]\nb=1\n[General]\nstuckNoticeMinutes=3\n")
             << "[General]\n" + home + "\n" + login + "\n" + resume + "\n[a]\nb=1\n[General]\n" +

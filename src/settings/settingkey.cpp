@@ -50,6 +50,12 @@ std::optional<QVariant> switchFrom(const QString& text)
     return std::nullopt;
 }
 
+std::optional<QVariant> textFrom(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    return trimmed.isEmpty() ? std::nullopt : std::optional<QVariant>(trimmed);
+}
+
 QString addressWords()
 {
     return QStringLiteral("应为以 http:// 或 https:// 开头、带主机名的网址");
@@ -70,6 +76,8 @@ std::optional<QVariant> SettingKey::valueFrom(const QString& text) const
         return wholeNumberFrom(text, least, most);
     case Type::Switch:
         return switchFrom(text);
+    case Type::Text:
+        return textFrom(text);
     }
     return std::nullopt;
 }
@@ -109,6 +117,8 @@ QString SettingKey::textOf(const QVariant& value) const
         return QString::number(value.toInt());
     case Type::Switch:
         return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case Type::Text:
+        return value.toString();
     }
     return {};
 }
@@ -134,6 +144,8 @@ QString SettingKey::wordsFor(const QString& text) const
         return QStringLiteral("应为 %1 到 %2 的整数").arg(least).arg(most);
     case Type::Switch:
         return QStringLiteral("应为 true 或 false");
+    case Type::Text:
+        return QStringLiteral("不能为空");
     }
     return {};
 }
