@@ -76,6 +76,8 @@ SettingsDialog::SettingsDialog(const PortalSettings& settings, QString filePath,
     layout->addWidget(buttons);
     setMinimumWidth(fontMetrics().averageCharWidth() * 80);
 
+    connect(m_pages, &QTabWidget::currentChanged, this, &SettingsDialog::fitCurrentPage);
+    fitCurrentPage();
     checkAll();
     focusFirstProblem();
 }
@@ -122,9 +124,9 @@ QWidget* SettingsDialog::generalPage()
 
 QWidget* SettingsDialog::portalPage()
 {
-    auto* about = new QLabel(QStringLiteral(
-        "程序按这些文字和位置在门户的页面中找到链接、提示和登录表单。文字区分大小写；"
-        "id 和 name 不区分大小写。同一门户的同事可以用门户描述文件共享这些设置和两个地址。"));
+    auto* about = new QLabel(
+        QStringLiteral("程序按这些文字和位置在门户的页面中找到链接、提示和登录表单；id 和 name "
+                       "不区分大小写。同一门户的同事可以用门户描述文件共享这些设置和两个地址。"));
     about->setWordWrap(true);
 
     auto* restore = button(QStringLiteral("恢复默认(&D)"), ObjectNames::restorePortalDefaults);
@@ -337,6 +339,19 @@ void SettingsDialog::focusFirstProblem()
         }
     }
     focus(m_fields.constFirst());
+}
+
+// The general page keeps the height the dialog had before it had pages, instead of the portal
+// page's. A tab widget's size hint is that of its largest page whatever its policy, but its
+// minimum is the shown page's alone; the width suits every page, so that it stays.
+void SettingsDialog::fitCurrentPage()
+{
+    for (int page = 0; page < m_pages->count(); ++page) {
+        const bool shown = page == m_pages->currentIndex();
+        m_pages->widget(page)->setSizePolicy(QSizePolicy::Preferred,
+                                             shown ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+    }
+    resize(sizeHint().width(), minimumSizeHint().height());
 }
 
 void SettingsDialog::focus(const Field& field)

@@ -72,6 +72,8 @@ private:
     QUrl typedNoticeUrl() const;
     bool checkAll();
     void focusFirstProblem();
+    // The dialog is as tall as the page shown.
+    void fitCurrentPage();
     // Turns to the page that holds the field and gives it the focus.
     void focus(const Field& field);
     PortalSettings typedSettings() const;
