@@ -321,6 +321,7 @@ private slots:
         QTest::newRow("quoted text")
             << QByteArray("promptBoxId=\" box;1 \"") << QVariant(QStringLiteral("box;1"));
         QTest::newRow("empty text") << QByteArray("greetingText=") << QVariant();
+        QTest::newRow("two lines") << QByteArray("nextChapterText=\"下一\\n节\"") << QVariant();
         QTest::newRow("spaces alone") << QByteArray("loginButtonId=\"   \"") << QVariant();
     }
 
@@ -416,9 +417,12 @@ private slots:
             << descriptionWith("{'zoom': '1.5'}") << QStringList{"不应有设置 zoom"};
         QTest::newRow("wrong values")
             << descriptionWith("{'lessonFrame': 21, 'greetingText': ' ',"
-                               " 'portalHomeUrl': 'ftp://a.example/', 'promptBoxId': 'b'}")
-            << QStringList{"设置 lessonFrame 的值“21”无效", "设置 greetingText 的值“ ”无效",
-                           "设置 portalHomeUrl 的值“ftp://a.example/”无效"};
+                               " 'portalHomeUrl': 'ftp://a.example/', 'promptBoxId': 'b',"
+                               " 'continueLinkText': '继续\\n学习'}")
+            << QStringList{"设置 lessonFrame 的值无效：应为 0 到 20 的整数",
+                           "设置 greetingText 的值无效：不能为空",
+                           "设置 portalHomeUrl 的值无效：应为以 http:// 或 https:// 开头",
+                           "设置 continueLinkText 的值无效：应为一行文字"};
         QTest::newRow("value of no kind") << descriptionWith("{'lessonFrame': [1]}")
                                           << QStringList{"设置 lessonFrame 的值应为文字或数字"};
         QTest::newRow("larger than 64 KB")

@@ -653,7 +653,7 @@ private slots:
             << QByteArray("{\"format\": \"ombrix-portal-description\", \"version\": 1, "
                           "\"settings\": {\"nextChapterText\": \"下一节\", "
                           "\"lessonFrame\": 21}}")
-            << "设置 lessonFrame 的值“21”无效";
+            << "设置 lessonFrame 的值无效";
         QTest::newRow("too large")
             << QByteArray(PortalDescription::mostBytes + 1, ' ') << "大于 64 KB";
     }

@@ -41,10 +41,13 @@ QPushButton* button(const QString& caption, const char* objectName)
     return button;
 }
 
-// A field's text as a message shows it.
+// A field's text as a message shows it: a text that would fill the screen is cut short.
 QString shownText(const QString& text)
 {
-    return text.isEmpty() ? QStringLiteral("（空）") : text;
+    constexpr int longest = 80;
+    if (text.isEmpty())
+        return QStringLiteral("（空）");
+    return text.size() > longest ? text.left(longest) + QStringLiteral("…") : text;
 }
 
 QString descriptionFilter()
@@ -288,7 +291,8 @@ bool SettingsDialog::importFrom(const QString& path)
         if (field.key->valueFrom(field.edit->text()) == value)
             continue;
         const QString text = field.key->textOf(value);
-        changes << QStringLiteral("%1：%2 → %3").arg(name, shownText(field.edit->text()), text);
+        changes << QStringLiteral("%1：%2 → %3")
+                       .arg(name, shownText(field.edit->text()), shownText(text));
         newTexts.append({field.edit, text});
     }
     if (changes.isEmpty()) {

@@ -108,7 +108,8 @@ PortalDescription PortalDescription::read(const QString& path)
     return description;
 }
 
-// Every wrong value is told, so that one look at the file fixes them all.
+// Every wrong value is told, so that one look at the file fixes them all; the file shows it, and
+// a message need not repeat what may be a whole page of text.
 void PortalDescription::readSettings(const QJsonObject& settings)
 {
     for (auto entry = settings.constBegin(); entry != settings.constEnd(); ++entry) {
@@ -122,8 +123,8 @@ void PortalDescription::readSettings(const QJsonObject& settings)
         if (!text)
             m_problems << QStringLiteral("设置 %1 的值应为文字或数字。").arg(entry.key());
         else if (!value)
-            m_problems << QStringLiteral("设置 %1 的值“%2”无效：%3")
-                              .arg(entry.key(), *text, key->problemWith(*text));
+            m_problems
+                << QStringLiteral("设置 %1 的值无效：%2").arg(entry.key(), key->problemWith(*text));
         else
             m_values.insert(entry.key(), *value);
     }

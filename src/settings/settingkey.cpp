@@ -4,6 +4,7 @@
 #include "inifile.h"
 
 #include <QUrl>
+#include <algorithm>
 
 namespace
 {
@@ -50,10 +51,21 @@ std::optional<QVariant> switchFrom(const QString& text)
     return std::nullopt;
 }
 
+// A line break would end the value in ombrix.conf, and no page text the program looks for holds
+// one.
+bool holdsControlCharacter(const QString& text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar character) {
+        return character.category() == QChar::Other_Control;
+    });
+}
+
 std::optional<QVariant> textFrom(const QString& text)
 {
     const QString trimmed = text.trimmed();
-    return trimmed.isEmpty() ? std::nullopt : std::optional<QVariant>(trimmed);
+    if (trimmed.isEmpty() || holdsControlCharacter(trimmed))
+        return std::nullopt;
+    return trimmed;
 }
 
 QString addressWords()
@@ -145,7 +157,8 @@ QString SettingKey::wordsFor(const QString& text) const
     case Type::Switch:
         return QStringLiteral("应为 true 或 false");
     case Type::Text:
-        return QStringLiteral("不能为空");
+        return text.trimmed().isEmpty() ? QStringLiteral("不能为空")
+                                        : QStringLiteral("应为一行文字，不能含换行等控制字符");
     }
     return {};
 }

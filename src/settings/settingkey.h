@@ -18,7 +18,7 @@ struct SettingKey {
         Minutes,         // more than 0 and at most `most`, with a decimal point (a double)
         WholeNumber,     // from `least` to `most` (an int)
         Switch,          // true or false, in any case (a bool)
-        Text,            // any text but an empty one, without the spaces around it (a QString)
+        Text,            // one line of text, not empty, without the spaces around it (a QString)
     };
 
     // Where the settings dialog shows the key.
