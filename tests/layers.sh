@@ -4,7 +4,7 @@
 # reaches continuous study and the sign-in only through the study session.
 set -euo pipefail
 src=${1:?usage: layers.sh SOURCE_FOLDER}
-layers=(app program session "study signin" portal settings browser files)
+layers=(app program session portalcheck "study signin" portal settings browser files)
 
 level_of() {
     local i

@@ -1,0 +1,187 @@
+#include "browser/browserpage.h"
+#include "demoportal.h"
+#include "portalcheck/portalcheck.h"
+#include "portalfixture.h"
+#include "settings/accountfolders.h"
+#include "testenvironment.h"
+
+#include <QDir>
+#include <QLockFile>
+#include <QProcess>
+#include <QTcpServer>
+#include <QWebEngineProfile>
+#include <memory>
+#include <optional>
+
+using Outcome = PortalReport::Outcome;
+using namespace std::chrono_literals;
+
+Q_DECLARE_METATYPE(demo::Look)
+
+namespace
+{
+
+// The words that match a look of the stand-in portal.
+PortalWords wordsOf(demo::Look look)
+{
+    const demo::PortalLook shown = demo::PortalLook::of(look);
+    PortalWords words;
+    words.nextChapterText = shown.nextChapterText;
+    words.restartPromptText = shown.restartPromptText;
+    words.continuePromptText = shown.continuePromptText;
+    words.continueLinkText = shown.continueLinkText;
+    words.promptBoxId = shown.promptBoxId;
+    words.greetingText = shown.greetingText;
+    words.signedInLinkText = shown.signedInLinkText;
+    words.signedInFrame = shown.signedInFrame;
+    words.lessonFrame = shown.lessonFrame;
+    words.userNameFieldId = shown.userNameFieldId;
+    words.passwordFieldId = shown.passwordFieldId;
+    words.codeFieldName = shown.codeFieldName;
+    words.loginButtonId = shown.loginButtonId;
+    return words;
+}
+
+PortalSettings settingsOf(const demo::DemoPortal& portal)
+{
+    return PortalSettings(portal.mainUrl(QStringLiteral("/")),
+                          portal.loginUrl(QStringLiteral("/gxlogin.html")));
+}
+
+QUrl lessonOf(const demo::DemoPortal& portal, const QString& path = QStringLiteral("/lesson/"))
+{
+    QUrl url = portal.mainUrl(path);
+    url.setQuery(QStringLiteral("count=3"));
+    return url;
+}
+
+std::optional<PortalReport>
+runCheck(QWebEngineProfile* profile, const PortalSettings& settings, const PortalWords& words,
+         const QUrl& lesson, std::chrono::milliseconds loadBound = PortalCheck::defaultLoadBound)
+{
+    PortalCheck check(profile, settings, words, lesson);
+    check.setLoadBound(loadBound);
+    std::optional<PortalReport> report;
+    QObject::connect(&check, &PortalCheck::finished,
+                     [&report](const PortalReport& finished) { report = finished; });
+    check.start();
+    fixture::waitUntil([&report] { return report.has_value(); }, 4 * waitTimeoutMs);
+    return report;
+}
+
+// The first item whose description starts with `what`.
+std::optional<PortalReport::Item> itemOf(const PortalReport& report, const QString& what)
+{
+    for (const PortalReport::Item& item : report.items) {
+        if (item.what.startsWith(what))
+            return item;
+    }
+    return std::nullopt;
+}
+
+// What a read-only check must never have made the browser do.
+QStringList submitsAndClicks(const demo::DemoPortal& portal)
+{
+    QStringList made;
+    for (const demo::RecordedRequest& request : portal.requests()) {
+        if (request.method != QLatin1String("GET") || request.path.startsWith("/click/"))
+            made << request.method + QLatin1Char(' ') + request.path;
+    }
+    return made;
+}
+
+} // namespace
+
+// The check of the portal, run in the real engine against the stand-in portal in both its looks.
+class TestPortalCheck : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { m_profile = std::make_unique<QWebEngineProfile>(); }
+    void cleanup() { m_profile.reset(); }
+
+    void findsWhatTheWordsName_data()
+    {
+        QTest::addColumn<demo::Look>("look");
+        QTest::addColumn<demo::Look>("wordsFor");
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<Outcome>("signedInLink");
+        QTest::addColumn<Outcome>("userNameBox");
+        QTest::addColumn<Outcome>("nextChapterLink");
+        // Lines the report shows for the person to pick from.
+        QTest::addColumn<QStringList>("shown");
+
+        const auto usual = demo::Look::Usual;
+        const auto other = demo::Look::Other;
+        QTest::newRow("usual look, its words") << usual << usual << true << Outcome::Found
+                                               << Outcome::Found << Outcome::Found << QStringList();
+        QTest::newRow("other look, its words") << other << other << true << Outcome::Found
+                                               << Outcome::Found << Outcome::Found << QStringList();
+        QTest::newRow("usual look, signed out")
+            << usual << usual << false << Outcome::Unchecked << Outcome::Found << Outcome::Found
+            << QStringList();
+        QTest::newRow("other look, signed out")
+            << other << other << false << Outcome::Unchecked << Outcome::Found << Outcome::Found
+            << QStringList();
+        QTest::newRow("other look, usual words")
+            << other << usual << true << Outcome::Missing << Outcome::Missing << Outcome::Unchecked
+            << QStringList{"框架 2：“进入我的在学课程（3门）”", "type=text id=uid name=u",
+                           "type=password id=PWD name=p", "课程页只有 0 个框架", "“下一节”"};
+        QTest::newRow("usual look, other words")
+            << usual << other << true << Outcome::Missing << Outcome::Missing << Outcome::Missing
+            << QStringList{"框架 4：“进入我的学习课程（3门）”", "type=text id=username name=u",
+                           "课程页 ", "已载入，2 个框架", "课程里的链接："};
+        QTest::newRow("other look, usual words, signed out")
+            << other << usual << false << Outcome::Unchecked << Outcome::Missing
+            << Outcome::Unchecked << QStringList{"未登录"};
+    }
+
+    void findsWhatTheWordsName()
+    {
+        QFETCH(demo::Look, look);
+        QFETCH(demo::Look, wordsFor);
+        QFETCH(bool, signedIn);
+        QFETCH(Outcome, signedInLink);
+        QFETCH(Outcome, userNameBox);
+        QFETCH(Outcome, nextChapterLink);
+        QFETCH(QStringList, shown);
+
+        demo::DemoPortal::Options options;
+        options.look = look;
+        demo::DemoPortal portal(options);
+        QVERIFY(portal.start());
+        if (signedIn)
+            QVERIFY(signIn(portal));
+
+        const std::optional<PortalReport> report =
+            runCheck(m_profile.get(), settingsOf(portal), wordsOf(wordsFor), lessonOf(portal));
+        QVERIFY(report);
+        const QString text = report->text();
+        QCOMPARE(itemOf(*report, "已登录链接")->outcome, signedInLink);
+        QCOMPARE(itemOf(*report, "用户名框")->outcome, userNameBox);
+        QCOMPARE(itemOf(*report, "下一章节链接")->outcome, nextChapterLink);
+        QCOMPARE(report->hasMissing(), look != wordsFor);
+        for (const QString& line : shown)
+            QVERIFY2(text.contains(line), qPrintable(line));
+        QCOMPARE(submitsAndClicks(portal), QStringList());
+    }
+
+private:
+    // Visits the portal with the profile, so that it has a session there, and signs it in.
+    bool signIn(demo::DemoPortal& portal)
+    {
+        BrowserPage page(m_profile.get());
+        page.load(portal.mainUrl(QStringLiteral("/")));
+        if (!fixture::waitUntil([&page] { return page.isLoaded(); }))
+            return false;
+        portal.signInMainSessions();
+        portal.clearRequests();
+        return true;
+    }
+
+    std::unique_ptr<QWebEngineProfile> m_profile;
+};
+
+OMBRIX_TEST_MAIN(TestPortalCheck)
+#include "tst_portalcheck.moc"
