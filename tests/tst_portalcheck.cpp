@@ -6,6 +6,7 @@
 #include "testenvironment.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
 #include <QTcpServer>
@@ -164,6 +165,135 @@ private slots:
         QCOMPARE(report->hasMissing(), look != wordsFor);
         for (const QString& line : shown)
             QVERIFY2(text.contains(line), qPrintable(line));
+        QCOMPARE(submitsAndClicks(portal), QStringList());
+    }
+
+    void toldPromptsShowingNow()
+    {
+        demo::DemoPortal portal;
+        QVERIFY(portal.start());
+        const std::optional<PortalReport> report =
+            runCheck(m_profile.get(), settingsOf(portal), PortalWords(),
+                     portal.mainUrl(QStringLiteral("/lesson/case/prompt-shown")));
+        QVERIFY(report);
+        const std::optional<PortalReport::Item> restart = itemOf(*report, "提示“重新学习”");
+        QCOMPARE(restart->outcome, Outcome::Found);
+        QCOMPARE(restart->detail, QStringLiteral("现在显示"));
+        QCOMPARE(itemOf(*report, "提示“按钮继续”")->outcome, Outcome::Unchecked);
+        QCOMPARE(submitsAndClicks(portal), QStringList());
+    }
+
+    // A portal that refuses connections, and one that takes them and never answers: each page
+    // ends with its error within the load bound, and what it would have held goes unchecked.
+    void deadPortalEndsTheCheck_data()
+    {
+        QTest::addColumn<bool>("answersNothing");
+        QTest::addColumn<QString>("error");
+
+        QTest::newRow("refused") << false << "ERR_CONNECTION_REFUSED";
+        QTest::newRow("silent") << true << "2 秒内没有载入";
+    }
+
+    void deadPortalEndsTheCheck()
+    {
+        QFETCH(bool, answersNothing);
+        QFETCH(QString, error);
+
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        const quint16 port = server.serverPort();
+        if (!answersNothing)
+            server.close();
+        const QString base = QStringLiteral("http://127.0.0.1:%1").arg(port);
+        const PortalSettings settings(QUrl(base + "/"), QUrl(base + "/gxlogin.html"));
+
+        const std::optional<PortalReport> report =
+            runCheck(m_profile.get(), settings, PortalWords(), QUrl(base + "/lesson/"), 2s);
+        QVERIFY(report);
+        for (const char* page : {"首页", "登录页", "课程页"}) {
+            const std::optional<PortalReport::Item> item = itemOf(*report, page);
+            QCOMPARE(item->outcome, Outcome::Missing);
+            QVERIFY2(item->detail.contains(error), qPrintable(item->detail));
+        }
+        for (const char* unchecked : {"已登录链接", "用户名框", "登录按钮", "下一章节链接"})
+            QCOMPARE(itemOf(*report, unchecked)->outcome, Outcome::Unchecked);
+    }
+
+    // The report quotes pages; a page's text cannot add lines to it or steer a terminal.
+    void reportIsPlainLines()
+    {
+        PortalReport report;
+        report.add(QStringLiteral("下一章节链接"), Outcome::Missing,
+                   QStringLiteral("没有找到\n[找到] 伪造"),
+                   {QStringLiteral("a\x1b[2Jb"), QStringLiteral("c\u202Ed\r\ne")});
+        QCOMPARE(report.text(), QStringLiteral("[缺少] 下一章节链接：没有找到 [找到] 伪造\n"
+                                               "    a\uFFFD[2Jb\n"
+                                               "    c\uFFFDd e\n"
+                                               "找到 0 项，缺少 1 项，无法检查 0 项。\n"));
+    }
+
+    // The built program, with no display: the report on standard output, the exit status says
+    // whether anything is missing, and it leaves the account to its window while that runs.
+    void commandLine_data()
+    {
+        QTest::addColumn<demo::Look>("look");
+        QTest::addColumn<bool>("portalSet");
+        QTest::addColumn<bool>("windowRuns");
+        QTest::addColumn<int>("exitStatus");
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QString>("error");
+
+        QTest::newRow("everything found") << demo::Look::Usual << true << false << 0
+                                          << "[找到] 下一章节链接“进入下一章节”" << QString();
+        QTest::newRow("other look") << demo::Look::Other << true << false << 1
+                                    << "[缺少] 用户名框（id 为 “UserName”）" << QString();
+        QTest::newRow("no portal set")
+            << demo::Look::Usual << false << false << 2 << QString() << "没有设置门户";
+        QTest::newRow("window runs")
+            << demo::Look::Usual << true << true << 2 << QString() << "窗口正在运行";
+    }
+
+    void commandLine()
+    {
+        QFETCH(demo::Look, look);
+        QFETCH(bool, portalSet);
+        QFETCH(bool, windowRuns);
+        QFETCH(int, exitStatus);
+        QFETCH(QString, output);
+        QFETCH(QString, error);
+
+        demo::DemoPortal::Options options;
+        options.look = look;
+        demo::DemoPortal portal(options);
+        QVERIFY(portal.start());
+        const AccountFolders account;
+        QFile::remove(account.settingsFilePath());
+        QVERIFY(QDir().mkpath(account.configFolder()));
+        if (portalSet)
+            QCOMPARE(settingsOf(portal).save(account.settingsFilePath()), QString());
+        QVERIFY(QDir().mkpath(QFileInfo(account.lockFilePath()).absolutePath()));
+        QLockFile windowLock(account.lockFilePath());
+        if (windowRuns)
+            QVERIFY(windowLock.tryLock(0));
+
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(name);
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(OMBRIX_PROGRAM, {"--check-portal", "--lesson",
+                                       lessonOf(portal).toString(QUrl::FullyEncoded)});
+        QVERIFY(program.waitForFinished(4 * waitTimeoutMs));
+        const QString printed = QString::fromLocal8Bit(program.readAllStandardOutput());
+        const QString told = QString::fromLocal8Bit(program.readAllStandardError());
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(program.exitCode() == exitStatus, qPrintable(printed + told));
+        if (output.isEmpty())
+            QCOMPARE(printed, QString());
+        else
+            QVERIFY2(printed.contains(output), qPrintable(printed));
+        if (!error.isEmpty())
+            QVERIFY2(told.startsWith("ombrix: ") && told.contains(error), qPrintable(told));
         QCOMPARE(submitsAndClicks(portal), QStringList());
     }
 

@@ -3,9 +3,11 @@
 #include "browser/browserpage.h"
 #include "browser/browserview.h"
 #include "browser/browsingdatacleaner.h"
+#include "browser/webaddress.h"
 #include "desktopnotifier.h"
 #include "messagebox.h"
 #include "objectnames.h"
+#include "portalcheckdialog.h"
 #include "session/phonenotifier.h"
 #include "session/studyplan.h"
 #include "settingsdialog.h"
@@ -103,6 +105,9 @@ void MainWindow::createMenu()
     QAction* showStudyPlan =
         named(menuBar()->addAction(QStringLiteral("学习计划")), ObjectNames::studyPlan);
     connect(showStudyPlan, &QAction::triggered, this, &MainWindow::showStudyPlan);
+    QAction* checkPortal =
+        named(menuBar()->addAction(QStringLiteral("检查门户")), ObjectNames::portalCheck);
+    connect(checkPortal, &QAction::triggered, this, &MainWindow::checkPortal);
     // A sign-in that is never greeted (a wrong password) would go on forever: while one runs, the
     // menu bar offers to stop it, and so does Esc.
     m_stopSignIn =
@@ -356,6 +361,20 @@ void MainWindow::showStudyPlan()
     if (!m_studyPlanDialog)
         m_studyPlanDialog = new StudyPlanDialog(m_session, this);
     showInFront(m_studyPlanDialog);
+}
+
+// Each opening checks again; the lesson checked is the page the study view shows. The portal's
+// words are the program's own until they become settings.
+void MainWindow::checkPortal()
+{
+    if (!m_portalCheckDialog) {
+        const QUrl shown = m_studyView->url();
+        m_portalCheckDialog = new PortalCheckDialog(
+            m_studyView->page()->profile(), m_session->settings(), PortalWords(),
+            WebAddress::isWebAddress(shown) ? shown : QUrl(), this);
+        m_portalCheckDialog->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    showInFront(m_portalCheckDialog);
 }
 
 std::array<BrowserView*, 3> MainWindow::views() const
