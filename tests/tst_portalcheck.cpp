@@ -107,6 +107,8 @@ private slots:
         QTest::addColumn<demo::Look>("look");
         QTest::addColumn<demo::Look>("wordsFor");
         QTest::addColumn<bool>("signedIn");
+        // Whether the portal sends a visitor who is not signed in from its lessons to its login.
+        QTest::addColumn<bool>("lessonsNeedSignIn");
         QTest::addColumn<Outcome>("signedInLink");
         QTest::addColumn<Outcome>("userNameBox");
         QTest::addColumn<Outcome>("nextChapterLink");
@@ -115,26 +117,28 @@ private slots:
 
         const auto usual = demo::Look::Usual;
         const auto other = demo::Look::Other;
-        QTest::newRow("usual look, its words") << usual << usual << true << Outcome::Found
+        QTest::newRow("usual look, its words") << usual << usual << true << true << Outcome::Found
                                                << Outcome::Found << Outcome::Found << QStringList();
-        QTest::newRow("other look, its words") << other << other << true << Outcome::Found
+        QTest::newRow("other look, its words") << other << other << true << true << Outcome::Found
                                                << Outcome::Found << Outcome::Found << QStringList();
         QTest::newRow("usual look, signed out")
-            << usual << usual << false << Outcome::Unchecked << Outcome::Found << Outcome::Found
-            << QStringList();
-        QTest::newRow("other look, signed out")
-            << other << other << false << Outcome::Unchecked << Outcome::Found << Outcome::Found
-            << QStringList();
+            << usual << usual << false << false << Outcome::Unchecked << Outcome::Found
+            << Outcome::Found << QStringList{"未登录（登录后才能检查）"};
+        QTest::newRow("other look, signed out, lessons need a sign-in")
+            << other << other << false << true << Outcome::Unchecked << Outcome::Found
+            << Outcome::Unchecked << QStringList{"已载入（转到了 http://127.0.0.2:"};
         QTest::newRow("other look, usual words")
-            << other << usual << true << Outcome::Missing << Outcome::Missing << Outcome::Unchecked
+            << other << usual << true << true << Outcome::Missing << Outcome::Missing
+            << Outcome::Unchecked
             << QStringList{"框架 2：“进入我的在学课程（3门）”", "type=text id=uid name=u",
                            "type=password id=PWD name=p", "课程页只有 0 个框架", "“下一节”"};
         QTest::newRow("usual look, other words")
-            << usual << other << true << Outcome::Missing << Outcome::Missing << Outcome::Missing
+            << usual << other << true << true << Outcome::Missing << Outcome::Missing
+            << Outcome::Missing
             << QStringList{"框架 4：“进入我的学习课程（3门）”", "type=text id=username name=u",
-                           "课程页 ", "已载入，2 个框架", "课程里的链接："};
+                           "已载入，2 个框架", "课程里的链接："};
         QTest::newRow("other look, usual words, signed out")
-            << other << usual << false << Outcome::Unchecked << Outcome::Missing
+            << other << usual << false << false << Outcome::Unchecked << Outcome::Missing
             << Outcome::Unchecked << QStringList{"未登录"};
     }
 
@@ -143,6 +147,7 @@ private slots:
         QFETCH(demo::Look, look);
         QFETCH(demo::Look, wordsFor);
         QFETCH(bool, signedIn);
+        QFETCH(bool, lessonsNeedSignIn);
         QFETCH(Outcome, signedInLink);
         QFETCH(Outcome, userNameBox);
         QFETCH(Outcome, nextChapterLink);
@@ -150,6 +155,7 @@ private slots:
 
         demo::DemoPortal::Options options;
         options.look = look;
+        options.lessonsNeedSignIn = lessonsNeedSignIn;
         demo::DemoPortal portal(options);
         QVERIFY(portal.start());
         if (signedIn)

@@ -39,10 +39,12 @@ QString frameName(int frameNumber)
                             : QStringLiteral("第 %1 个框架").arg(frameNumber);
 }
 
-QString loadedWithFrames(qsizetype frameCount)
+QString withFrames(const QString& loaded, qsizetype frameCount)
 {
-    return QStringLiteral("已载入，%1 个框架").arg(frameCount);
+    return QStringLiteral("%1，%2 个框架").arg(loaded).arg(frameCount);
 }
+
+const QString notSignedIn = QStringLiteral("未登录（登录后才能检查）");
 
 QStringList frameAddresses(const QVariantList& frames)
 {
@@ -141,13 +143,18 @@ QCoro::Task<> PortalCheck::checkHomePage(PortalReport& report)
         report.add(link, Outcome::Unchecked, QStringLiteral("首页没有载入"));
         co_return;
     }
+    if (showsLoginPage()) {
+        report.add(page, Outcome::Found, loaded());
+        report.add(link, Outcome::Unchecked, notSignedIn);
+        co_return;
+    }
     const QUrl login = m_settings.portalLoginUrl();
     const QJsonArray arguments = {m_words.signedInLinkText, WebAddress::originOf(login),
                                   login.path(QUrl::FullyEncoded), maxCandidates, readTextLength};
     const QVariantMap answer =
         co_await read(QStringLiteral(":/portal/checkhomepage.js"), arguments);
     const QVariantList frames = answer.value(QStringLiteral("frames")).toList();
-    report.add(page, Outcome::Found, loadedWithFrames(frames.size()), frameAddresses(frames));
+    report.add(page, Outcome::Found, withFrames(loaded(), frames.size()), frameAddresses(frames));
     addSignedInLink(report, link, frames);
 }
 
@@ -172,7 +179,7 @@ void PortalCheck::addSignedInLink(PortalReport& report, const QString& link,
                    QStringLiteral("在%1").arg(
                        frameName(frameNumber == 0 ? holding.constFirst() : frameNumber)));
     } else if (!framesWith(QStringLiteral("offersSignIn")).isEmpty()) {
-        report.add(link, Outcome::Unchecked, QStringLiteral("未登录（登录后才能检查）"));
+        report.add(link, Outcome::Unchecked, notSignedIn);
     } else if (frameNumber > frames.size()) {
         report.add(link, Outcome::Missing, QStringLiteral("首页只有 %1 个框架").arg(frames.size()));
     } else if (frameNumber > 0 && !holds(frameNumber - 1, QStringLiteral("readable"))) {
@@ -212,7 +219,7 @@ QCoro::Task<> PortalCheck::checkLoginPage(PortalReport& report)
         addLoginBoxes(report, QStringLiteral("不在登录页的来源里"));
         co_return;
     }
-    report.add(page, Outcome::Found, QStringLiteral("已载入"));
+    report.add(page, Outcome::Found, loaded());
     addLoginBoxes(report, {}, answer);
 }
 
@@ -265,6 +272,11 @@ QCoro::Task<> PortalCheck::checkLesson(PortalReport& report)
         report.add(nextChapterLink(), Outcome::Unchecked, QStringLiteral("课程页没有载入"));
         co_return;
     }
+    if (showsLoginPage()) {
+        report.add(page, Outcome::Found, loaded());
+        report.add(nextChapterLink(), Outcome::Unchecked, notSignedIn);
+        co_return;
+    }
     const QJsonArray arguments = {m_words.lessonFrame, m_words.nextChapterText,
                                   QJsonArray::fromStringList(prompts()), maxCandidates,
                                   readTextLength};
@@ -279,7 +291,7 @@ void PortalCheck::addLesson(PortalReport& report, const QString& page,
 {
     const int frameNumber = m_words.lessonFrame;
     const int frameCount = answer.value(QStringLiteral("frameCount")).toInt();
-    report.add(page, Outcome::Found, loadedWithFrames(frameCount));
+    report.add(page, Outcome::Found, withFrames(loaded(), frameCount));
     const QString link = nextChapterLink();
     if (frameNumber > 0) {
         const QString frame = QStringLiteral("课程框架（%1）").arg(frameName(frameNumber));
@@ -313,6 +325,21 @@ void PortalCheck::addLesson(PortalReport& report, const QString& page,
             report.add(prompt, Outcome::Unchecked,
                        QStringLiteral("现在没有显示（门户只在某些时候显示）"));
     }
+}
+
+// The portal sends a visitor who is not signed in to its login page.
+bool PortalCheck::showsLoginPage() const
+{
+    const QUrl shown = m_page->url();
+    const QUrl login = m_settings.portalLoginUrl();
+    return WebAddress::isSameOrigin(shown, login) && shown.path() == login.path();
+}
+
+QString PortalCheck::loaded() const
+{
+    if (m_page->url() == m_page->requestedUrl())
+        return QStringLiteral("已载入");
+    return QStringLiteral("已载入（转到了 %1）").arg(m_page->url().toString());
 }
 
 QString PortalCheck::nextChapterLink() const

@@ -49,6 +49,9 @@ private:
     void addLoginBoxes(PortalReport& report, const QString& uncheckedWhy,
                        const QVariantMap& answer = {}) const;
     void addLesson(PortalReport& report, const QString& page, const QVariantMap& answer) const;
+    bool showsLoginPage() const;
+    // That the page has loaded, and where it went if not to the address asked for.
+    QString loaded() const;
     QString nextChapterLink() const;
     QStringList prompts() const;
 
