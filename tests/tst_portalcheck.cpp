@@ -1,14 +1,21 @@
+#include "app/objectnames.h"
 #include "browser/browserpage.h"
+#include "browser/browserview.h"
 #include "demoportal.h"
 #include "portalcheck/portalcheck.h"
 #include "portalfixture.h"
 #include "settings/accountfolders.h"
 #include "testenvironment.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QTcpServer>
 #include <QWebEngineProfile>
 #include <memory>
@@ -236,6 +243,28 @@ private slots:
                                                "    a\uFFFD[2Jb\n"
                                                "    c\uFFFDd e\n"
                                                "找到 0 项，缺少 1 项，无法检查 0 项。\n"));
+    }
+
+    // 检查门户 in the menu bar checks the lesson the study view shows, and the report copies whole.
+    void dialogFromTheMenu()
+    {
+        fixture::PortalFixture f;
+        const QUrl lesson = lessonOf(f.portal());
+        QVERIFY(fixture::loadLesson(f.window().studyView(), lesson));
+        f.control<QAction>(ObjectNames::portalCheck)->trigger();
+        auto* dialog = f.control<QDialog>(ObjectNames::portalCheckDialog);
+        QVERIFY(dialog && dialog->isVisible());
+        auto* copy = dialog->findChild<QPushButton*>(ObjectNames::copyPortalCheckReport);
+        QTRY_VERIFY_WITH_TIMEOUT(copy->isEnabled(), 4 * waitTimeoutMs);
+
+        const auto* report = dialog->findChild<QPlainTextEdit*>(ObjectNames::portalCheckReport);
+        QVERIFY(report->isReadOnly());
+        const QString text = report->toPlainText();
+        QVERIFY2(text.contains(QStringLiteral("[找到] 课程页 %1").arg(lesson.toString())),
+                 qPrintable(text));
+        QVERIFY2(text.contains("[找到] 下一章节链接“进入下一章节”"), qPrintable(text));
+        copy->click();
+        QCOMPARE(QGuiApplication::clipboard()->text(), text);
     }
 
     // The built program, with no display: the report on standard output, the exit status says
