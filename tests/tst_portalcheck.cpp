@@ -133,7 +133,8 @@ private slots:
             << Outcome::Found << QStringList{"未登录（登录后才能检查）"};
         QTest::newRow("other look, signed out, lessons need a sign-in")
             << other << other << false << true << Outcome::Unchecked << Outcome::Found
-            << Outcome::Unchecked << QStringList{"已载入（转到了 http://127.0.0.2:"};
+            << Outcome::Unchecked
+            << QStringList{"[无法检查] 课程页 ", "已载入（转到了 http://127.0.0.2:"};
         QTest::newRow("other look, usual words")
             << other << usual << true << true << Outcome::Missing << Outcome::Missing
             << Outcome::Unchecked

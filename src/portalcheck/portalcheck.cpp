@@ -143,7 +143,7 @@ QCoro::Task<> PortalCheck::checkHomePage(PortalReport& report)
         report.add(link, Outcome::Unchecked, QStringLiteral("首页没有载入"));
         co_return;
     }
-    if (showsLoginPage()) {
+    if (isLoginPage(m_page->url())) {
         report.add(page, Outcome::Found, loaded());
         report.add(link, Outcome::Unchecked, notSignedIn);
         co_return;
@@ -262,8 +262,10 @@ void PortalCheck::addLoginBoxes(PortalReport& report, const QString& uncheckedWh
 
 QCoro::Task<> PortalCheck::checkLesson(PortalReport& report)
 {
-    if (m_lessonUrl.isEmpty()) {
-        report.add(QStringLiteral("课程页"), Outcome::Unchecked, QStringLiteral("没有给出课程"));
+    if (m_lessonUrl.isEmpty() || isLoginPage(m_lessonUrl)) {
+        report.add(QStringLiteral("课程页"), Outcome::Unchecked,
+                   m_lessonUrl.isEmpty() ? QStringLiteral("没有给出课程")
+                                         : QStringLiteral("给出的是登录页，不是课程"));
         co_return;
     }
     const QString page = QStringLiteral("课程页 %1").arg(m_lessonUrl.toString());
@@ -272,8 +274,8 @@ QCoro::Task<> PortalCheck::checkLesson(PortalReport& report)
         report.add(nextChapterLink(), Outcome::Unchecked, QStringLiteral("课程页没有载入"));
         co_return;
     }
-    if (showsLoginPage()) {
-        report.add(page, Outcome::Found, loaded());
+    if (isLoginPage(m_page->url())) {
+        report.add(page, Outcome::Unchecked, loaded() + QStringLiteral("：") + notSignedIn);
         report.add(nextChapterLink(), Outcome::Unchecked, notSignedIn);
         co_return;
     }
@@ -328,11 +330,10 @@ void PortalCheck::addLesson(PortalReport& report, const QString& page,
 }
 
 // The portal sends a visitor who is not signed in to its login page.
-bool PortalCheck::showsLoginPage() const
+bool PortalCheck::isLoginPage(const QUrl& url) const
 {
-    const QUrl shown = m_page->url();
     const QUrl login = m_settings.portalLoginUrl();
-    return WebAddress::isSameOrigin(shown, login) && shown.path() == login.path();
+    return WebAddress::isSameOrigin(url, login) && url.path() == login.path();
 }
 
 QString PortalCheck::loaded() const

@@ -49,7 +49,7 @@ private:
     void addLoginBoxes(PortalReport& report, const QString& uncheckedWhy,
                        const QVariantMap& answer = {}) const;
     void addLesson(PortalReport& report, const QString& page, const QVariantMap& answer) const;
-    bool showsLoginPage() const;
+    bool isLoginPage(const QUrl& url) const;
     // That the page has loaded, and where it went if not to the address asked for.
     QString loaded() const;
     QString nextChapterLink() const;
