@@ -26,6 +26,5 @@
             inputs.push({type: e.type.slice(0, maxTextLength), id: e.id.slice(0, maxTextLength),
                          name: e.name.slice(0, maxTextLength)});
     }
-    return {settled: document.readyState === "complete", address: window.location.href,
-            found: found, inputs: inputs};
+    return {settled: document.readyState === "complete", found: found, inputs: inputs};
 })

@@ -45,6 +45,7 @@ QString withFrames(const QString& loaded, qsizetype frameCount)
 }
 
 const QString notSignedIn = QStringLiteral("未登录（登录后才能检查）");
+const QString noAnswer = QStringLiteral("页面没有回答");
 
 QStringList frameAddresses(const QVariantList& frames)
 {
@@ -57,14 +58,20 @@ QStringList frameAddresses(const QVariantList& frames)
     return addresses;
 }
 
+// The lines to pick from, or what says there is nothing to pick.
+QStringList orNone(const QStringList& lines, const QString& none)
+{
+    return lines.isEmpty() ? QStringList{none} : lines;
+}
+
+const QString noLinks = QStringLiteral("（没有链接）");
+
 QStringList linkTexts(const QVariantList& texts)
 {
     QStringList shown;
     for (const QVariant& text : texts)
         shown << quoted(shortened(text.toString()));
-    if (shown.isEmpty())
-        shown << QStringLiteral("（没有链接）");
-    return shown;
+    return orNone(shown, noLinks);
 }
 
 // Each frame's link texts, after its number, up to maxCandidates in all.
@@ -72,14 +79,12 @@ QStringList framesLinkTexts(const QVariantList& frames)
 {
     QStringList shown;
     for (qsizetype i = 0; i < frames.size(); ++i) {
-        for (const QVariant& text :
-             frames.at(i).toMap().value(QStringLiteral("linkTexts")).toList())
+        const QVariantList texts = frames.at(i).toMap().value(QStringLiteral("linkTexts")).toList();
+        for (const QVariant& text : texts)
             shown
                 << QStringLiteral("框架 %1：%2").arg(i + 1).arg(quoted(shortened(text.toString())));
     }
-    if (shown.isEmpty())
-        shown << QStringLiteral("（没有链接）");
-    return shown.mid(0, maxCandidates);
+    return orNone(shown.mid(0, maxCandidates), noLinks);
 }
 
 QStringList inputLines(const QVariantList& inputs)
@@ -92,9 +97,7 @@ QStringList inputLines(const QVariantList& inputs)
                           shortened(fields.value(QStringLiteral("id")).toString()),
                           shortened(fields.value(QStringLiteral("name")).toString()));
     }
-    if (lines.isEmpty())
-        lines << QStringLiteral("（页面上没有输入框）");
-    return lines;
+    return orNone(lines, QStringLiteral("（页面上没有输入框）"));
 }
 
 QString loadError(const QWebEngineLoadingInfo& info)
@@ -153,6 +156,11 @@ QCoro::Task<> PortalCheck::checkHomePage(PortalReport& report)
                                   login.path(QUrl::FullyEncoded), maxCandidates, readTextLength};
     const QVariantMap answer =
         co_await read(QStringLiteral(":/portal/checkhomepage.js"), arguments);
+    if (answer.isEmpty()) {
+        report.add(page, Outcome::Unchecked, noAnswer);
+        report.add(link, Outcome::Unchecked, noAnswer);
+        co_return;
+    }
     const QVariantList frames = answer.value(QStringLiteral("frames")).toList();
     report.add(page, Outcome::Found, withFrames(loaded(), frames.size()), frameAddresses(frames));
     addSignedInLink(report, link, frames);
@@ -211,7 +219,12 @@ QCoro::Task<> PortalCheck::checkLoginPage(PortalReport& report)
                                   maxCandidates,           readTextLength};
     const QVariantMap answer =
         co_await read(QStringLiteral(":/portal/checkloginpage.js"), arguments);
-    const QUrl shown(answer.value(QStringLiteral("address")).toString());
+    if (answer.isEmpty()) {
+        report.add(page, Outcome::Unchecked, noAnswer);
+        addLoginBoxes(report, noAnswer);
+        co_return;
+    }
+    const QUrl shown = m_page->url();
     if (!WebAddress::isSameOrigin(shown, login)) {
         report.add(page, Outcome::Missing,
                    QStringLiteral("转到了另一来源 %1，ombrix 只在登录页的来源里填写")
@@ -284,6 +297,11 @@ QCoro::Task<> PortalCheck::checkLesson(PortalReport& report)
                                   readTextLength};
     const QVariantMap answer =
         co_await read(QStringLiteral(":/portal/checklessonpage.js"), arguments);
+    if (answer.isEmpty()) {
+        report.add(page, Outcome::Unchecked, noAnswer);
+        report.add(nextChapterLink(), Outcome::Unchecked, noAnswer);
+        co_return;
+    }
     addLesson(report, page, answer);
 }
 
@@ -307,8 +325,7 @@ void PortalCheck::addLesson(PortalReport& report, const QString& page,
         report.add(frame, Outcome::Found);
     }
     if (!answer.value(QStringLiteral("readable")).toBool()) {
-        report.add(link, Outcome::Unchecked,
-                   QStringLiteral("课程无法读取（来自另一来源，或没有回答）"));
+        report.add(link, Outcome::Unchecked, QStringLiteral("课程来自另一来源，无法读取"));
         return;
     }
     if (answer.value(QStringLiteral("holdsLink")).toBool()) {
