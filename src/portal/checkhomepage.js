@@ -1,4 +1,5 @@
-// Reads the home page for the check of the portal and changes nothing. For each frame: its
+// Reads the home page for the check of the portal and changes nothing: how many frames it has,
+// and for each of the first `maxTexts`: its
 // address, whether it can be read (a frame of another origin cannot), whether one of its links
 // holds `linkText` (as the signed-in link is looked for), whether it shows a way to sign in (a
 // link to the login page at `loginOrigin` and `loginPath`, or a password box), and the texts of
@@ -16,7 +17,7 @@
     let settled = document.readyState === "complete";
     const elements = document.querySelectorAll("frame, iframe");
     const frames = [];
-    const n = window.frames.length;
+    const n = Math.min(window.frames.length, maxTexts);
     for (let i = 0; i < n; i++) {
         const frame = {address: "", readable: false, holdsLink: false, offersSignIn: false,
                        linkTexts: []};
@@ -45,5 +46,5 @@
         }
         frames.push(frame);
     }
-    return {settled: settled, frames: frames};
+    return {settled: settled, frameCount: window.frames.length, frames: frames};
 })

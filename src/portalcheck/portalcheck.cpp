@@ -161,12 +161,14 @@ QCoro::Task<> PortalCheck::checkHomePage(PortalReport& report)
         report.add(link, Outcome::Unchecked, noAnswer);
         co_return;
     }
+    const int frameCount = answer.value(QStringLiteral("frameCount")).toInt();
     const QVariantList frames = answer.value(QStringLiteral("frames")).toList();
-    report.add(page, Outcome::Found, withFrames(loaded(), frames.size()), frameAddresses(frames));
-    addSignedInLink(report, link, frames);
+    report.add(page, Outcome::Found, withFrames(loaded(), frameCount), frameAddresses(frames));
+    addSignedInLink(report, link, frameCount, frames);
 }
 
-void PortalCheck::addSignedInLink(PortalReport& report, const QString& link,
+// `frames` describes the first of the page's `frameCount` frames.
+void PortalCheck::addSignedInLink(PortalReport& report, const QString& link, int frameCount,
                                   const QVariantList& frames) const
 {
     const int frameNumber = m_words.signedInFrame;
@@ -188,8 +190,11 @@ void PortalCheck::addSignedInLink(PortalReport& report, const QString& link,
                        frameName(frameNumber == 0 ? holding.constFirst() : frameNumber)));
     } else if (!framesWith(QStringLiteral("offersSignIn")).isEmpty()) {
         report.add(link, Outcome::Unchecked, notSignedIn);
+    } else if (frameNumber > frameCount) {
+        report.add(link, Outcome::Missing, QStringLiteral("首页只有 %1 个框架").arg(frameCount));
     } else if (frameNumber > frames.size()) {
-        report.add(link, Outcome::Missing, QStringLiteral("首页只有 %1 个框架").arg(frames.size()));
+        report.add(link, Outcome::Unchecked,
+                   QStringLiteral("只看了前 %1 个框架").arg(frames.size()));
     } else if (frameNumber > 0 && !holds(frameNumber - 1, QStringLiteral("readable"))) {
         report.add(link, Outcome::Unchecked,
                    QStringLiteral("%1来自另一来源，无法读取").arg(frameName(frameNumber)));

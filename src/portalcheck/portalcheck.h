@@ -43,7 +43,7 @@ private:
     QCoro::Task<> checkHomePage(PortalReport& report);
     QCoro::Task<> checkLoginPage(PortalReport& report);
     QCoro::Task<> checkLesson(PortalReport& report);
-    void addSignedInLink(PortalReport& report, const QString& link,
+    void addSignedInLink(PortalReport& report, const QString& link, int frameCount,
                          const QVariantList& frames) const;
     // Each box unchecked for `uncheckedWhy`, or else found or missing as the page's `answer` says.
     void addLoginBoxes(PortalReport& report, const QString& uncheckedWhy,
