@@ -197,19 +197,23 @@ private slots:
         QCOMPARE(submitsAndClicks(portal), QStringList());
     }
 
-    // A portal that refuses connections, and one that takes them and never answers: each page
-    // ends with its error within the load bound, and what it would have held goes unchecked.
+    // A portal that refuses connections, one that takes them and never answers, and none at
+    // all: each page ends with its error within the load bound, and what it would have held goes
+    // unchecked.
     void deadPortalEndsTheCheck_data()
     {
+        QTest::addColumn<bool>("hasAddresses");
         QTest::addColumn<bool>("answersNothing");
         QTest::addColumn<QString>("error");
 
-        QTest::newRow("refused") << false << "ERR_CONNECTION_REFUSED";
-        QTest::newRow("silent") << true << "2 秒内没有载入";
+        QTest::newRow("refused") << true << false << "ERR_CONNECTION_REFUSED";
+        QTest::newRow("silent") << true << true << "2 秒内没有载入";
+        QTest::newRow("no addresses") << false << false << "没有网址";
     }
 
     void deadPortalEndsTheCheck()
     {
+        QFETCH(bool, hasAddresses);
         QFETCH(bool, answersNothing);
         QFETCH(QString, error);
 
@@ -218,7 +222,8 @@ private slots:
         const quint16 port = server.serverPort();
         if (!answersNothing)
             server.close();
-        const QString base = QStringLiteral("http://127.0.0.1:%1").arg(port);
+        const QString base =
+            hasAddresses ? QStringLiteral("http://127.0.0.1:%1").arg(port) : QString();
         const PortalSettings settings(QUrl(base + "/"), QUrl(base + "/gxlogin.html"));
 
         const std::optional<PortalReport> report =

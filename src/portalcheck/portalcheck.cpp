@@ -377,6 +377,8 @@ QStringList PortalCheck::prompts() const
 
 QCoro::Task<QString> PortalCheck::open(QUrl url)
 {
+    if (!WebAddress::isWebAddress(url))
+        co_return QStringLiteral("没有网址，或不是 http、https 网址");
     delete m_page;
     m_page = new BrowserPage(m_profile, this);
     m_page->setSilent(true);
