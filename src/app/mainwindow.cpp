@@ -363,8 +363,9 @@ void MainWindow::showStudyPlan()
     showInFront(m_studyPlanDialog);
 }
 
-// Each opening checks again; the lesson checked is the page the study view shows. The portal's
-// words are the program's own until they become settings.
+// The dialog checks once, as it opens, and goes when closed, so the next opening checks again. The
+// lesson checked is the page the study view shows; the words are the program's own until they
+// become settings.
 void MainWindow::checkPortal()
 {
     if (!m_portalCheckDialog) {
