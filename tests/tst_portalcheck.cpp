@@ -56,9 +56,9 @@ PortalSettings settingsOf(const demo::DemoPortal& portal)
                           portal.loginUrl(QStringLiteral("/gxlogin.html")));
 }
 
-QUrl lessonOf(const demo::DemoPortal& portal, const QString& path = QStringLiteral("/lesson/"))
+QUrl lessonOf(const demo::DemoPortal& portal)
 {
-    QUrl url = portal.mainUrl(path);
+    QUrl url = portal.mainUrl(QStringLiteral("/lesson/"));
     url.setQuery(QStringLiteral("count=3"));
     return url;
 }
@@ -77,7 +77,8 @@ runCheck(QWebEngineProfile* profile, const PortalSettings& settings, const Porta
     return report;
 }
 
-// The first item whose description starts with `what`.
+// The first item whose description starts with `what`; value() throws, failing the test, when
+// there is none.
 std::optional<PortalReport::Item> itemOf(const PortalReport& report, const QString& what)
 {
     for (const PortalReport::Item& item : report.items) {
@@ -173,9 +174,9 @@ private slots:
             runCheck(m_profile.get(), settingsOf(portal), wordsOf(wordsFor), lessonOf(portal));
         QVERIFY(report);
         const QString text = report->text();
-        QCOMPARE(itemOf(*report, "已登录链接")->outcome, signedInLink);
-        QCOMPARE(itemOf(*report, "用户名框")->outcome, userNameBox);
-        QCOMPARE(itemOf(*report, "下一章节链接")->outcome, nextChapterLink);
+        QCOMPARE(itemOf(*report, "已登录链接").value().outcome, signedInLink);
+        QCOMPARE(itemOf(*report, "用户名框").value().outcome, userNameBox);
+        QCOMPARE(itemOf(*report, "下一章节链接").value().outcome, nextChapterLink);
         QCOMPARE(report->hasMissing(), look != wordsFor);
         for (const QString& line : shown)
             QVERIFY2(text.contains(line), qPrintable(line));
@@ -190,10 +191,10 @@ private slots:
             runCheck(m_profile.get(), settingsOf(portal), PortalWords(),
                      portal.mainUrl(QStringLiteral("/lesson/case/prompt-shown")));
         QVERIFY(report);
-        const std::optional<PortalReport::Item> restart = itemOf(*report, "提示“重新学习”");
-        QCOMPARE(restart->outcome, Outcome::Found);
-        QCOMPARE(restart->detail, QStringLiteral("现在显示"));
-        QCOMPARE(itemOf(*report, "提示“按钮继续”")->outcome, Outcome::Unchecked);
+        const PortalReport::Item restart = itemOf(*report, "提示“重新学习”").value();
+        QCOMPARE(restart.outcome, Outcome::Found);
+        QCOMPARE(restart.detail, QStringLiteral("现在显示"));
+        QCOMPARE(itemOf(*report, "提示“按钮继续”").value().outcome, Outcome::Unchecked);
         QCOMPARE(submitsAndClicks(portal), QStringList());
     }
 
@@ -230,12 +231,12 @@ private slots:
             runCheck(m_profile.get(), settings, PortalWords(), QUrl(base + "/lesson/"), 2s);
         QVERIFY(report);
         for (const char* page : {"首页", "登录页", "课程页"}) {
-            const std::optional<PortalReport::Item> item = itemOf(*report, page);
-            QCOMPARE(item->outcome, Outcome::Missing);
-            QVERIFY2(item->detail.contains(error), qPrintable(item->detail));
+            const PortalReport::Item item = itemOf(*report, page).value();
+            QCOMPARE(item.outcome, Outcome::Missing);
+            QVERIFY2(item.detail.contains(error), qPrintable(item.detail));
         }
         for (const char* unchecked : {"已登录链接", "用户名框", "登录按钮", "下一章节链接"})
-            QCOMPARE(itemOf(*report, unchecked)->outcome, Outcome::Unchecked);
+            QCOMPARE(itemOf(*report, unchecked).value().outcome, Outcome::Unchecked);
     }
 
     // The report quotes pages; a page's text cannot add lines to it or steer a terminal.
