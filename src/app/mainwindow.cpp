@@ -3,10 +3,12 @@
 #include "browser/browserpage.h"
 #include "browser/browserview.h"
 #include "browser/browsingdatacleaner.h"
+#include "browser/webaddress.h"
 #include "messagebox.h"
 #include "notices/desktopnotifier.h"
 #include "notices/phonenotifier.h"
 #include "objectnames.h"
+#include "portalcheckdialog.h"
 #include "settingsdialog.h"
 #include "sidepanel.h"
 #include "songtifont.h"
@@ -102,6 +104,9 @@ void MainWindow::createMenu()
     QAction* showStudyPlan =
         named(menuBar()->addAction(QStringLiteral("学习计划")), ObjectNames::studyPlan);
     connect(showStudyPlan, &QAction::triggered, this, &MainWindow::showStudyPlan);
+    QAction* checkPortal =
+        named(menuBar()->addAction(QStringLiteral("检查门户")), ObjectNames::portalCheck);
+    connect(checkPortal, &QAction::triggered, this, &MainWindow::checkPortal);
     // A sign-in that is never greeted (a wrong password) would go on forever: while one runs, the
     // menu bar offers to stop it, and so does Esc.
     m_stopSignIn =
@@ -353,6 +358,21 @@ void MainWindow::showStudyPlan()
     if (!m_studyPlanDialog)
         m_studyPlanDialog = new StudyPlanDialog(m_session, this);
     showInFront(m_studyPlanDialog);
+}
+
+// The dialog checks once, as it opens, and goes when closed, so the next opening checks again. The
+// lesson checked is the page the study view shows; the words are the program's own until they
+// become settings.
+void MainWindow::checkPortal()
+{
+    if (!m_portalCheckDialog) {
+        const QUrl shown = m_studyView->url();
+        m_portalCheckDialog = new PortalCheckDialog(
+            m_studyView->page()->profile(), m_session->settings(), PortalWords(),
+            WebAddress::isWebAddress(shown) ? shown : QUrl(), this);
+        m_portalCheckDialog->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    showInFront(m_portalCheckDialog);
 }
 
 std::array<BrowserView*, 3> MainWindow::views() const
