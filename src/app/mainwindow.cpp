@@ -8,6 +8,7 @@
 #include "notices/desktopnotifier.h"
 #include "notices/phonenotifier.h"
 #include "objectnames.h"
+#include "portal/portalwordsfromsettings.h"
 #include "portalcheckdialog.h"
 #include "settingsdialog.h"
 #include "sidepanel.h"
@@ -361,15 +362,15 @@ void MainWindow::showStudyPlan()
 }
 
 // The dialog checks once, as it opens, and goes when closed, so the next opening checks again. The
-// lesson checked is the page the study view shows; the words are the program's own until they
-// become settings.
+// lesson checked is the page the study view shows, with the portal's words from the settings.
 void MainWindow::checkPortal()
 {
     if (!m_portalCheckDialog) {
         const QUrl shown = m_studyView->url();
-        m_portalCheckDialog = new PortalCheckDialog(
-            m_studyView->page()->profile(), m_session->settings(), PortalWords(),
-            WebAddress::isWebAddress(shown) ? shown : QUrl(), this);
+        m_portalCheckDialog =
+            new PortalCheckDialog(m_studyView->page()->profile(), m_session->settings(),
+                                  portalWordsFromSettings(m_session->settings()),
+                                  WebAddress::isWebAddress(shown) ? shown : QUrl(), this);
         m_portalCheckDialog->setAttribute(Qt::WA_DeleteOnClose);
     }
     showInFront(m_portalCheckDialog);

@@ -2,6 +2,7 @@
 
 #include "browser/browserprofile.h"
 #include "files/privatefolder.h"
+#include "portal/portalwordsfromsettings.h"
 #include "portalcheck/portalcheck.h"
 #include "settings/accountfolders.h"
 
@@ -42,7 +43,7 @@ PortalCheckCommand::Outcome PortalCheckCommand::run(const AccountFolders& folder
     std::unique_ptr<QWebEngineProfile> profile(
         BrowserProfile::create(folders.browserProfileName(), folders.browserStoragePath(),
                                folders.browserCachePath(), nullptr));
-    PortalCheck check(profile.get(), settings, PortalWords(), lessonUrl);
+    PortalCheck check(profile.get(), settings, portalWordsFromSettings(settings), lessonUrl);
     std::optional<PortalReport> report;
     QEventLoop loop;
     QObject::connect(&check, &PortalCheck::finished, &loop, [&](const PortalReport& finished) {
