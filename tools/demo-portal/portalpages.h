@@ -33,6 +33,9 @@ public:
         int padBytes = 0;    // filler reading matter in every chapter
         int hangChapter = 0; // the chapter that hangs its page on its first visit; 0 for none
         int busyChapter = 0; // the chapter that keeps its page busy for 25 s after each load
+        // A file that the titles of the lesson and its chapters name in mark-up of their own, as
+        // a portal that puts its authors' text into titles unescaped would; empty for none.
+        QString markupFile;
     };
 
     PortalPages();
@@ -46,7 +49,8 @@ public:
     QString userFrame(bool signedIn, const QString& userName, const QString& loginUrl,
                       int refreshSeconds) const;
     QString login(const LoginForm& form) const;
-    QString lesson(const Lesson& lesson, int firstChapter) const;
+    // With an advertisement's address, the lesson also holds a frame showing it.
+    QString lesson(const Lesson& lesson, int firstChapter, const QString& adUrl = {}) const;
     QString chapter(int n, const Lesson& lesson, bool hangs) const;
     QString outline(int count) const;
     // The notices the portal received, newest first.
@@ -59,6 +63,8 @@ public:
     // The pages under attack/ play a hostile site; `fields` fill them.
     bool hasAttack(const QString& name) const;
     QString attack(const QString& name, const Fields& fields) const;
+    // Another site's advertisement that, after a moment, sends its own frame to the login page.
+    QString foreignAd(const QString& loginUrl) const;
 
 private:
     QString fill(const QString& templateName, const Fields& fields = {}) const;
