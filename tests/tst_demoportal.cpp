@@ -738,7 +738,11 @@ void TestDemoPortal::aLessonCanHoldAForeignAdvertisement()
     const QString lesson = bodyOf(main.get("/lesson/with-ad?count=3"));
     QVERIFY(lesson.contains(QStringLiteral("class=\"ad-frame\" src=\"%1\"")
                                 .arg(m_portal->foreignUrl(QStringLiteral("/ad.html")).toString())));
-    QVERIFY(lesson.contains(QStringLiteral("/lesson/chapter?n=1&amp;count=3")));
+    // After the lesson's own frames: the chapter stays the first.
+    QVERIFY(lesson.indexOf(QStringLiteral("ad-frame")) >
+            lesson.indexOf(QStringLiteral("outline-frame")));
+    QCOMPARE(firstChapterOf(main, "/lesson/with-ad?count=3"),
+             QStringLiteral("/lesson/chapter?n=1&amp;count=3"));
     QVERIFY(!bodyOf(main.get("/lesson/?count=3")).contains(QStringLiteral("ad-frame")));
 
     Visitor foreign(m_portal->foreignUrl(QStringLiteral("/")));

@@ -179,16 +179,17 @@ QString PortalPages::lesson(const Lesson& lesson, int firstChapter, const QStrin
                                        : fill(QStringLiteral("parts/lesson-ad.html"),
                                               {{QStringLiteral("adUrl"), adUrl}});
     return lessonPage(titleOf(subtitle, lesson), chapterPath(firstChapter, lesson), lesson.count,
-                      ad);
+                      QString(), ad);
 }
 
 QString PortalPages::lessonPage(const QString& subtitle, const QString& chapterPath, int count,
-                                const QString& top) const
+                                const QString& top, const QString& aside) const
 {
     return page(subtitle, QStringLiteral("lesson"), QStringLiteral("lesson.html"),
                 {{QStringLiteral("chapter"), chapterPath},
                  {QStringLiteral("outline"), QStringLiteral("/lesson/outline?count=%1").arg(count)},
-                 {QStringLiteral("top"), top}});
+                 {QStringLiteral("top"), top},
+                 {QStringLiteral("aside"), aside}});
 }
 
 QString PortalPages::chapter(int n, const Lesson& lesson, bool hangs) const

@@ -68,8 +68,10 @@ public:
 
 private:
     QString fill(const QString& templateName, const Fields& fields = {}) const;
+    // `top` goes above the lesson's frames, `aside` after them, so that the chapter stays the
+    // first frame.
     QString lessonPage(const QString& subtitle, const QString& chapterPath, int count,
-                       const QString& top) const;
+                       const QString& top, const QString& aside = {}) const;
 
     QHash<QString, QString> m_templates;
 };
