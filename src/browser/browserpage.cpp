@@ -111,8 +111,13 @@ void BrowserPage::onInjectedScriptReport(const QString& report)
         QStringList framedIn;
         for (const QJsonValue& origin : document.value(QStringLiteral("framedIn")).toArray())
             framedIn << origin.toString();
+        QList<int> framePath;
+        for (const QJsonValue& index : document.value(QStringLiteral("framePath")).toArray())
+            framePath << index.toInt();
         emit this->documentComplete(QUrl(document.value(QStringLiteral("url")).toString()),
-                                    document.value(QStringLiteral("top")).toBool(), framedIn);
+                                    document.value(QStringLiteral("top")).toBool(), framedIn,
+                                    QUrl(document.value(QStringLiteral("referrer")).toString()),
+                                    framePath);
     } else if (report == QLatin1String("window-closing"))
         emit windowClosing();
 }
