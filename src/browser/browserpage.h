@@ -90,7 +90,6 @@ private:
     void onRenderProcessTerminated(RenderProcessTerminationStatus status);
     void denyPermissions();
     void openNewWindow(QWebEngineNewWindowRequest& request);
-    void endRenderProcess();
 
     bool m_loaded = false;
     int m_finishedLoads = 0;
