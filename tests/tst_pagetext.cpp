@@ -1,10 +1,8 @@
 #include "app/messagebox.h"
 #include "app/objectnames.h"
-#include "app/statusreport.h"
 #include "browser/browserpage.h"
 #include "browser/browserview.h"
 #include "portalfixture.h"
-#include "settings/portalsettings.h"
 #include "testenvironment.h"
 
 #include <QAction>
