@@ -169,6 +169,8 @@ void MainWindow::createStatusBar()
         reportPageTrouble(view);
     m_statusReport = new StatusReport(this);
     auto* text = named(new QLabel(m_statusReport->text()), ObjectNames::statusText);
+    // It quotes lessons' titles, shown as written, never as mark-up.
+    text->setTextFormat(Qt::PlainText);
     // A normal widget, not a message: a passing message from elsewhere covers it only briefly.
     named(statusBar(), ObjectNames::statusBar)->addWidget(text, 1);
     connect(m_statusReport, &StatusReport::textChanged, text, &QLabel::setText);

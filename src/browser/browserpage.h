@@ -60,13 +60,17 @@ public:
 signals:
     // The top-level document or one of its frames has finished loading, showing `url`; comes
     // once per frame. `framedIn` lists the origins of the documents a frame lies in, nearest
-    // first; it is empty for the top document.
-    void documentComplete(const QUrl& url, bool isTopDocument, const QStringList& framedIn);
+    // first; it is empty for the top document. `referrer` is the address of the document whose
+    // navigation brought this one, as far as the engine tells (often its origin only); empty when
+    // none did or the page asked for no referrer. `framePath` is the frame's index among its
+    // parent's frames at each level, top first; empty for the top document.
+    void documentComplete(const QUrl& url, bool isTopDocument, const QStringList& framedIn,
+                          const QUrl& referrer, const QList<int>& framePath);
     // The page asked to close its window.
     void windowClosing();
     // The page's process ended unexpectedly; the page is reloaded shortly.
     void recovering();
-    // The page stopped answering; its process is being ended.
+    // The page stopped answering; its process was sent the signal that ends it.
     void hung();
     // A connection was refused for its certificate.
     void certificateRefused(const QString& host);
@@ -86,7 +90,6 @@ private:
     void onRenderProcessTerminated(RenderProcessTerminationStatus status);
     void denyPermissions();
     void openNewWindow(QWebEngineNewWindowRequest& request);
-    void endRenderProcess();
 
     bool m_loaded = false;
     int m_finishedLoads = 0;
