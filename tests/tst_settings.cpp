@@ -1,5 +1,6 @@
 #include "settings/portalsettings.h"
 #include "testenvironment.h"
+#include "testfiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -206,9 +207,7 @@ private slots:
         settings.setNoticeUrl(address);
         settings.setNeedsVerificationCode(true);
         QCOMPARE(settings.save(path), QString());
-        // Qt tells the owner's permissions twice, the second time as the user's.
-        const QFile::Permissions user = QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
-        QCOMPARE(QFile(path).permissions() & ~user, QFile::ReadOwner | QFile::WriteOwner);
+        QCOMPARE(testfiles::permissionsOf(path), testfiles::privateFile);
         const PortalSettings read = PortalSettings::load(path);
         QCOMPARE(read.problems(), QStringList());
         QCOMPARE(read.noticeUrl(), address);

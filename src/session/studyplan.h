@@ -1,5 +1,7 @@
 #pragma once
 
+#include "files/failurestreak.h"
+
 #include <QList>
 #include <QObject>
 #include <QUrl>
@@ -24,6 +26,9 @@ public:
         LessonState state = LessonState::NotStarted;
     };
 
+    // A longer file is not read.
+    static constexpr qint64 longestFile = 1024 * 1024;
+
     explicit StudyPlan(const QString& stateFolder, QObject* parent = nullptr);
 
     QString filePath() const { return m_filePath; }
@@ -33,7 +38,8 @@ public:
     bool isDamaged() const { return !m_damage.isEmpty(); }
 
     // Adds a lesson at the end, not started; the reason when it is refused (no web address, in
-    // the plan already, a damaged file), else empty.
+    // the plan already, a damaged file, a file that would grow past what is read back), else
+    // empty.
     QString add(const QString& title, const QUrl& address);
     // Moves the lesson at `from` to `to`; out of range, nothing moves.
     void move(int from, int to);
@@ -60,5 +66,5 @@ private:
     QString m_filePath;
     QList<Lesson> m_lessons;
     QString m_damage;
-    bool m_failing = false;
+    FailureStreak m_failures;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "files/failurestreak.h"
 #include "portal/lessontitles.h"
 
 #include <QDateTime>
@@ -60,5 +61,5 @@ private:
 
     QString m_folder;
     qint64 m_fileLimit;
-    bool m_failing = false;
+    FailureStreak m_failures;
 };
