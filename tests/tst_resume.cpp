@@ -124,8 +124,9 @@ private slots:
         const QUrl longOne(start + QString(length - start.size() - 1, u'a'));
 
         last.remember(longOne);
-        QCOMPARE(last.url(), kept ? longOne : first);
-        QCOMPARE(LastLesson(folder.path()).url(), kept ? longOne : first);
+        // Compared whole, not shown: the addresses are too long to read.
+        QVERIFY(last.url() == (kept ? longOne : first));
+        QVERIFY(LastLesson(folder.path()).url() == (kept ? longOne : first));
     }
 
     void cleanup()

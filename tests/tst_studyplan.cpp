@@ -245,9 +245,24 @@ private slots:
         QCOMPARE(plan.lessons().size(), 1);
     }
 
-    // What is written reads back at the next start, whatever the lessons' states become: a lesson
-    // that could make the file longer than is read is refused.
-    void writesOnlyWhatReadsBack()
+    // What is written reads back at the next start: a lesson whose address is longer than the
+    // file may be is refused, and the plan stays as it was.
+    void refusesALessonTooLongToReadBack()
+    {
+        const QTemporaryDir folder;
+        StudyPlan plan(folder.path());
+        QCOMPARE(plan.add("课", QUrl("https://p.example/1")), QString());
+        QVERIFY(
+            !plan.add("课", QUrl("https://p.example/" + QString(2 * 1024 * 1024, u'a'))).isEmpty());
+        QCOMPARE(plan.lessons().size(), 1);
+        const StudyPlan again(folder.path());
+        QVERIFY2(!again.isDamaged(), qPrintable(again.damage()));
+        QCOMPARE(describe(again.lessons()), describe(plan.lessons()));
+    }
+
+    // A full plan reads back whatever its lessons' states become: the lesson that would fill the
+    // file to its last byte while the others are finished is refused, as they may start again.
+    void fullPlanReadsBackInEveryState()
     {
         const QTemporaryDir folder;
         StudyPlan plan(folder.path());
@@ -257,10 +272,6 @@ private slots:
             plan.setState(course, LessonState::Finished);
         }
         const QString start = QStringLiteral("https://p.example/long/");
-        QVERIFY(!plan.add("课", QUrl(start + QString(2 * 1024 * 1024, u'a'))).isEmpty());
-        QCOMPARE(plan.lessons().size(), 3);
-
-        // A lesson that fills the file to its last byte while the others are finished.
         const qint64 before = QFileInfo(plan.filePath()).size();
         QCOMPARE(plan.add("课", QUrl(start)), QString());
         const qint64 room = StudyPlan::longestFile - QFileInfo(plan.filePath()).size();
@@ -297,7 +308,8 @@ private slots:
             QCOMPARE(StoredNames::nameOf(kind), name);
             QCOMPARE(StoredNames::valueNamed<Kind>(name), std::optional(kind));
         }
-        for (const QString& name : {"NotStarted", "notstarted", "not_started", "Not-Started", ""})
+        for (const QString& name :
+             QStringList{"NotStarted", "notstarted", "not_started", "Not-Started", ""})
             QCOMPARE(StoredNames::valueNamed<LessonState>(name), std::optional<LessonState>());
     }
 
