@@ -9,7 +9,10 @@
 
 // Looks at something now and then until a deadline, in a coroutine:
 //     Polling polling(30s, 100ms, this);
-//     while (!isDone() && co_await polling.next()) {}
+//     while (!isDone()) {
+//         if (!co_await polling.next())
+//             break; // the time is up
+//     }
 // Each wait lets the event loop sleep as a delay does; the last one ends at the deadline.
 class Polling
 {

@@ -151,7 +151,9 @@ QCoro::Task<bool> SignIn::openLoginPage(CoroutineRuns::Run run, LoginPageOpening
         return opens ? m_studyPage->finishedLoads() != loadsBefore : m_studyPage->isLoaded();
     };
     Polling polling(loginPageBound, loadPollInterval, this);
-    while (!isLoaded() && co_await polling.next() && !run.isSuperseded()) {
+    while (!isLoaded() && !run.isSuperseded()) {
+        if (!co_await polling.next())
+            break;
     }
     co_return !opens;
 }
