@@ -17,6 +17,7 @@ class StudyPlan : public QObject
     Q_OBJECT
 
 public:
+    // Kept by name (see StoredNames), so a state is never renamed.
     enum class LessonState { NotStarted, Studying, Finished };
     Q_ENUM(LessonState)
 

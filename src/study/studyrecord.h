@@ -17,6 +17,7 @@ class StudyRecord : public QObject
     Q_OBJECT
 
 public:
+    // Kept by name (see StoredNames): old files stay readable because kinds are only ever added.
     enum class Kind { Chapter, Prompt, PlanLessonOpened, PlanLessonFinished };
     Q_ENUM(Kind)
 
