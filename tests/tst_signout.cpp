@@ -151,9 +151,9 @@ private slots:
                                  waitTimeoutMs);
         const int reached = highestChapterRequested(f.portal());
         waitForChapter(f, reached + 2);
-        QVERIFY(!f.session().signIn()->isRunning());
+        QVERIFY(!f.session().isSigningIn());
         QCOMPARE(loginPosts(f.portal()), postsBefore);
-        QCOMPARE(f.session().study()->state(), ContinuousStudy::State::Running);
+        QCOMPARE(f.session().state(), StudySession::State::Running);
     }
 
     // Signed out mid-chain: a new sign-in, back to the lesson, and the chain goes on from the
