@@ -78,8 +78,7 @@ Sample takeSample(const QString& label, int chapters, const QElapsedTimer& clock
 // click answer within milliseconds, so a few intervals after the last tick none is left.
 void stopStudy(ContinuousStudy* study, int intervalMs)
 {
-    study->nextChapterTimer()->stop();
-    study->promptTimer()->stop();
+    study->watchTimer()->stop();
     QTest::qWait(3 * intervalMs + 1000);
 }
 

@@ -161,7 +161,7 @@ private slots:
         QVERIFY(f.control<QLabel>(ObjectNames::statusText)->text().contains("登出"));
         QCOMPARE(loginPosts(f.portal()), 2);
         // Paused, nothing more happens: no further sign-in, no second notice.
-        QSignalSpy ticks(f.session().study()->nextChapterTimer(), &QTimer::timeout);
+        QSignalSpy ticks(f.session().study()->watchTimer(), &QTimer::timeout);
         QVERIFY(!gaveUp.wait(5 * quickWatchIntervalMs));
         QCOMPARE(ticks.count(), 0);
         QCOMPARE(loginPosts(f.portal()), 2);

@@ -51,8 +51,7 @@ private slots:
     void stuckNoticeOncePerQuietTime()
     {
         PortalFixture f;
-        ContinuousStudy study(f.session().lessonProbe(), f.session().lessonActions(),
-                              quickWatchIntervalMs);
+        ContinuousStudy study(f.studyPage(), PortalWords(), quickWatchIntervalMs);
         constexpr double quietMinutes = 0.02;
         constexpr qint64 quietMs = 1200;
         QElapsedTimer sinceClick;
@@ -69,7 +68,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(quietBeforeNotice.size(), 1, waitTimeoutMs);
         QVERIFY(watch.hasNoticed());
 
-        QSignalSpy ticks(study.nextChapterTimer(), &QTimer::timeout);
+        QSignalSpy ticks(study.watchTimer(), &QTimer::timeout);
         QTRY_VERIFY_WITH_TIMEOUT(ticks.count() >= 3 * quietMs / quickWatchIntervalMs,
                                  waitTimeoutMs);
         QCOMPARE(quietBeforeNotice.size(), 1);

@@ -14,7 +14,7 @@
 
 using namespace fixture;
 
-// The two watches of continuous study, on the stand-in portal's lesson pages.
+// The watch of continuous study, on the stand-in portal's lesson pages.
 class TestStudy : public QObject
 {
     Q_OBJECT
@@ -25,27 +25,25 @@ class TestStudy : public QObject
     }
 
 private slots:
-    // Before the button nothing runs; pressing it twice leaves one set of ticks.
+    // Before the button nothing runs; pressing it twice leaves one watch ticking.
     void command2StartsOneSetOfWatches()
     {
         PortalFixture f;
         openCase(f, "next");
         auto* command2 = f.control<QPushButton>(ObjectNames::studyButton);
         const ContinuousStudy* study = f.session().study();
-        QVERIFY(!study->nextChapterTimer()->isActive());
-        QVERIFY(!study->promptTimer()->isActive());
+        QVERIFY(!study->watchTimer()->isActive());
         QCOMPARE(command2->text(), QStringLiteral("连续学习"));
 
-        QSignalSpy ticks(study->nextChapterTimer(), &QTimer::timeout);
+        QSignalSpy ticks(study->watchTimer(), &QTimer::timeout);
         command2->click();
         command2->click();
         QCOMPARE(command2->text(), QStringLiteral("正在连续学习"));
         QVERIFY(command2->isEnabled());
-        for (const QTimer* timer : {study->nextChapterTimer(), study->promptTimer()}) {
-            QVERIFY(timer->isActive());
-            QCOMPARE(timer->interval(), 5000);
-        }
-        QVERIFY(study->findChildren<QTimer*>().size() == 2);
+        QVERIFY(study->watchTimer()->isActive());
+        QCOMPARE(study->watchTimer()->interval(), 5000);
+        QCOMPARE(study->watchTimer()->objectName(), QStringLiteral("Timer3"));
+        QVERIFY(study->findChildren<QTimer*>().size() == 1);
         QTRY_COMPARE_WITH_TIMEOUT(clicksOn(f.portal(), "next"), QStringList{"link"}, waitTimeoutMs);
         QCOMPARE(ticks.count(), 1);
     }
@@ -54,7 +52,7 @@ private slots:
     void watchesAdvanceAChainOfChapters()
     {
         PortalFixture f;
-        ContinuousStudy study(f.session().lessonProbe(), f.session().lessonActions(), 200);
+        ContinuousStudy study(f.studyPage(), PortalWords(), 200);
         QSignalSpy advanced(&study, &ContinuousStudy::chapterAdvanced);
         QVERIFY(load(f.window().studyView(), f.portal().mainUrl("/lesson/?count=4")));
 
@@ -63,7 +61,7 @@ private slots:
                                  waitTimeoutMs);
         QTRY_COMPARE_WITH_TIMEOUT(advanced.count(), 3, waitTimeoutMs);
         const int seen = f.requestCount("main", "/lesson/chapter");
-        QSignalSpy ticks(study.nextChapterTimer(), &QTimer::timeout);
+        QSignalSpy ticks(study.watchTimer(), &QTimer::timeout);
         QTRY_VERIFY_WITH_TIMEOUT(ticks.count() >= 5, waitTimeoutMs);
         QCOMPARE(f.requestCount("main", "/lesson/chapter"), seen);
         QCOMPARE(advanced.count(), 3);
@@ -74,10 +72,9 @@ private slots:
     {
         PortalFixture f;
         openCase(f, "both");
-        ContinuousStudy study(f.session().lessonProbe(), f.session().lessonActions(),
-                              PortalSettings::defaultWatchIntervalMs);
+        ContinuousStudy study(f.studyPage(), PortalWords(), PortalSettings::defaultWatchIntervalMs);
         QSignalSpy answered(&study, &ContinuousStudy::promptAnswered);
-        QCoro::waitFor(study.checkPrompts());
+        QCoro::waitFor(study.tick());
         QCOMPARE(answered.count(), 2);
         QTRY_COMPARE_WITH_TIMEOUT(clicksOn(f.portal(), "both").size(), 2, waitTimeoutMs);
         const auto requests = f.portal().requests();
@@ -111,7 +108,7 @@ private slots:
         QVERIFY(study->isPaused());
         QCOMPARE(pause->text(), QStringLiteral("继续学习"));
         QCOMPARE(command2->text(), QStringLiteral("正在连续学习"));
-        QVERIFY(!study->nextChapterTimer()->isActive() && !study->promptTimer()->isActive());
+        QVERIFY(!study->watchTimer()->isActive());
         QVERIFY(f.control<QLabel>(ObjectNames::statusText)->text().startsWith("连续学习已暂停："));
         QTest::qWait(1000); // a click sent just before the pause lands
         const int chapters = f.requestCount("main", "/lesson/chapter");
@@ -127,7 +124,7 @@ private slots:
         pause->trigger();
         QVERIFY(!study->isPaused());
         QCOMPARE(pause->text(), QStringLiteral("暂停学习"));
-        QVERIFY(study->nextChapterTimer()->isActive() && study->promptTimer()->isActive());
+        QVERIFY(study->watchTimer()->isActive());
         QTRY_VERIFY_WITH_TIMEOUT(advanced.count() > clicks, waitTimeoutMs);
         QTRY_VERIFY_WITH_TIMEOUT(f.requestCount("main", "/lesson/chapter") > chapters,
                                  waitTimeoutMs);

@@ -271,7 +271,7 @@ private slots:
         PortalFixture f;
         const QTemporaryDir folder;
         StudyRecord record(folder.path());
-        ContinuousStudy study(f.session().lessonProbe(), f.session().lessonActions(), 200);
+        ContinuousStudy study(f.studyPage(), PortalWords(), 200);
         connect(&study, &ContinuousStudy::advanced, &record, &StudyRecord::appendNow);
         const QUrl lesson = f.portal().mainUrl("/lesson/?count=4");
         QVERIFY(load(f.window().studyView(), lesson));
@@ -309,7 +309,7 @@ private slots:
         BrowserView* studyView = f.window().studyView();
         QVERIFY(loadLesson(studyView, f.portal().mainUrl("/lesson/?count=3")));
         ContinuousStudy* study = f.session().study();
-        QCoro::waitFor(study->checkNextChapter());
+        QCoro::waitFor(study->tick());
 
         const StudyRecord record(AccountFolders().stateFolder());
         QCOMPARE(record.folder(), qEnvironmentVariable("XDG_STATE_HOME") + "/ombrix");
@@ -331,7 +331,7 @@ private slots:
             QStringLiteral("window.frames[0].document.title.endsWith('第2章') && "
                            "window.frames[0].document.readyState === 'complete'");
         QVERIFY(waitUntil([&] { return evaluate(studyView, secondChapterShown).toBool(); }));
-        QCoro::waitFor(study->checkNextChapter());
+        QCoro::waitFor(study->tick());
         QTRY_COMPARE_WITH_TIMEOUT(table->item(0, 2)->text(), QStringLiteral("2"), waitTimeoutMs);
     }
 };

@@ -12,8 +12,6 @@
 
 class BrowserPage;
 class LastLesson;
-class LessonActions;
-class LessonProbe;
 class SignOutWatch;
 class StuckWatch;
 
@@ -70,8 +68,6 @@ public:
     }
 
     BrowserPage* studyPage() const { return m_studyPage; }
-    LessonProbe* lessonProbe() const { return m_lessonProbe; }
-    LessonActions* lessonActions() const { return m_lessonActions; }
     ContinuousStudy* study() const { return m_study; }
     SignIn* signIn() const { return m_signIn; }
     StuckWatch* stuckWatch() const { return m_stuckWatch; }
@@ -129,8 +125,6 @@ private:
 
     BrowserPage* m_studyPage;
     PortalSettings m_settings;
-    LessonProbe* m_lessonProbe = nullptr;
-    LessonActions* m_lessonActions = nullptr;
     ContinuousStudy* m_study = nullptr;
     SignIn* m_signIn = nullptr;
     StuckWatch* m_stuckWatch = nullptr;

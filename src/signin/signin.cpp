@@ -4,7 +4,7 @@
 #include "browser/delay.h"
 #include "browser/webaddress.h"
 #include "credentialsworker.h"
-#include "portal/greetingprobe.h"
+#include "portal/greeting.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -25,8 +25,7 @@ constexpr std::chrono::milliseconds codeAnswerPollInterval = 250ms;
 SignIn::SignIn(BrowserPage* studyPage, QUrl loginUrl, EntriesSource entries,
                CredentialsFile credentialsFile, QObject* parent)
     : QObject(parent), m_studyPage(studyPage), m_loginUrl(std::move(loginUrl)),
-      m_entries(std::move(entries)), m_credentialsFile(std::move(credentialsFile)),
-      m_greeting(new GreetingProbe(studyPage, this))
+      m_entries(std::move(entries)), m_credentialsFile(std::move(credentialsFile))
 {
 }
 
@@ -165,7 +164,7 @@ QCoro::Task<bool> SignIn::fillUntilGreeted(int run, EntriesSource entriesSource,
     for (;;) {
         const LoginForm::Entries entries = entriesSource();
         const LoginForm::Outcome outcome =
-            co_await LoginForm::fill(m_studyPage, entries, m_loginUrl);
+            co_await LoginForm::ask(m_studyPage, PortalWords(), entries, m_loginUrl);
         if (!isCurrent(run) || outcome == LoginForm::Outcome::Failed)
             co_return false;
         if (outcome == LoginForm::Outcome::Walked) {
@@ -180,7 +179,7 @@ QCoro::Task<bool> SignIn::fillUntilGreeted(int run, EntriesSource entriesSource,
         co_await delay(2s, this);
         if (!isCurrent(run))
             co_return false;
-        const bool greeted = co_await m_greeting->isShown();
+        const bool greeted = co_await Greeting::ask(m_studyPage, PortalWords());
         if (greeted && isCurrent(run))
             emit this->greeted();
         if (greeted || !isCurrent(run))
@@ -195,7 +194,8 @@ QCoro::Task<bool> SignIn::fillUntilGreeted(int run, EntriesSource entriesSource,
 QCoro::Task<> SignIn::submitOnce(int run, LoginForm::Entries entries)
 {
     const int loadsBefore = m_studyPage->finishedLoads();
-    const LoginForm::Outcome outcome = co_await LoginForm::fill(m_studyPage, entries, m_loginUrl);
+    const LoginForm::Outcome outcome =
+        co_await LoginForm::ask(m_studyPage, PortalWords(), entries, m_loginUrl);
     if (!isCurrent(run) || outcome == LoginForm::Outcome::Failed)
         co_return;
     if (outcome == LoginForm::Outcome::Foreign) {
@@ -209,7 +209,7 @@ QCoro::Task<> SignIn::submitOnce(int run, LoginForm::Entries entries)
         co_await delay(codeAnswerPollInterval, this);
         if (!isCurrent(run))
             co_return;
-        const bool greeted = co_await m_greeting->isShown();
+        const bool greeted = co_await Greeting::ask(m_studyPage, PortalWords());
         if (!isCurrent(run))
             co_return;
         if (greeted) {

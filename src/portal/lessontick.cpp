@@ -1,0 +1,64 @@
+#include "lessontick.h"
+
+#include "browser/browserpage.h"
+#include "browser/pagescript.h"
+
+#include <QJsonObject>
+
+namespace
+{
+
+LessonTick::Step stepOf(const QVariant& answer)
+{
+    using Step = LessonTick::Step;
+    const QString step = answer.toString();
+    if (step == QLatin1String("pressed"))
+        return Step::Pressed;
+    if (step == QLatin1String("hidden"))
+        return Step::PromptBoxHidden;
+    if (step == QLatin1String("nolink"))
+        return Step::LinkMissing;
+    if (step == QLatin1String("failed"))
+        return Step::Failed;
+    return Step::Absent;
+}
+
+QString textOf(const QVariant& answer)
+{
+    return answer.typeId() == QMetaType::QString ? answer.toString() : QString();
+}
+
+} // namespace
+
+// The address is taken before the call: the page may be gone when the call comes back. Sign-in
+// entries never belong in what is kept of an address.
+QCoro::Task<LessonTick::Answer> LessonTick::ask(BrowserPage* studyPage, PortalWords words)
+{
+    Answer answer;
+    if (!studyPage->isLoaded())
+        co_return answer;
+    const QString address = studyPage->url().toString(QUrl::RemoveUserInfo);
+    const QJsonObject texts{{QStringLiteral("nextChapter"), words.nextChapterText},
+                            {QStringLiteral("restartPrompt"), words.restartPromptText},
+                            {QStringLiteral("continuePrompt"), words.continuePromptText},
+                            {QStringLiteral("continueLink"), words.continueLinkText},
+                            {QStringLiteral("promptBoxId"), words.promptBoxId}};
+    QJsonArray arguments;
+    arguments.append(texts);
+    arguments.append(words.lessonFrame);
+    const QVariantMap reply =
+        (co_await PageScript::call(studyPage, QStringLiteral(":/portal/lessontick.js"), arguments))
+            .toMap();
+    if (reply.value(QStringLiteral("reading")).toString() != QLatin1String("read")) {
+        answer.reading = Reading::Unreadable;
+        co_return answer;
+    }
+    answer.reading = Reading::Read;
+    answer.nextChapter = stepOf(reply.value(QStringLiteral("nextChapter")));
+    answer.restartPrompt = stepOf(reply.value(QStringLiteral("restartPrompt")));
+    answer.continuePrompt = stepOf(reply.value(QStringLiteral("continuePrompt")));
+    if (reply.contains(QStringLiteral("lesson")))
+        answer.titles = {textOf(reply.value(QStringLiteral("lesson"))),
+                         textOf(reply.value(QStringLiteral("chapter"))), address};
+    co_return answer;
+}
