@@ -164,7 +164,7 @@ private slots:
             return;
         }
         QCOMPARE(answer.titles.lesson, f.window().studyView()->page()->title());
-        QCOMPARE(answer.titles.chapter, QStringLiteral("第1章"));
+        QCOMPARE(answer.titles.chapter, QStringLiteral("培训学习平台 - 第1章"));
         QCOMPARE(answer.titles.address, lesson.toString());
         QTRY_COMPARE_WITH_TIMEOUT(clicksOn(f.portal(), page), QStringList{clicked}, waitTimeoutMs);
     }

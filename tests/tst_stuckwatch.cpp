@@ -19,7 +19,7 @@ private slots:
     // Time spent paused is not quiet time.
     void pausedTimeIsNotQuietTime()
     {
-        ContinuousStudy study(nullptr, nullptr, 3600 * 1000);
+        ContinuousStudy study(nullptr, PortalWords(), 3600 * 1000);
         int notices = 0;
         StuckWatch watch(&study, 0.005, [&] { ++notices; });
         study.start();
@@ -34,7 +34,7 @@ private slots:
     // A new quiet time counts from the next quiet period on; the one under way keeps its own.
     void newQuietTimeFromTheNextPeriod()
     {
-        ContinuousStudy study(nullptr, nullptr, 3600 * 1000);
+        ContinuousStudy study(nullptr, PortalWords(), 3600 * 1000);
         int notices = 0;
         StuckWatch watch(&study, 60, [&] { ++notices; });
         watch.setQuietMinutes(0.005); // before the start: the first period takes it

@@ -30,14 +30,11 @@ QString textOf(const QVariant& answer)
 
 } // namespace
 
-// The address is taken before the call: the page may be gone when the call comes back. Sign-in
-// entries never belong in what is kept of an address.
 QCoro::Task<LessonTick::Answer> LessonTick::ask(BrowserPage* studyPage, PortalWords words)
 {
     Answer answer;
     if (!studyPage->isLoaded())
         co_return answer;
-    const QString address = studyPage->url().toString(QUrl::RemoveUserInfo);
     const QJsonObject texts{{QStringLiteral("nextChapter"), words.nextChapterText},
                             {QStringLiteral("restartPrompt"), words.restartPromptText},
                             {QStringLiteral("continuePrompt"), words.continuePromptText},
@@ -57,8 +54,11 @@ QCoro::Task<LessonTick::Answer> LessonTick::ask(BrowserPage* studyPage, PortalWo
     answer.nextChapter = stepOf(reply.value(QStringLiteral("nextChapter")));
     answer.restartPrompt = stepOf(reply.value(QStringLiteral("restartPrompt")));
     answer.continuePrompt = stepOf(reply.value(QStringLiteral("continuePrompt")));
+    // Sign-in entries never belong in what is kept of an address.
     if (reply.contains(QStringLiteral("lesson")))
-        answer.titles = {textOf(reply.value(QStringLiteral("lesson"))),
-                         textOf(reply.value(QStringLiteral("chapter"))), address};
+        answer.titles = {
+            textOf(reply.value(QStringLiteral("lesson"))),
+            textOf(reply.value(QStringLiteral("chapter"))),
+            QUrl(textOf(reply.value(QStringLiteral("address")))).toString(QUrl::RemoveUserInfo)};
     co_return answer;
 }

@@ -7,8 +7,8 @@
 // the prompt box's id (case-insensitive) has "none" anywhere in its outer mark-up (taken as a
 // hidden box, though the word may stand in its text or in any attribute). Answers each step:
 // "absent", "pressed", "hidden", "nolink" or "failed"; and the titles of the page (the lesson)
-// and of the lesson's document (the chapter), read just before the first press, only when
-// something was pressed. A lesson that cannot be read answers {reading: "unreadable"}.
+// and of the lesson's document (the chapter) and the page's address, read just before the first
+// press, only when something was pressed. A lesson that cannot be read answers {reading: "unreadable"}.
 (function (texts, lessonFrame) {
     let lesson;
     let markup;
@@ -23,7 +23,7 @@
     let titles = null;
 
     function readTitles() {
-        const read = {lesson: "", chapter: ""};
+        const read = {lesson: "", chapter: "", address: window.location.href};
         try {
             read.lesson = document.title;
         } catch (e) {
@@ -78,6 +78,7 @@
     if (titles) {
         answer.lesson = titles.lesson;
         answer.chapter = titles.chapter;
+        answer.address = titles.address;
     }
     return answer;
 })
