@@ -179,6 +179,18 @@ double cpuOfChild(const Contender& contender, int seconds)
     return (after.seconds - before.seconds) / minutes;
 }
 
+// As the portal's records count them: the highest chapter asked for in the course, less the first.
+int chaptersAdvanced(const demo::DemoPortal& portal, int course)
+{
+    int highest = 1;
+    for (const demo::RecordedRequest& r : portal.requests()) {
+        if (r.path == QLatin1String("/lesson/chapter") &&
+            r.query.value(QStringLiteral("course")).toInt() == course)
+            highest = std::max(highest, r.query.value(QStringLiteral("n")).toInt());
+    }
+    return highest - 1;
+}
+
 struct Phase {
     const char* label;
     int chapters; // 1: a lesson without a next chapter
@@ -216,7 +228,7 @@ void printFloorTable(int seconds)
                                     QStringLiteral(OMBRIX_BARE_PROGRAM),
                                     {QStringLiteral("--study"), home, lesson.toString()}};
                 cpu[side] = cpuOfChild(contender, seconds);
-                chapters[side] = std::max(0, portal.lastChapter(lesson.query()) - 1);
+                chapters[side] = chaptersAdvanced(portal, course);
             }
             programTotal += cpu[0];
             floorTotal += cpu[1];
