@@ -100,6 +100,30 @@ private slots:
         // Only the first frame is searched, never the top-level document.
         QVERIFY(!tickSees(page, "<frameset"));
 
+        // Texts beyond ASCII are looked for without serialising the body: they count wherever
+        // the mark-up has them, and only there.
+        evaluate(view2, "(function () {"
+                        "  const doc = window.frames[0].document;"
+                        "  const box = doc.createElement('div');"
+                        "  box.innerHTML = '<span title=\"属性里的字\">x</span><!--注释里的字-->"
+                        "<b>分开</b><i>的字</i><template><p>模板里的字</p></template>"
+                        "<自定元素></自定元素><p>甲&amp;乙 丙&nbsp;丁</p>';"
+                        "  box.setAttribute('属性名', '');"
+                        "  box.appendChild(doc.createTextNode('相邻'));"
+                        "  box.appendChild(doc.createTextNode('文本'));"
+                        "  doc.body.appendChild(box);"
+                        "})()");
+        for (const QString marker :
+             {"属性里的字", "注释里的字", "模板里的字", "自定元素", "属性名", "相邻文本"}) {
+            QVERIFY2(tickSees(page, marker), qPrintable(marker));
+            QVERIFY(frameMarkupContains(view2, marker));
+        }
+        for (const QString marker :
+             {"分开的字", "没有的字", "甲&乙", "甲&amp;乙", "丙\u00a0丁", "丙&nbsp;丁", "乙 丙"}) {
+            QCOMPARE(tickSees(page, marker), frameMarkupContains(view2, marker));
+        }
+        QVERIFY(!tickSees(page, "分开的字"));
+
         // The page's own world cannot change what the tick sees.
         evaluate(
             view2,

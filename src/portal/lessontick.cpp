@@ -3,10 +3,16 @@
 #include "browser/browserpage.h"
 #include "browser/pagescript.h"
 
+#include <QDateTime>
 #include <QJsonObject>
 
 namespace
 {
+
+// A run that has not started by then does nothing: by the time it could answer, its caller would
+// have stopped waiting. The page reads the same wall clock; a clock set meanwhile costs at most a
+// tick, or lets one late run act.
+constexpr std::chrono::milliseconds lateAfter = PageScript::answerBound - std::chrono::seconds(1);
 
 LessonTick::Step stepOf(const QVariant& answer)
 {
@@ -43,6 +49,7 @@ QCoro::Task<LessonTick::Answer> LessonTick::ask(BrowserPage* studyPage, PortalWo
     QJsonArray arguments;
     arguments.append(texts);
     arguments.append(words.lessonFrame);
+    arguments.append(QDateTime::currentMSecsSinceEpoch() + lateAfter.count());
     const QVariantMap reply =
         (co_await PageScript::call(studyPage, QStringLiteral(":/portal/lessontick.js"), arguments))
             .toMap();

@@ -28,7 +28,8 @@ public:
     enum class Reading {
         Read,
         NotLoaded,  // the page is loading: it was not asked
-        Unreadable, // no lesson frame, a frame of another origin, or no answer from the page
+        Unreadable, // no lesson frame, a frame of another origin, or no answer from the page in
+                    // time (a run that starts too late does nothing)
     };
 
     struct Answer {
