@@ -148,9 +148,14 @@ struct Contender {
     QStringList arguments;
 };
 
-// Starts the child, waits until it studies, and gives the processor seconds a minute its whole
-// process tree spends over `seconds` after it has settled.
-double cpuOfChild(const Contender& contender, int seconds)
+struct ChildCpu {
+    double treePerMinute;
+    double ownPerMinute; // the child's own process, without the engine's below it
+};
+
+// Starts the child, waits until it studies, and gives the processor seconds a minute it spends
+// over `seconds` after it has settled.
+ChildCpu cpuOfChild(const Contender& contender, int seconds)
 {
     QProcess child;
     child.setStandardErrorFile(QProcess::nullDevice());
@@ -176,7 +181,8 @@ double cpuOfChild(const Contender& contender, int seconds)
         child.kill();
         child.waitForFinished();
     }
-    return (after.seconds - before.seconds) / minutes;
+    return {(after.seconds - before.seconds) / minutes,
+            (after.rootSeconds - before.rootSeconds) / minutes};
 }
 
 // As the portal's records count them: the highest chapter asked for in the course, less the first.
@@ -207,15 +213,16 @@ void printFloorTable(int seconds)
     std::printf("\nCPU seconds per minute of each whole process tree, %d s each, 200 KB chapters; "
                 "the program, then the floor, twice\n",
                 seconds);
-    std::printf("%-10s %6s %12s %10s %12s %10s %8s\n", "", "round", "ombrix", "chapters", "floor",
-                "chapters", "ratio");
+    std::printf("(own: the program's or the floor's own process, without the engine's below it)\n");
+    std::printf("%-10s %6s %10s %8s %9s %10s %8s %9s %8s\n", "", "round", "ombrix", "own",
+                "chapters", "floor", "own", "chapters", "ratio");
     std::fflush(stdout);
     int course = 0;
     for (const Phase phase : {Phase{"studying", studyChapters}, Phase{"waiting", 1}}) {
         double programTotal = 0;
         double floorTotal = 0;
         for (int round = 1; round <= 2; ++round) {
-            double cpu[2] = {};
+            ChildCpu cpu[2] = {};
             int chapters[2] = {};
             for (int side = 0; side < 2; ++side) {
                 const QUrl lesson = lessonUrl(portal, phase.chapters, studyPadBytes, ++course);
@@ -230,14 +237,16 @@ void printFloorTable(int seconds)
                 cpu[side] = cpuOfChild(contender, seconds);
                 chapters[side] = chaptersAdvanced(portal, course);
             }
-            programTotal += cpu[0];
-            floorTotal += cpu[1];
-            std::printf("%-10s %6d %12.2f %10d %12.2f %10d %8.2f\n", phase.label, round, cpu[0],
-                        chapters[0], cpu[1], chapters[1], cpu[0] / cpu[1]);
+            programTotal += cpu[0].treePerMinute;
+            floorTotal += cpu[1].treePerMinute;
+            std::printf("%-10s %6d %10.2f %8.2f %9d %10.2f %8.2f %9d %8.2f\n", phase.label, round,
+                        cpu[0].treePerMinute, cpu[0].ownPerMinute, chapters[0],
+                        cpu[1].treePerMinute, cpu[1].ownPerMinute, chapters[1],
+                        cpu[0].treePerMinute / cpu[1].treePerMinute);
             std::fflush(stdout);
         }
-        std::printf("%-10s %6s %12.2f %10s %12.2f %10s %8.2f\n", phase.label, "both",
-                    programTotal / 2, "", floorTotal / 2, "", programTotal / floorTotal);
+        std::printf("%-10s %6s %10.2f %8s %9s %10.2f %8s %9s %8.2f\n", phase.label, "both",
+                    programTotal / 2, "", "", floorTotal / 2, "", "", programTotal / floorTotal);
         std::fflush(stdout);
     }
 }
