@@ -100,8 +100,9 @@ private slots:
         // Only the first frame is searched, never the top-level document.
         QVERIFY(!tickSees(page, "<frameset"));
 
-        // Texts beyond ASCII are looked for without serialising the body: they count wherever
-        // the mark-up has them, and only there.
+        // Texts count wherever the mark-up has them, and only there: in attribute names and
+        // values, comments, element names, template contents and adjacent text nodes, not across
+        // elements, and escaped as the mark-up writes them.
         evaluate(view2, "(function () {"
                         "  const doc = window.frames[0].document;"
                         "  const box = doc.createElement('div');"
@@ -191,6 +192,20 @@ private slots:
         QCOMPARE(answer.titles.chapter, QStringLiteral("培训学习平台 - 第1章"));
         QCOMPARE(answer.titles.address, lesson.toString());
         QTRY_COMPARE_WITH_TIMEOUT(clicksOn(f.portal(), page), QStringList{clicked}, waitTimeoutMs);
+    }
+
+    // A document pressed moments ago is left alone while what its press asked for comes; one
+    // whose presses lead nowhere is pressed again after that.
+    void pressedDocumentIsHeld()
+    {
+        PortalFixture f;
+        QVERIFY(loadLesson(f.window().studyView(), f.portal().mainUrl("/lesson/case/both")));
+        const auto tick = [&f] { return QCoro::waitFor(LessonTick::ask(f.studyPage(), {})); };
+        QCOMPARE(tick().continuePrompt, Step::Pressed);
+        QCOMPARE(tick().reading, LessonTick::Reading::PressedMomentsAgo);
+        QTRY_COMPARE_WITH_TIMEOUT(clicksOn(f.portal(), "both").size(), 2, waitTimeoutMs);
+        QVERIFY(waitUntil([&] { return tick().reading == LessonTick::Reading::Read; }));
+        QTRY_COMPARE_WITH_TIMEOUT(clicksOn(f.portal(), "both").size(), 4, waitTimeoutMs);
     }
 
     // The lesson may be the page itself, and the signed-in link may be looked for in any frame.

@@ -14,6 +14,10 @@ namespace
 // tick, or lets one late run act.
 constexpr std::chrono::milliseconds lateAfter = PageScript::answerBound - std::chrono::seconds(1);
 
+// Longer than a document takes to come on a loaded machine; shorter than the watch's usual
+// interval, so that only a quicker watch ever meets it.
+constexpr std::chrono::milliseconds holdAfterPress = std::chrono::seconds(3);
+
 LessonTick::Step stepOf(const QVariant& answer)
 {
     using Step = LessonTick::Step;
@@ -50,11 +54,14 @@ QCoro::Task<LessonTick::Answer> LessonTick::ask(BrowserPage* studyPage, PortalWo
     arguments.append(texts);
     arguments.append(words.lessonFrame);
     arguments.append(QDateTime::currentMSecsSinceEpoch() + lateAfter.count());
+    arguments.append(qint64(holdAfterPress.count()));
     const QVariantMap reply =
         (co_await PageScript::call(studyPage, QStringLiteral(":/portal/lessontick.js"), arguments))
             .toMap();
-    if (reply.value(QStringLiteral("reading")).toString() != QLatin1String("read")) {
-        answer.reading = Reading::Unreadable;
+    const QString reading = reply.value(QStringLiteral("reading")).toString();
+    if (reading != QLatin1String("read")) {
+        answer.reading =
+            reading == QLatin1String("held") ? Reading::PressedMomentsAgo : Reading::Unreadable;
         co_return answer;
     }
     answer.reading = Reading::Read;

@@ -27,7 +27,10 @@ public:
 
     enum class Reading {
         Read,
-        NotLoaded,  // the page is loading: it was not asked
+        NotLoaded, // the page is loading: it was not asked
+        // The lesson document was pressed moments ago and left alone: what the press asked for is
+        // on its way.
+        PressedMomentsAgo,
         Unreadable, // no lesson frame, a frame of another origin, or no answer from the page in
                     // time (a run that starts too late does nothing)
     };

@@ -1,9 +1,9 @@
 // One tick of continuous study in the lesson: the document of frame number `lessonFrame` (from 1;
-// 0: this page). First it reads which of the three texts the lesson body's outer mark-up holds
-// (exact, case-sensitive: a text in an attribute or a comment counts too). Then, in order, the
-// next-chapter link is pressed, the restart prompt answered by a click on the element just before
-// its link in document order, and the continue link pressed, each only when its text is there; a
-// press clicks the first link whose whole lower-cased text is the link text. The prompts are left
+// 0: this page). First it reads the lesson body's outer mark-up, in which each of the three texts
+// is looked for (exact, case-sensitive: a text in an attribute or a comment counts too). Then, in
+// order, the next-chapter link is pressed, the restart prompt answered by a click on the element
+// just before its link in document order, and the continue link pressed, each only when its text
+// is there; a press clicks the first link whose whole lower-cased text is the link text. The prompts are left
 // alone while a div with the prompt box's id (case-insensitive) has "none" anywhere in its outer
 // mark-up (taken as a hidden box, though the word may stand in its text or in any attribute).
 // Answers each step: "absent", "pressed", "hidden", "nolink" or "failed"; and the titles of the
@@ -11,108 +11,26 @@
 // before the first press, only when something was pressed. A lesson that cannot be read answers
 // {reading: "unreadable"}. A run that starts after `notAfter` (ms since the epoch) has been given
 // up by its caller, behind a page that was busy: it does nothing and answers {reading: "late"},
-// so that runs queued meanwhile do not press one after another.
-(function (texts, lessonFrame, notAfter) {
+// so that runs queued meanwhile do not press one after another. A lesson document pressed less
+// than `holdMs` ago is left alone, answering {reading: "held"}: the document its press asked for
+// is on its way, and a second press would ask for it again.
+(function (texts, lessonFrame, notAfter, holdMs) {
     if (Date.now() > notAfter)
         return {reading: "late"};
-
-    // A text made only of characters beyond ASCII, the no-break space aside, never meets the
-    // mark-up's own syntax (all ASCII) nor an escape (&amp; &lt; &gt; &quot; &nbsp;): in the
-    // mark-up it can only stand, as it is, within one run of adjacent text nodes, one name or
-    // value of an attribute, one element's name, or the data of one comment or processing
-    // instruction, template contents included. Those are searched where they stand, which spares
-    // serialising the whole body; any other text is searched in the body serialised once.
-    function isPlain(text) {
-        return text.length > 0 && !/[\u0000-\u007f\u00a0]/.test(text);
-    }
-
-    // Adds to `found` those of the plain `markers` that the serialisation of `root` would hold.
-    function findPlain(root, markers, found) {
-        function allFound() {
-            return markers.every(marker => found.has(marker));
-        }
-        // Answers whether all are found now.
-        function see(text) {
-            for (const marker of markers) {
-                if (!found.has(marker) && text.indexOf(marker) >= 0)
-                    found.add(marker);
-            }
-            return allFound();
-        }
-        const doc = root.ownerDocument;
-        const text = root.textContent;
-        if (markers.some(marker => text.indexOf(marker) >= 0)) {
-            const texts = doc.createTreeWalker(
-                root, NodeFilter.SHOW_TEXT | NodeFilter.SHOW_CDATA_SECTION);
-            let run = "";
-            let last = null;
-            for (let node = texts.nextNode(); node; node = texts.nextNode()) {
-                const joins = last !== null && node.nodeType === Node.TEXT_NODE &&
-                              node.previousSibling === last;
-                run = joins ? run + node.data : node.data;
-                last = node.nodeType === Node.TEXT_NODE ? node : null;
-                if (see(run))
-                    return;
-            }
-        }
-        const nodes = doc.createTreeWalker(root, NodeFilter.SHOW_ELEMENT | NodeFilter.SHOW_COMMENT |
-                                                     NodeFilter.SHOW_PROCESSING_INSTRUCTION);
-        for (let node = nodes.currentNode; node; node = nodes.nextNode()) {
-            if (node.nodeType === Node.COMMENT_NODE) {
-                if (see(node.data))
-                    return;
-                continue;
-            }
-            if (node.nodeType === Node.PROCESSING_INSTRUCTION_NODE) {
-                if (see(node.target) || see(node.data))
-                    return;
-                continue;
-            }
-            if (node.nodeType !== Node.ELEMENT_NODE)
-                continue;
-            if (see(node.tagName))
-                return;
-            if (node.hasAttributes()) {
-                const attributes = node.attributes;
-                for (let i = 0; i < attributes.length; i++) {
-                    if (see(attributes[i].name) || see(attributes[i].value))
-                        return;
-                }
-            }
-            if (node.localName === "template" && node.content) {
-                findPlain(node.content, markers, found);
-                if (allFound())
-                    return;
-            }
-        }
-    }
-
-    // Which of `markers` the outer mark-up of `body` holds.
-    function markersIn(body, markers) {
-        const found = new Set();
-        const plain = markers.filter(isPlain);
-        if (plain.length > 0)
-            findPlain(body, plain, found);
-        const others = markers.filter(marker => !isPlain(marker));
-        if (others.length > 0) {
-            const markup = body.outerHTML;
-            for (const marker of others) {
-                if (markup.indexOf(marker) >= 0)
-                    found.add(marker);
-            }
-        }
-        return found;
-    }
-
+    // Serialising the body once is the cheapest exact reading of its mark-up: a walk of its nodes
+    // in script, which could look for a text beyond ASCII where the mark-up holds it, costs the
+    // engine several times more.
     let lesson;
-    let shown;
+    let markup;
     try {
         lesson = lessonFrame === 0 ? document : window.frames[lessonFrame - 1].document;
-        shown = markersIn(lesson.body,
-                          [texts.nextChapter, texts.restartPrompt, texts.continuePrompt]);
+        markup = lesson.body.outerHTML;
     } catch (e) {
         return {reading: "unreadable"};
     }
+    // Kept on this world's view of the document, which the page cannot see.
+    if (Date.now() - (lesson.lastPressedAt || 0) < holdMs)
+        return {reading: "held"};
     const all = lesson.all;
     const promptBoxId = texts.promptBoxId.toLowerCase();
     let titles = null;
@@ -142,7 +60,7 @@
     }
 
     function press(marker, linkText, offset, respectPromptBox) {
-        if (!shown.has(marker))
+        if (markup.indexOf(marker) < 0)
             return "absent";
         try {
             if (respectPromptBox && promptBoxHidden())
@@ -155,6 +73,7 @@
                     if (!target)
                         return "failed";
                     const before = titles || readTitles();
+                    lesson.lastPressedAt = Date.now();
                     target.click();
                     titles = before;
                     return "pressed";
