@@ -24,13 +24,13 @@
     let markup;
     try {
         lesson = lessonFrame === 0 ? document : window.frames[lessonFrame - 1].document;
+        // Kept on this world's view of the document, which the page cannot see.
+        if (Date.now() - (lesson.lastPressedAt || 0) < holdMs)
+            return {reading: "held"};
         markup = lesson.body.outerHTML;
     } catch (e) {
         return {reading: "unreadable"};
     }
-    // Kept on this world's view of the document, which the page cannot see.
-    if (Date.now() - (lesson.lastPressedAt || 0) < holdMs)
-        return {reading: "held"};
     const all = lesson.all;
     const promptBoxId = texts.promptBoxId.toLowerCase();
     let titles = null;
