@@ -81,8 +81,8 @@ struct TickFigures {
     qint64 emptyCallNs;
 };
 
-// Beside a tick: serialising and searching the lesson frame as the page times it, what the tick
-// spares; and a call that does nothing.
+// The parts of a tick apart: its reading, serialising and searching the lesson frame, as the page
+// times it; and a call that does nothing.
 std::pair<qint64, qint64> measureTickParts(PortalFixture& f)
 {
     QJsonArray marker;
@@ -128,11 +128,11 @@ void printTickTable()
     PortalFixture f(demo::DemoPortal::Options(), PortalFixture::Profile::Persistent);
     std::printf("Lesson tick round trip on a lesson with nothing to press, %d runs per frame; "
                 "longest event-loop stall during them (gap between 1 ms ticks);\nmedians of "
-                "serialising and searching the frame as the page times it, which the tick spares, "
+                "the tick's reading (serialising and searching the frame) as the page times it, "
                 "and of a page call that does nothing\n",
                 tickRuns);
     std::printf("%-14s %12s %12s %12s %12s %12s\n", "frame mark-up", "median ms", "max ms",
-                "stall ms", "serialise ms", "call ms");
+                "stall ms", "reading ms", "call ms");
     for (const FrameSize& frame : tickedFrames) {
         const TickFigures figures = measureTick(f, frame.bytes);
         std::printf("%-14s %12.1f %12.1f %12.1f %12.1f %12.1f\n", frame.label, ms(figures.medianNs),

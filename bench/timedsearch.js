@@ -1,5 +1,5 @@
-// What a tick spares by not serialising: serialise the first frame's body and search it, timed
-// inside the page. Answers the milliseconds it took.
+// A lesson tick's reading, timed inside the page: serialise the first frame's body and search it.
+// Answers the milliseconds it took.
 (function (marker) {
     const start = performance.now();
     window.frames[0].document.body.outerHTML.indexOf(marker);
