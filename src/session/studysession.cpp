@@ -3,8 +3,6 @@
 #include "browser/browserpage.h"
 #include "lastlesson.h"
 #include "planrun.h"
-#include "portal/lessonactions.h"
-#include "portal/lessonprobe.h"
 #include "signoutwatch.h"
 #include "study/stuckwatch.h"
 
@@ -24,10 +22,7 @@ StudySession::StudySession(BrowserPage* studyPage, const PortalSettings& setting
 
 void StudySession::createStudy()
 {
-    m_lessonProbe = new LessonProbe(m_studyPage, this);
-    m_lessonActions = new LessonActions(m_studyPage, this);
-    m_study =
-        new ContinuousStudy(m_lessonProbe, m_lessonActions, m_settings.watchIntervalMs(), this);
+    m_study = new ContinuousStudy(m_studyPage, PortalWords(), m_settings.watchIntervalMs(), this);
     connect(m_study, &ContinuousStudy::stateChanged, this, &StudySession::stateChanged);
     connect(m_study, &ContinuousStudy::chapterAdvanced, this, &StudySession::chapterAdvanced);
     connect(m_study, &ContinuousStudy::promptAnswered, this, &StudySession::promptAnswered);

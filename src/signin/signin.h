@@ -12,7 +12,6 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-class GreetingProbe;
 class BrowserPage;
 
 // Signs the user in: remembers the entries, then fills and submits the portal's login form in the
@@ -100,7 +99,6 @@ private:
     QUrl m_loginUrl;
     EntriesSource m_entries;
     CredentialsFile m_credentialsFile;
-    GreetingProbe* m_greeting;
     std::optional<LoginForm::Entries> m_lastEntries;
     CoroutineRuns m_runs;
     bool m_running = false;
