@@ -3,6 +3,7 @@
 #include "browser/browserpage.h"
 #include "lastlesson.h"
 #include "planrun.h"
+#include "portal/portalwordsfromsettings.h"
 #include "signoutwatch.h"
 #include "study/stuckwatch.h"
 
@@ -22,7 +23,8 @@ StudySession::StudySession(BrowserPage* studyPage, const PortalSettings& setting
 
 void StudySession::createStudy()
 {
-    m_study = new ContinuousStudy(m_studyPage, PortalWords(), m_settings.watchIntervalMs(), this);
+    m_study = new ContinuousStudy(m_studyPage, portalWordsFromSettings(m_settings),
+                                  m_settings.watchIntervalMs(), this);
     connect(m_study, &ContinuousStudy::stateChanged, this, &StudySession::stateChanged);
     connect(m_study, &ContinuousStudy::chapterAdvanced, this, &StudySession::chapterAdvanced);
     connect(m_study, &ContinuousStudy::promptAnswered, this, &StudySession::promptAnswered);
@@ -33,6 +35,7 @@ void StudySession::createSignIn(CredentialsFile credentialsFile, SignIn::Entries
     m_signIn = new SignIn(m_studyPage, m_settings.portalLoginUrl(), std::move(entries),
                           std::move(credentialsFile), this);
     m_signIn->setNeedsVerificationCode(m_settings.needsVerificationCode());
+    m_signIn->setWords(portalWordsFromSettings(m_settings));
     connect(m_signIn, &SignIn::verificationCodeNeeded, this, &StudySession::verificationCodeNeeded);
     connect(m_signIn, &SignIn::refused, this, &StudySession::signInProblem);
     connect(m_signIn, &SignIn::savingFailed, this, &StudySession::signInProblem);
@@ -117,6 +120,8 @@ void StudySession::applySettings(const PortalSettings& settings)
     m_settings = settings;
     m_study->setIntervalMs(settings.watchIntervalMs());
     m_signIn->setLoginUrl(settings.portalLoginUrl());
+    m_signIn->setWords(portalWordsFromSettings(settings));
+    m_study->setWords(portalWordsFromSettings(settings));
     m_signIn->setNeedsVerificationCode(settings.needsVerificationCode());
     m_stuckWatch->setQuietMinutes(settings.stuckNoticeMinutes());
     m_signOutWatch->setSignInLimit(settings.signInAgainLimit());

@@ -169,7 +169,7 @@ QCoro::Task<bool> SignIn::fillUntilGreeted(CoroutineRuns::Run run, EntriesSource
     for (;;) {
         const LoginForm::Entries entries = entriesSource();
         const LoginForm::Outcome outcome =
-            co_await LoginForm::ask(m_studyPage, PortalWords(), entries, m_loginUrl);
+            co_await LoginForm::ask(m_studyPage, m_words, entries, m_loginUrl);
         if (run.isSuperseded() || outcome == LoginForm::Outcome::Failed)
             co_return false;
         if (outcome == LoginForm::Outcome::Walked) {
@@ -184,7 +184,7 @@ QCoro::Task<bool> SignIn::fillUntilGreeted(CoroutineRuns::Run run, EntriesSource
         co_await delay(2s, this);
         if (run.isSuperseded())
             co_return false;
-        const bool greeted = co_await Greeting::ask(m_studyPage, PortalWords());
+        const bool greeted = co_await Greeting::ask(m_studyPage, m_words);
         if (run.isSuperseded())
             co_return false;
         if (greeted) {
@@ -202,7 +202,7 @@ QCoro::Task<> SignIn::submitOnce(CoroutineRuns::Run run, LoginForm::Entries entr
 {
     const int loadsBefore = m_studyPage->finishedLoads();
     const LoginForm::Outcome outcome =
-        co_await LoginForm::ask(m_studyPage, PortalWords(), entries, m_loginUrl);
+        co_await LoginForm::ask(m_studyPage, m_words, entries, m_loginUrl);
     if (run.isSuperseded() || outcome == LoginForm::Outcome::Failed)
         co_return;
     if (outcome == LoginForm::Outcome::Foreign) {
@@ -215,7 +215,7 @@ QCoro::Task<> SignIn::submitOnce(CoroutineRuns::Run run, LoginForm::Entries entr
     while (co_await polling.next()) {
         if (run.isSuperseded())
             co_return;
-        const bool greeted = co_await Greeting::ask(m_studyPage, PortalWords());
+        const bool greeted = co_await Greeting::ask(m_studyPage, m_words);
         if (run.isSuperseded())
             co_return;
         if (greeted) {

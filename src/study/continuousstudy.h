@@ -26,6 +26,8 @@ public:
     ContinuousStudy(BrowserPage* studyPage, PortalWords words, int intervalMs,
                     QObject* parent = nullptr);
 
+    // The portal's words from the next tick on.
+    void setWords(const PortalWords& words) { m_words = words; }
     // How often the watch looks at the lesson; a watch that runs keeps its next tick.
     void setIntervalMs(int intervalMs);
 
