@@ -188,7 +188,9 @@ private slots:
         PortalFixture f(PortalFixture::signedLessonsOptions());
         QTRY_VERIFY_WITH_TIMEOUT(f.window().homeView()->isLoaded(), waitTimeoutMs);
         f.portal().signInMainSessions();
-        f.control<QPushButton>(ObjectNames::signInButton)->setEnabled(false);
+        // The home page shows the portal's sign-in: the sign-in button greys out.
+        QTRY_VERIFY_WITH_TIMEOUT(!f.control<QPushButton>(ObjectNames::signInButton)->isEnabled(),
+                                 waitTimeoutMs);
         studyALesson(f);
         QSignalSpy gaveUp(&f.session(), &StudySession::signInGivenBack);
         waitForChapter(f, 3);

@@ -192,7 +192,9 @@ private slots:
         startWithCodes(f);
         QTRY_VERIFY_WITH_TIMEOUT(f.window().homeView()->isLoaded(), waitTimeoutMs);
         f.portal().signInMainSessions();
-        f.control<QPushButton>(ObjectNames::signInButton)->setEnabled(false);
+        // The home page shows the portal's sign-in: the sign-in button greys out.
+        QTRY_VERIFY_WITH_TIMEOUT(!f.control<QPushButton>(ObjectNames::signInButton)->isEnabled(),
+                                 waitTimeoutMs);
         f.quickenWatches();
         QVERIFY(loadLesson(f.window().studyView(), f.portal().mainUrl("/lesson/?count=200")));
         f.control<QPushButton>(ObjectNames::studyButton)->click();
