@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QWebEnginePage>
 #include <chrono>
 #include <functional>
@@ -13,12 +14,17 @@
 // start that no page can read. It keeps count of the program's calls that the page left
 // unanswered and ends the page's process when it stops answering; a page whose process ended comes
 // back by itself.
+class QWebEngineLoadingInfo;
+
 class BrowserPage : public QWebEnginePage
 {
     Q_OBJECT
 
 public:
     using Clock = std::chrono::steady_clock;
+    // Where a document lies: its index among its parent's frames at each level, from the top;
+    // empty for the top document.
+    using FramePath = QList<int>;
 
     // How long a page may answer nothing before it counts as hung: a page that works for half a
     // minute is busy, not dead.
@@ -61,7 +67,11 @@ signals:
     // The top-level document or one of its frames has finished loading, showing `url`; comes
     // once per frame. `framedIn` lists the origins of the documents a frame lies in, nearest
     // first; it is empty for the top document.
+    // A failed load (the engine's error page) is no document: it comes as loadEnded only.
     void documentComplete(const QUrl& url, bool isTopDocument, const QStringList& framedIn);
+    // A load of the top document (`framePath` empty) or of a frame's ended: `failure` tells why it
+    // failed (a network error, an HTTP error status), and is empty when the document loaded.
+    void loadEnded(const BrowserPage::FramePath& framePath, const QString& failure);
     // The page asked to close its window.
     void windowClosing();
     // The page's process ended unexpectedly; the page is reloaded shortly.
@@ -83,6 +93,7 @@ protected:
 private:
     void installInjectedScripts();
     void onInjectedScriptReport(const QString& report);
+    void onLoadingChanged(const QWebEngineLoadingInfo& loading);
     void onRenderProcessTerminated(RenderProcessTerminationStatus status);
     void denyPermissions();
     void openNewWindow(QWebEngineNewWindowRequest& request);
