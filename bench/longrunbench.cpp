@@ -10,6 +10,7 @@
 #include "processtreememory.h"
 #include "session/signoutwatch.h"
 #include "settings/portalsettings.h"
+#include "settings/settingstable.h"
 #include "study/continuousstudy.h"
 #include "testenvironment.h"
 
@@ -246,7 +247,7 @@ int main(int argc, char** argv)
     // Signing in again after every sign-out is what is measured, not the limit that guards
     // portals against it.
     PortalSettings portalSettings = f.settings();
-    portalSettings.setSignInAgainLimit(PortalSettings::maxSignInAgainLimit);
+    portalSettings.setSignInAgainLimit(SettingsTable::key(SettingsTable::signInAgainLimit).most);
     f.restartWindow(portalSettings);
     if (!signInThroughThePanel(f))
         qFatal("the stand-in portal did not greet the user");

@@ -1,10 +1,14 @@
 #include "demoportal.h"
 #include "testenvironment.h"
 
+#include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <httplib.h>
 #include <memory>
+
+Q_DECLARE_METATYPE(demo::Look)
 
 // What other suites take for granted about the stand-in portal, checked over plain HTTP.
 class TestDemoPortal : public QObject
@@ -39,6 +43,15 @@ private slots:
     void lessonsResumeAtTheLastChapterReached();
     void loginCodeChangesAtEveryLoadAndIsSpent();
     void noticesAreRecordedBoundedAndListed();
+    void signInWithTheLooksForm_data();
+    void signInWithTheLooksForm();
+    void homePageHoldsTheSignedInLinkInTheLooksFrame_data();
+    void homePageHoldsTheSignedInLinkInTheLooksFrame();
+    void lessonAdvancesByTheLooksLink_data();
+    void lessonAdvancesByTheLooksLink();
+    void lessonCasesShowTheLooksWords_data();
+    void lessonCasesShowTheLooksWords();
+    void theOtherLookShowsNoneOfTheUsualWords();
 
 private:
     bool restart(const demo::DemoPortal::Options& options);
@@ -137,6 +150,59 @@ QStringList formControlsOf(const QString& page)
         controls << attributes.join(u' ');
     }
     return controls;
+}
+
+const QList<std::pair<demo::Look, const char*>> looks{{demo::Look::Usual, "usual look"},
+                                                      {demo::Look::Other, "other look"}};
+
+void addLookRows()
+{
+    QTest::addColumn<demo::Look>("look");
+    for (const auto& [look, name] : looks)
+        QTest::newRow(name) << look;
+}
+
+demo::DemoPortal::Options optionsWith(demo::Look look)
+{
+    demo::DemoPortal::Options options;
+    options.look = look;
+    return options;
+}
+
+// A link's address as a request gives it.
+std::string pathOf(QString href)
+{
+    return href.replace(QStringLiteral("&amp;"), QStringLiteral("&")).toStdString();
+}
+
+// The address of the link whose whole text is `text`, or of the link `offset` links after it;
+// empty when there is none.
+QString linkNear(const QString& page, const QString& text, int offset = 0)
+{
+    static const QRegularExpression link(
+        QStringLiteral(R"re(<a href="([^"]*)"[^>]*>([^<]*)</a>)re"));
+    QStringList addresses, texts;
+    for (const QRegularExpressionMatch& match : link.globalMatch(page)) {
+        addresses << match.captured(1);
+        texts << match.captured(2);
+    }
+    const qsizetype at = texts.indexOf(text);
+    return at < 0 ? QString() : addresses.value(at + offset);
+}
+
+// The document holding a lesson's chapter: the lesson page itself, or the frame the look names.
+QString lessonDocument(Visitor& main, const demo::PortalLook& look, const std::string& lesson)
+{
+    const QString page = bodyOf(main.get(lesson));
+    if (look.lessonFrame == 0)
+        return page;
+    static const QRegularExpression frame(QStringLiteral(R"re(<iframe [^>]*src="([^"]*)")re"));
+    QStringList sources;
+    for (const QRegularExpressionMatch& match : frame.globalMatch(page))
+        sources << match.captured(1);
+    return sources.size() < look.lessonFrame
+               ? QString()
+               : bodyOf(main.get(pathOf(sources.at(look.lessonFrame - 1))));
 }
 
 } // namespace
@@ -660,6 +726,175 @@ void TestDemoPortal::noticesAreRecordedBoundedAndListed()
     const QString list = bodyOf(client.Get("/notify/list.html"));
     QVERIFY(list.contains(QStringLiteral("&lt;i&gt;it&lt;/i&gt;")) && !list.contains("<i>"));
     QVERIFY(list.indexOf(QStringLiteral("third")) < list.indexOf(QStringLiteral("&lt;i&gt;")));
+}
+
+void TestDemoPortal::signInWithTheLooksForm_data()
+{
+    addLookRows();
+}
+
+// The look's boxes, code box name and button are on the login page (the program compares ids in
+// any case), a submit under those names signs in, and the portal greets with the look's words.
+void TestDemoPortal::signInWithTheLooksForm()
+{
+    QFETCH(demo::Look, look);
+    demo::DemoPortal::Options options = optionsWith(look);
+    options.loginNeedsCode = true;
+    QVERIFY(restart(options));
+    const demo::PortalLook& words = m_portal->look();
+    QCOMPARE(words.codeFieldName, demo::PortalLook::of(look).codeFieldName);
+    Visitor main(m_portal->mainUrl(QStringLiteral("/")));
+    Visitor login(m_portal->loginUrl(QStringLiteral("/")));
+    main.get("/");
+
+    const auto page = login.get("/gxlogin.html");
+    const QStringList controls = formControlsOf(bodyOf(page));
+    for (const QString& control :
+         {QStringLiteral("input id=\"%1\" name=\"u\"").arg(words.userNameFieldId),
+          QStringLiteral("input id=\"%1\" name=\"p\" type=\"password\"").arg(words.passwordFieldId),
+          QStringLiteral("input id=\"code\" name=\"%1\"").arg(words.codeFieldName),
+          QStringLiteral("input id=\"%1\" type=\"submit\"").arg(words.loginButtonId)})
+        QVERIFY2(controls.contains(control, Qt::CaseInsensitive), qPrintable(control));
+
+    const auto answer =
+        login.post("/login", "u=student&p=ombrix-demo&" + words.codeFieldName.toStdString() + '=' +
+                                 codeOn(page));
+    QCOMPARE(answer->status, 303);
+    const auto signOn = main.get(pathAndQuery(answer->get_header_value("Location")));
+    const auto greeting = main.get(pathAndQuery(signOn->get_header_value("Location")));
+    QVERIFY(bodyOf(greeting).contains(words.greetingText + QStringLiteral("，student！")));
+}
+
+void TestDemoPortal::homePageHoldsTheSignedInLinkInTheLooksFrame_data()
+{
+    addLookRows();
+}
+
+void TestDemoPortal::homePageHoldsTheSignedInLinkInTheLooksFrame()
+{
+    QFETCH(demo::Look, look);
+    QVERIFY(restart(optionsWith(look)));
+    const demo::PortalLook& words = m_portal->look();
+    Visitor main(m_portal->mainUrl(QStringLiteral("/")));
+    const QStringList frames = bodyOf(main.get("/")).split(QStringLiteral("<frame "));
+    QCOMPARE(frames.size(), 6);
+    QVERIFY(frames.at(words.signedInFrame)
+                .startsWith(QStringLiteral("name=\"user\" src=\"/frames/user.html\"")));
+
+    const QRegularExpression studyLink(QStringLiteral("<a [^>]*>[^<]*") +
+                                       QRegularExpression::escape(words.signedInLinkText));
+    QVERIFY(!bodyOf(main.get("/frames/user.html")).contains(studyLink));
+    m_portal->signInMainSessions();
+    QVERIFY(bodyOf(main.get("/frames/user.html")).contains(studyLink));
+}
+
+void TestDemoPortal::lessonAdvancesByTheLooksLink_data()
+{
+    addLookRows();
+}
+
+// Chapter by chapter through the look's next-chapter link, in a frame or as the page itself, and
+// back to the chapter reached.
+void TestDemoPortal::lessonAdvancesByTheLooksLink()
+{
+    QFETCH(demo::Look, look);
+    QVERIFY(restart(optionsWith(look)));
+    const demo::PortalLook& words = m_portal->look();
+    Visitor main(m_portal->mainUrl(QStringLiteral("/")));
+    main.get("/");
+    m_portal->signInMainSessions();
+    QCOMPARE(bodyOf(main.get("/lesson/?count=2")).contains(QStringLiteral("<iframe ")),
+             words.lessonFrame > 0);
+
+    const QString first = lessonDocument(main, words, "/lesson/?count=2");
+    QVERIFY(first.contains(QStringLiteral("<h2>第1章</h2>")));
+    const QString next = linkNear(first, words.nextChapterText);
+    QVERIFY(!next.isEmpty());
+    const QString second = bodyOf(main.get(pathOf(next)));
+    QVERIFY(second.contains(QStringLiteral("<h2>第2章</h2>")));
+    QVERIFY(!second.contains(words.nextChapterText));
+    QCOMPARE(m_portal->lastChapter(QStringLiteral("count=2")), 2);
+    QVERIFY(
+        lessonDocument(main, words, "/lesson/?count=2").contains(QStringLiteral("<h2>第2章</h2>")));
+}
+
+void TestDemoPortal::lessonCasesShowTheLooksWords_data()
+{
+    QTest::addColumn<demo::Look>("look");
+    QTest::addColumn<QString>("name");   // the lesson case
+    QTest::addColumn<QString>("marker"); // what its chapter shows
+    QTest::addColumn<QString>("link");   // the text of the link the program looks for
+    QTest::addColumn<int>("offset");     // links from that one to the one it follows
+    QTest::addColumn<QString>("click");  // what following it records under /click/<name>/
+    const QString box = QStringLiteral("<div id=\"%1\" class=\"prompt\" style=\"display:%2\">");
+    for (const auto& [look, lookName] : looks) {
+        const demo::PortalLook words = demo::PortalLook::of(look);
+        QTest::addRow("%s: next chapter", lookName)
+            << look << "next" << words.nextChapterText << words.nextChapterText << 0 << "link";
+        QTest::addRow("%s: restart prompt", lookName)
+            << look << "prompt-shown" << box.arg(words.promptBoxId, QStringLiteral("block"))
+            << words.restartPromptText << -1 << "before";
+        QTest::addRow("%s: hidden restart prompt", lookName)
+            << look << "prompt-hidden" << box.arg(words.promptBoxId, QStringLiteral("none"))
+            << words.restartPromptText << -1 << "before";
+        QTest::addRow("%s: continue prompt", lookName)
+            << look << "continue" << words.continuePromptText << words.continueLinkText << 0
+            << "link";
+    }
+}
+
+void TestDemoPortal::lessonCasesShowTheLooksWords()
+{
+    QFETCH(demo::Look, look);
+    QFETCH(QString, name);
+    QFETCH(QString, marker);
+    QFETCH(QString, link);
+    QFETCH(int, offset);
+    QFETCH(QString, click);
+    QVERIFY(restart(optionsWith(look)));
+    Visitor main(m_portal->mainUrl(QStringLiteral("/")));
+    const QString chapter =
+        lessonDocument(main, m_portal->look(), "/lesson/case/" + name.toStdString());
+    QVERIFY2(chapter.contains(marker), qPrintable(marker));
+    QCOMPARE(linkNear(chapter, link, offset), QStringLiteral("/click/%1/%2").arg(name, click));
+}
+
+// A program set for the usual look finds none of its words or ids on the other look's pages.
+void TestDemoPortal::theOtherLookShowsNoneOfTheUsualWords()
+{
+    QVERIFY(restart(optionsWith(demo::Look::Other)));
+    Visitor main(m_portal->mainUrl(QStringLiteral("/")));
+    Visitor login(m_portal->loginUrl(QStringLiteral("/")));
+    main.get("/");
+    m_portal->signInMainSessions();
+    QStringList pages;
+    for (const char* path :
+         {"/", "/frames/banner.html", "/frames/nav.html", "/frames/notices.html",
+          "/frames/user.html", "/frames/links.html", "/welcome.html", "/greeting-in-attribute.html",
+          "/lesson/?count=2", "/lesson/chapter?n=2&count=2"})
+        pages << bodyOf(main.get(path));
+    for (const char* path : {"/gxlogin.html", "/gxlogin.html?order=button-first&greet=1"})
+        pages << bodyOf(login.get(path));
+    QDirIterator cases(QStringLiteral(":/demo-portal/pages/cases"), QDir::Files);
+    while (cases.hasNext())
+        pages << bodyOf(
+            main.get("/lesson/case/" + QFileInfo(cases.next()).baseName().toStdString()));
+
+    const demo::PortalLook usual = demo::PortalLook::of(demo::Look::Usual);
+    const QStringList words{usual.nextChapterText,    usual.restartPromptText,
+                            usual.continuePromptText, usual.continueLinkText,
+                            usual.greetingText,       usual.signedInLinkText};
+    QStringList ids;
+    for (const QString& id : {usual.promptBoxId, usual.userNameFieldId, usual.passwordFieldId,
+                              usual.codeFieldName, usual.loginButtonId})
+        ids << QStringLiteral("id=\"%1\"").arg(id) << QStringLiteral("name=\"%1\"").arg(id);
+    for (const QString& page : std::as_const(pages)) {
+        QVERIFY(page.contains(QStringLiteral("</html>")));
+        for (const QString& word : words)
+            QVERIFY2(!page.contains(word), qPrintable(word));
+        for (const QString& id : std::as_const(ids))
+            QVERIFY2(!page.contains(id, Qt::CaseInsensitive), qPrintable(id));
+    }
 }
 
 OMBRIX_TEST_MAIN(TestDemoPortal)

@@ -1,8 +1,23 @@
 #include "settings/portalsettings.h"
+#include "settings/settingstable.h"
+#include "settingsamples.h"
 #include "testenvironment.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+
+namespace
+{
+
+// A row for each key of the settings table.
+void addEveryKey()
+{
+    QTest::addColumn<QString>("name");
+    for (const SettingKey& key : SettingsTable::keys())
+        QTest::newRow(key.name) << QString::fromLatin1(key.name);
+}
+
+} // namespace
 
 // What ombrix.conf says, without a window.
 class TestSettings : public QObject
@@ -216,6 +231,94 @@ private slots:
         QFile saved(path);
         QVERIFY(saved.open(QIODevice::ReadOnly));
         QVERIFY(saved.readAll().startsWith("zoom=1.5\n"));
+    }
+
+    // Every key of the table, whatever its type: a value other than the default is written so
+    // that it reads back the same, with every other key at its default.
+    void everyKeyReadsBackWhatItWrites_data() { addEveryKey(); }
+
+    void everyKeyReadsBackWhatItWrites()
+    {
+        QFETCH(QString, name);
+        const SettingKey& key = SettingsTable::key(name);
+        const std::optional<QVariant> value = key.valueFrom(samplesFor(key).right);
+        QVERIFY(value);
+        QVERIFY(*value != key.fallback);
+
+        QTemporaryDir folder;
+        const QString path = folder.filePath("ombrix.conf");
+        PortalSettings settings(QUrl("https://a.example/"), QUrl("https://b.example/"));
+        settings.setValue(name, *value);
+        QCOMPARE(settings.save(path), QString());
+        const PortalSettings read = PortalSettings::load(path);
+        QCOMPARE(read.problems(), QStringList());
+        for (const SettingKey& other : SettingsTable::keys())
+            QCOMPARE(read.value(other.name), settings.value(other.name));
+        QCOMPARE(read.value(name), *value);
+    }
+
+    // A wrong value is refused with its key named, and the default is used; the text is quoted
+    // unless it may hold a private token.
+    void everyKeyRefusesAWrongValue_data() { addEveryKey(); }
+
+    void everyKeyRefusesAWrongValue()
+    {
+        QFETCH(QString, name);
+        const SettingKey& key = SettingsTable::key(name);
+        const QString wrong = samplesFor(key).wrong;
+        QVERIFY(!key.valueFrom(wrong));
+
+        QTemporaryDir folder;
+        QFile conf(folder.filePath("ombrix.conf"));
+        QVERIFY(conf.open(QIODevice::WriteOnly));
+        conf.write(name.toUtf8() + "=" + wrong.toUtf8() + "\n");
+        conf.close();
+        const PortalSettings read = PortalSettings::load(conf.fileName());
+        QCOMPARE(read.value(name), key.fallback);
+        QCOMPARE(read.rejectedText(name), std::optional(wrong));
+        QCOMPARE(read.problems().size(), 1);
+        const QString problem = read.problems().first();
+        QVERIFY2(problem.startsWith("设置 " + name + " 的值"), qPrintable(problem));
+        QCOMPARE(problem.contains(wrong), !key.isPrivate);
+        if (const QString fallback = key.textOf(key.fallback); !fallback.isEmpty())
+            QVERIFY2(problem.endsWith("，已改用 " + fallback + "。"), qPrintable(problem));
+    }
+
+    // A file written by hand that holds a notice address, even one refused, is made readable by
+    // its owner alone as it is read; its content stays as it was. One without stays as it is.
+    void noticeUrlWrittenByHandMakesTheFilePrivate_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("madePrivate");
+
+        QTest::newRow("notice address")
+            << QByteArray("noticeUrl=https://push.example/secret-1\n") << true;
+        QTest::newRow("refused notice address")
+            << QByteArray("zoom=1.5\r\nnoticeUrl=ftp://push.example/secret-1") << true;
+        QTest::newRow("empty notice address") << QByteArray("noticeUrl=\n") << false;
+        QTest::newRow("none") << QByteArray("portalHomeUrl=https://a.example/\n") << false;
+    }
+
+    void noticeUrlWrittenByHandMakesTheFilePrivate()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, madePrivate);
+
+        QTemporaryDir folder;
+        QFile conf(folder.filePath("ombrix.conf"));
+        QVERIFY(conf.open(QIODevice::WriteOnly));
+        conf.write(file);
+        conf.close();
+        const QFile::Permissions shared =
+            QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+        QVERIFY(conf.setPermissions(shared));
+        PortalSettings::load(conf.fileName());
+        // Qt tells the owner's permissions twice, the second time as the user's.
+        const QFile::Permissions user = QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
+        QCOMPARE(conf.permissions() & ~user,
+                 madePrivate ? QFile::ReadOwner | QFile::WriteOwner : shared);
+        QVERIFY(conf.open(QIODevice::ReadOnly));
+        QCOMPARE(conf.readAll(), file);
     }
 };
 

@@ -6,6 +6,8 @@
 #include "program/qttranslation.h"
 #include "settings/accountfolders.h"
 #include "settings/portalsettings.h"
+#include "settings/settingstable.h"
+#include "settingsamples.h"
 #include "study/continuousstudy.h"
 #include "testenvironment.h"
 
@@ -22,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWebEngineProfile>
+#include <algorithm>
 
 using namespace fixture;
 
@@ -56,7 +59,7 @@ private:
 
 QLineEdit* edit(const QWidget* dialog, const char* name)
 {
-    return dialog->findChild<QLineEdit*>(QLatin1String(name));
+    return dialog->findChild<QLineEdit*>(ObjectNames::settingEdit(name));
 }
 
 QPushButton* okButton(const QWidget* dialog)
@@ -66,9 +69,9 @@ QPushButton* okButton(const QWidget* dialog)
 
 void type(const QWidget* dialog, const QString& home, const QString& login, const QString& minutes)
 {
-    edit(dialog, ObjectNames::homeUrlEdit)->setText(home);
-    edit(dialog, ObjectNames::loginUrlEdit)->setText(login);
-    edit(dialog, ObjectNames::stuckNoticeMinutesEdit)->setText(minutes);
+    edit(dialog, SettingsTable::portalHomeUrl)->setText(home);
+    edit(dialog, SettingsTable::portalLoginUrl)->setText(login);
+    edit(dialog, SettingsTable::stuckNoticeMinutes)->setText(minutes);
 }
 
 QByteArray bytesOf(const QString& path)
@@ -119,9 +122,9 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("wrong");
 
-        const QByteArray home = ObjectNames::homeUrlEdit;
-        const QByteArray login = ObjectNames::loginUrlEdit;
-        const QByteArray minutes = ObjectNames::stuckNoticeMinutesEdit;
+        const QByteArray home = SettingsTable::portalHomeUrl;
+        const QByteArray login = SettingsTable::portalLoginUrl;
+        const QByteArray minutes = SettingsTable::stuckNoticeMinutes;
         QTest::newRow("https") << home << "https://portal.example.edu/" << false;
         QTest::newRow("http, loopback, port")
             << login << "http://127.0.0.2:8917/gxlogin.html" << false;
@@ -140,7 +143,7 @@ private slots:
         QTest::newRow("decimal comma") << minutes << "1,5" << true;
         QTest::newRow("words") << minutes << "ten" << true;
         QTest::newRow("empty minutes") << minutes << "" << true;
-        const QByteArray notice = ObjectNames::noticeUrlEdit;
+        const QByteArray notice = SettingsTable::noticeUrl;
         QTest::newRow("no notice address") << notice << "" << false;
         QTest::newRow("notice posted") << notice << "https://push.example/t0ken" << false;
         QTest::newRow("notice in the address")
@@ -161,17 +164,19 @@ private slots:
             folder.filePath("ombrix.conf"));
         QVERIFY(okButton(&dialog)->isEnabled());
         edit(&dialog, field)->setText(text);
-        for (const char* name : {ObjectNames::homeUrlEdit, ObjectNames::loginUrlEdit,
-                                 ObjectNames::stuckNoticeMinutesEdit, ObjectNames::noticeUrlEdit}) {
-            const auto* problem = dialog.findChild<QLabel*>(QLatin1String(name) + "Problem");
+        for (const char* name : {SettingsTable::portalHomeUrl, SettingsTable::portalLoginUrl,
+                                 SettingsTable::stuckNoticeMinutes, SettingsTable::noticeUrl}) {
+            const auto* problem = dialog.findChild<QLabel*>(ObjectNames::settingProblem(name));
             const bool shown = wrong && field == name;
             QCOMPARE(!problem->isHidden(), shown);
             QCOMPARE(problem->text().isEmpty(), !shown);
         }
         // The notice address may carry a token: what is wrong with it is said without it.
-        if (field == ObjectNames::noticeUrlEdit && !text.isEmpty())
+        if (field == SettingsTable::noticeUrl && !text.isEmpty())
             QVERIFY(
-                !dialog.findChild<QLabel*>(ObjectNames::noticeUrlProblem)->text().contains(text));
+                !dialog.findChild<QLabel*>(ObjectNames::settingProblem(SettingsTable::noticeUrl))
+                     ->text()
+                     .contains(text));
         QCOMPARE(okButton(&dialog)->isEnabled(), !wrong);
     }
 
@@ -266,7 +271,7 @@ private slots:
                  qPrintable(answerer.texts.first()));
         QVERIFY(dialog.isVisible());
         QCOMPARE(saved.count(), 0);
-        QCOMPARE(edit(&dialog, ObjectNames::loginUrlEdit)->text(),
+        QCOMPARE(edit(&dialog, SettingsTable::portalLoginUrl)->text(),
                  QStringLiteral("https://b.example/login"));
         if (blockerIsFile)
             QCOMPARE(bytesOf(blockerPath), QByteArray("not a folder\n"));
@@ -287,18 +292,18 @@ private slots:
         QTest::addColumn<QString>("shown");
 
         QTest::newRow("no file") << QString() << QByteArray() << 0
-                                 << QByteArray(ObjectNames::homeUrlEdit) << QString();
+                                 << QByteArray(SettingsTable::portalHomeUrl) << QString();
         QTest::newRow("no file, named account")
-            << "work" << QByteArray() << 0 << QByteArray(ObjectNames::homeUrlEdit) << QString();
+            << "work" << QByteArray() << 0 << QByteArray(SettingsTable::portalHomeUrl) << QString();
         QTest::newRow("no login address")
             << QString() << QByteArray("portalHomeUrl=http://127.0.0.1:9/\n") << 0
-            << QByteArray(ObjectNames::loginUrlEdit) << QString();
+            << QByteArray(SettingsTable::portalLoginUrl) << QString();
         QTest::newRow("wrong minutes")
             << "work"
             << QByteArray("portalHomeUrl=http://127.0.0.1:9/\n"
                           "portalLoginUrl=http://127.0.0.2:9/\n"
                           "stuckNoticeMinutes=1,5\n")
-            << 1 << QByteArray(ObjectNames::stuckNoticeMinutesEdit) << "1,5";
+            << 1 << QByteArray(SettingsTable::stuckNoticeMinutes) << "1,5";
     }
 
     void firstStartOpensTheSettings()
@@ -326,7 +331,7 @@ private slots:
         QCOMPARE(answerer.texts.size(), messages);
         QCOMPARE(dialog->focusWidget(), edit(dialog, focus));
         QCOMPARE(edit(dialog, focus)->text(), shown);
-        QVERIFY(!dialog->findChild<QLabel*>(focus + "Problem")->isHidden());
+        QVERIFY(!dialog->findChild<QLabel*>(ObjectNames::settingProblem(focus))->isHidden());
         QVERIFY(!okButton(dialog)->isEnabled());
     }
 
@@ -339,7 +344,7 @@ private slots:
         f.control<QAction>(ObjectNames::openSettings)->trigger();
         SettingsDialog* dialog = openDialog(f.window());
         QVERIFY(dialog);
-        QCOMPARE(edit(dialog, ObjectNames::homeUrlEdit)->text(),
+        QCOMPARE(edit(dialog, SettingsTable::portalHomeUrl)->text(),
                  f.portal().mainUrl("/").toString());
 
         const QUrl home = f.portal().mainUrl("/courses.html");
@@ -416,11 +421,12 @@ private slots:
         f.window().openSettings();
         SettingsDialog* dialog = openDialog(f.window());
         QVERIFY(dialog);
-        auto* needsCode = dialog->findChild<QCheckBox*>(ObjectNames::needsVerificationCodeCheck);
+        auto* needsCode = dialog->findChild<QCheckBox*>(
+            ObjectNames::settingSwitch(SettingsTable::needsVerificationCode));
         QVERIFY(needsCode && !needsCode->isChecked());
         needsCode->setChecked(true);
         const QUrl address = f.portal().mainUrl("/notify?token=t0ken");
-        edit(dialog, ObjectNames::noticeUrlEdit)->setText(address.toString());
+        edit(dialog, SettingsTable::noticeUrl)->setText(address.toString());
         okButton(dialog)->click();
 
         QVERIFY(code->isVisible());
@@ -456,13 +462,70 @@ private slots:
         SettingsDialog dialog(PortalSettings(), folder.filePath("ombrix.conf"));
         auto* send = dialog.findChild<QPushButton*>(ObjectNames::sendTestNotice);
         QVERIFY(!send->isEnabled());
-        edit(&dialog, ObjectNames::noticeUrlEdit)->setText(portal.mainUrl(path).toString());
+        edit(&dialog, SettingsTable::noticeUrl)->setText(portal.mainUrl(path).toString());
         QVERIFY(send->isEnabled());
         send->click();
         auto* result = dialog.findChild<QLabel*>(ObjectNames::testNoticeResult);
         QTRY_COMPARE_WITH_TIMEOUT(result->text(), said, waitTimeoutMs);
         QCOMPARE(portal.notices().size(), path.startsWith("/notify") ? 1 : 0);
         QVERIFY(!QFile::exists(folder.filePath("ombrix.conf")));
+    }
+    // Tests, accessibility tools and style sheets find the settings' controls by these names; a
+    // text box's label is its caption. The sign-in limit is for the file alone.
+    void controlsKeepTheirNames()
+    {
+        QTemporaryDir folder;
+        SettingsDialog dialog(PortalSettings(), folder.filePath("ombrix.conf"));
+        const QList<std::pair<QString, QString>> fields = {
+            {"portalHomeUrl", "门户首页地址(&H)："},
+            {"portalLoginUrl", "登录页面地址(&L)："},
+            {"stuckNoticeMinutes", "无进展提示前的分钟数(&M)："},
+            {"noticeUrl", "手机通知网址(&N)："}};
+        const QList<QLabel*> labels = dialog.findChildren<QLabel*>();
+        for (const auto& [name, caption] : fields) {
+            const auto* field = dialog.findChild<QLineEdit*>(name);
+            QVERIFY2(field && dialog.findChild<QLabel*>(name + "Problem"), qPrintable(name));
+            QVERIFY2(std::any_of(labels.cbegin(), labels.cend(),
+                                 [&](const QLabel* label) {
+                                     return label->text() == caption && label->buddy() == field;
+                                 }),
+                     qPrintable(name));
+        }
+        for (const char* name : {"resumeLastLessonSetting", "needsVerificationCodeSetting"})
+            QVERIFY2(dialog.findChild<QCheckBox*>(name), name);
+        QVERIFY(!dialog.findChild<QWidget*>("signInAgainLimit"));
+    }
+
+    // For every key the dialog shows in a text box: a wrong value in the file is shown in its
+    // field for fixing, and the dialog says what is wrong with it in the same words as the
+    // message at start-up.
+    void dialogAndFileAgreeOnTheProblem_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const SettingKey& key : SettingsTable::keys()) {
+            if (key.page != SettingKey::Page::None && key.type != SettingKey::Type::Switch)
+                QTest::newRow(key.name) << QString::fromLatin1(key.name);
+        }
+    }
+
+    void dialogAndFileAgreeOnTheProblem()
+    {
+        QFETCH(QString, name);
+        const QString wrong = samplesFor(SettingsTable::key(name)).wrong;
+        QTemporaryDir folder;
+        const QString path = folder.filePath("ombrix.conf");
+        QVERIFY(writeFile(path, name.toUtf8() + "=" + wrong.toUtf8() + "\n"));
+        const PortalSettings settings = PortalSettings::load(path);
+        QCOMPARE(settings.problems().size(), 1);
+
+        SettingsDialog dialog(settings, path);
+        QCOMPARE(edit(&dialog, name.toLatin1())->text(), wrong);
+        const QString said =
+            dialog.findChild<QLabel*>(ObjectNames::settingProblem(name.toLatin1()))->text();
+        QVERIFY(said.endsWith("。"));
+        // The words, without the full stop that ends the dialog's sentence.
+        QVERIFY2(settings.problems().first().contains(said.chopped(1)),
+                 qPrintable(settings.problems().first() + " / " + said));
     }
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLatin1String>
+#include <QString>
 
 // The names by which the outside world (tests, accessibility tools, style sheets) finds the
 // window's controls. They are the design's own names and never change.
@@ -37,16 +38,20 @@ inline constexpr char statusBar[] = "statusBar";
 inline constexpr char statusText[] = "statusText";
 
 inline constexpr char settingsDialog[] = "settingsDialog";
-inline constexpr char homeUrlEdit[] = "portalHomeUrl";
-inline constexpr char homeUrlProblem[] = "portalHomeUrlProblem";
-inline constexpr char loginUrlEdit[] = "portalLoginUrl";
-inline constexpr char loginUrlProblem[] = "portalLoginUrlProblem";
-inline constexpr char stuckNoticeMinutesEdit[] = "stuckNoticeMinutes";
-inline constexpr char stuckNoticeMinutesProblem[] = "stuckNoticeMinutesProblem";
-inline constexpr char resumeLastLessonCheck[] = "resumeLastLessonSetting";
-inline constexpr char needsVerificationCodeCheck[] = "needsVerificationCodeSetting";
-inline constexpr char noticeUrlEdit[] = "noticeUrl";
-inline constexpr char noticeUrlProblem[] = "noticeUrlProblem";
+// A setting's controls are named after its key in ombrix.conf: its text box by the key itself,
+// what is wrong with it by the key and "Problem", its check box by the key and "Setting".
+inline QString settingEdit(const char* key)
+{
+    return QLatin1String(key);
+}
+inline QString settingProblem(const char* key)
+{
+    return QLatin1String(key) + QLatin1String("Problem");
+}
+inline QString settingSwitch(const char* key)
+{
+    return QLatin1String(key) + QLatin1String("Setting");
+}
 inline constexpr char sendTestNotice[] = "sendTestNotice";
 inline constexpr char testNoticeResult[] = "testNoticeResult";
 inline constexpr char studyRecord[] = "studyRecord";

@@ -1,9 +1,10 @@
 #include "settingsdialog.h"
 
-#include "browser/webaddress.h"
 #include "messagebox.h"
 #include "objectnames.h"
 #include "session/phonenotifier.h"
+#include "settings/settingkey.h"
+#include "settings/settingstable.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -17,41 +18,10 @@
 namespace
 {
 
-QString addressProblem(const QString& text)
-{
-    if (text.trimmed().isEmpty())
-        return QStringLiteral("请填写网址。");
-    if (WebAddress::fromText(text).isEmpty())
-        return QStringLiteral("应为以 http:// 或 https:// 开头、带主机名的网址。");
-    return {};
-}
-
-QString minutesProblem(const QString& text)
-{
-    if (PortalSettings::minutesFrom(text))
-        return {};
-    return QStringLiteral("应为大于 0、不超过 %1 的分钟数，小数用小数点（例如 2.5）。")
-        .arg(PortalSettings::maxStuckNoticeMinutes);
-}
-
-// The address is never quoted back: it may carry a private token.
-QString noticeUrlProblem(const QString& text)
-{
-    if (PortalSettings::noticeUrlFrom(text))
-        return {};
-    return QStringLiteral("应为以 http:// 或 https:// 开头、带主机名的网址，或留空。");
-}
-
-// What the file holds for a key: the wrong text when it was rejected, else the value in use.
-QString shownText(const PortalSettings& settings, const char* key, const QString& inUse)
-{
-    return settings.rejectedText(QLatin1String(key)).value_or(inUse);
-}
-
-QLabel* problemLabel(const char* objectName)
+QLabel* problemLabel(const QString& objectName)
 {
     auto* label = new QLabel;
-    label->setObjectName(QLatin1String(objectName));
+    label->setObjectName(objectName);
     label->setWordWrap(true);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, Qt::red);
@@ -68,29 +38,16 @@ SettingsDialog::SettingsDialog(const PortalSettings& settings, QString filePath,
     setObjectName(QLatin1String(ObjectNames::settingsDialog));
     setWindowTitle(QStringLiteral("设置"));
     auto* form = new QFormLayout;
-    m_homeUrl = addField(
-        form, QStringLiteral("门户首页地址(&H)："), ObjectNames::homeUrlEdit,
-        ObjectNames::homeUrlProblem,
-        shownText(settings, PortalSettings::homeUrlKey, settings.portalHomeUrl().toString()),
-        addressProblem);
-    m_loginUrl = addField(
-        form, QStringLiteral("登录页面地址(&L)："), ObjectNames::loginUrlEdit,
-        ObjectNames::loginUrlProblem,
-        shownText(settings, PortalSettings::loginUrlKey, settings.portalLoginUrl().toString()),
-        addressProblem);
-    m_stuckNoticeMinutes =
-        addField(form, QStringLiteral("无进展提示前的分钟数(&M)："),
-                 ObjectNames::stuckNoticeMinutesEdit, ObjectNames::stuckNoticeMinutesProblem,
-                 shownText(settings, PortalSettings::stuckNoticeMinutesKey,
-                           QString::number(settings.stuckNoticeMinutes())),
-                 minutesProblem);
-    m_resumeLastLesson =
-        addCheckBox(form, QStringLiteral("登录后自动继续上次学习(&R)"),
-                    ObjectNames::resumeLastLessonCheck, settings.resumeLastLesson());
-    m_needsVerificationCode =
-        addCheckBox(form, QStringLiteral("登录时需要输入验证码(&V)"),
-                    ObjectNames::needsVerificationCodeCheck, settings.needsVerificationCode());
-    addNoticeUrl(form);
+    for (const SettingKey& key : SettingsTable::keys()) {
+        if (key.page != SettingKey::Page::General)
+            continue;
+        if (key.type == SettingKey::Type::Switch)
+            addSwitch(form, key);
+        else if (key.name == QLatin1String(SettingsTable::noticeUrl))
+            addNoticeUrl(form, key);
+        else
+            addField(form, key);
+    }
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     m_ok = buttons->button(QDialogButtonBox::Ok);
@@ -124,15 +81,16 @@ void SettingsDialog::accept()
     QDialog::accept();
 }
 
-QLineEdit* SettingsDialog::addField(QFormLayout* form, const QString& caption, const char* editName,
-                                    const char* problemName, const QString& text, Check check,
-                                    QWidget* beside)
+// A field shows what the file holds: the wrong text when it was rejected, else the value in use.
+QLineEdit* SettingsDialog::addField(QFormLayout* form, const SettingKey& key, QWidget* beside)
 {
-    auto* edit = new QLineEdit(text);
-    edit->setObjectName(QLatin1String(editName));
-    auto* label = new QLabel(caption);
+    const QString name = QLatin1String(key.name);
+    auto* edit =
+        new QLineEdit(m_settings.rejectedText(name).value_or(key.textOf(m_settings.value(name))));
+    edit->setObjectName(ObjectNames::settingEdit(key.name));
+    auto* label = new QLabel(key.label);
     label->setBuddy(edit);
-    QLabel* problem = problemLabel(problemName);
+    QLabel* problem = problemLabel(ObjectNames::settingProblem(key.name));
     if (beside) {
         auto* row = new QHBoxLayout;
         row->addWidget(edit);
@@ -142,32 +100,28 @@ QLineEdit* SettingsDialog::addField(QFormLayout* form, const QString& caption, c
         form->addRow(label, edit);
     }
     form->addRow(QString(), problem);
-    m_fields.append({edit, problem, std::move(check)});
+    m_fields.append({&key, edit, problem});
     connect(edit, &QLineEdit::textChanged, this, &SettingsDialog::checkAll);
     return edit;
 }
 
-QCheckBox* SettingsDialog::addCheckBox(QFormLayout* form, const QString& caption, const char* name,
-                                       bool checked)
+void SettingsDialog::addSwitch(QFormLayout* form, const SettingKey& key)
 {
-    auto* box = ObjectNames::named(new QCheckBox(caption), name);
-    box->setChecked(checked);
+    auto* box = new QCheckBox(key.label);
+    box->setObjectName(ObjectNames::settingSwitch(key.name));
+    box->setChecked(m_settings.value(QLatin1String(key.name)).toBool());
     form->addRow(QString(), box);
-    return box;
+    m_switches.append({&key, box});
 }
 
 // The test notice says under the field whether the server took it.
-void SettingsDialog::addNoticeUrl(QFormLayout* form)
+void SettingsDialog::addNoticeUrl(QFormLayout* form, const SettingKey& key)
 {
     m_sendTestNotice = ObjectNames::named(new QPushButton(QStringLiteral("发送测试通知(&T)")),
                                           ObjectNames::sendTestNotice);
     m_sendTestNotice->setAutoDefault(false);
     connect(m_sendTestNotice, &QPushButton::clicked, this, &SettingsDialog::sendTestNotice);
-    m_noticeUrl = addField(
-        form, QStringLiteral("手机通知网址(&N)："), ObjectNames::noticeUrlEdit,
-        ObjectNames::noticeUrlProblem,
-        shownText(m_settings, PortalSettings::noticeUrlKey, m_settings.noticeUrl().toString()),
-        noticeUrlProblem, m_sendTestNotice);
+    m_noticeUrl = addField(form, key, m_sendTestNotice);
     m_noticeUrl->setPlaceholderText(QStringLiteral("留空则不发送；可用 {title} 和 {text}"));
     m_testNoticeResult = ObjectNames::named(new QLabel, ObjectNames::testNoticeResult);
     m_testNoticeResult->setWordWrap(true);
@@ -177,8 +131,8 @@ void SettingsDialog::addNoticeUrl(QFormLayout* form)
 
 void SettingsDialog::sendTestNotice()
 {
-    const std::optional<QUrl> address = PortalSettings::noticeUrlFrom(m_noticeUrl->text());
-    if (!address || address->isEmpty())
+    const QUrl address = typedNoticeUrl();
+    if (address.isEmpty())
         return;
     if (!m_testNotifier) {
         m_testNotifier = new PhoneNotifier({}, PhoneNotifier::defaultBound, this);
@@ -189,7 +143,7 @@ void SettingsDialog::sendTestNotice()
                                   : QStringLiteral("测试通知未能送达：%1。").arg(description));
                 });
     }
-    m_testNotifier->setAddress(*address);
+    m_testNotifier->setAddress(address);
     m_testNoticeResult->setText(QStringLiteral("正在发送测试通知……"));
     m_testNoticeResult->show();
     m_testNotifier->notify(QStringLiteral("ombrix 测试通知"),
@@ -201,15 +155,14 @@ bool SettingsDialog::checkAll()
 {
     bool allRight = true;
     for (const Field& field : std::as_const(m_fields)) {
-        const QString problem = field.check(field.edit->text());
+        const QString problem = field.key->problemWith(field.edit->text());
         field.problem->setText(problem);
         field.problem->setVisible(!problem.isEmpty());
         field.edit->setAccessibleDescription(problem);
         allRight = allRight && problem.isEmpty();
     }
     m_ok->setEnabled(allRight);
-    const std::optional<QUrl> noticeUrl = PortalSettings::noticeUrlFrom(m_noticeUrl->text());
-    m_sendTestNotice->setEnabled(noticeUrl && !noticeUrl->isEmpty());
+    m_sendTestNotice->setEnabled(!typedNoticeUrl().isEmpty());
     return allRight;
 }
 
@@ -224,15 +177,27 @@ void SettingsDialog::focusFirstProblem()
     m_fields.constFirst().edit->setFocus();
 }
 
+QUrl SettingsDialog::typedNoticeUrl() const
+{
+    return SettingsTable::key(SettingsTable::noticeUrl)
+        .valueFrom(m_noticeUrl->text())
+        .value_or(QUrl())
+        .toUrl();
+}
+
+// Only once every field is right: the values the dialog does not edit are kept as they are in
+// use, and a rejected text they had is dropped.
 PortalSettings SettingsDialog::typedSettings() const
 {
-    PortalSettings typed(WebAddress::fromText(m_homeUrl->text()),
-                         WebAddress::fromText(m_loginUrl->text()),
-                         PortalSettings::minutesFrom(m_stuckNoticeMinutes->text()).value());
-    typed.setResumeLastLesson(m_resumeLastLesson->isChecked());
-    typed.setSignInAgainLimit(m_settings.signInAgainLimit());
+    PortalSettings typed;
+    for (const SettingKey& key : SettingsTable::keys()) {
+        const QString name = QLatin1String(key.name);
+        typed.setValue(name, m_settings.value(name));
+    }
+    for (const Field& field : m_fields)
+        typed.setValue(QLatin1String(field.key->name), *field.key->valueFrom(field.edit->text()));
+    for (const Switch& option : m_switches)
+        typed.setValue(QLatin1String(option.key->name), option.box->isChecked());
     typed.setWatchIntervalMs(m_settings.watchIntervalMs());
-    typed.setNeedsVerificationCode(m_needsVerificationCode->isChecked());
-    typed.setNoticeUrl(PortalSettings::noticeUrlFrom(m_noticeUrl->text()).value());
     return typed;
 }

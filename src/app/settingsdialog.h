@@ -3,7 +3,6 @@
 #include "settings/portalsettings.h"
 
 #include <QDialog>
-#include <functional>
 
 class QCheckBox;
 class QFormLayout;
@@ -11,11 +10,11 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class PhoneNotifier;
+struct SettingKey;
 
-// The settings an account keeps in its ombrix.conf that the user edits: the portal's addresses,
-// the quiet time before the "no progress" notice, whether the last lesson resumes by itself,
-// whether the portal asks for a verification code, and the address notices go to, which a test
-// notice tries at once.
+// The settings an account keeps in its ombrix.conf that the user edits: a row for each key that
+// the settings table puts on the dialog, in the table's order. The notice address has a test
+// notice beside it, which tries the address as typed at once.
 // Each value is checked as it is typed, and what is wrong is said under its field; OK stays
 // disabled until every value is right, then saves the file. A save that fails is reported and the
 // dialog stays open with what was typed.
@@ -33,23 +32,24 @@ signals:
     void saved(const PortalSettings& settings);
 
 private:
-    // The problem with a field's text, fit to show the user; empty when it is right.
-    using Check = std::function<QString(const QString&)>;
-
+    // A text box, checked as it is typed, with what is wrong said under it.
     struct Field {
+        const SettingKey* key;
         QLineEdit* edit;
         QLabel* problem;
-        Check check;
+    };
+    struct Switch {
+        const SettingKey* key;
+        QCheckBox* box;
     };
 
     // `beside`, if any, stands right of the field.
-    QLineEdit* addField(QFormLayout* form, const QString& caption, const char* editName,
-                        const char* problemName, const QString& text, Check check,
-                        QWidget* beside = nullptr);
-    QCheckBox* addCheckBox(QFormLayout* form, const QString& caption, const char* name,
-                           bool checked);
-    void addNoticeUrl(QFormLayout* form);
+    QLineEdit* addField(QFormLayout* form, const SettingKey& key, QWidget* beside = nullptr);
+    void addSwitch(QFormLayout* form, const SettingKey& key);
+    void addNoticeUrl(QFormLayout* form, const SettingKey& key);
     void sendTestNotice();
+    // The notice address as typed; empty when there is none or it is wrong.
+    QUrl typedNoticeUrl() const;
     bool checkAll();
     void focusFirstProblem();
     PortalSettings typedSettings() const;
@@ -58,11 +58,7 @@ private:
     PortalSettings m_settings;
     QString m_filePath;
     QList<Field> m_fields;
-    QLineEdit* m_homeUrl = nullptr;
-    QLineEdit* m_loginUrl = nullptr;
-    QLineEdit* m_stuckNoticeMinutes = nullptr;
-    QCheckBox* m_resumeLastLesson = nullptr;
-    QCheckBox* m_needsVerificationCode = nullptr;
+    QList<Switch> m_switches;
     QLineEdit* m_noticeUrl = nullptr;
     QPushButton* m_sendTestNotice = nullptr;
     QLabel* m_testNoticeResult = nullptr;

@@ -131,6 +131,16 @@ QString setTopLevelValues(const QString& path, const QList<Value>& values, Acces
     return {};
 }
 
+QString makePrivate(const QString& path)
+{
+    QFile file(path);
+    const QFile::Permissions shared = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                      QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    if (!(file.permissions() & shared))
+        return {};
+    return file.setPermissions(PrivateFolder::filePermissions) ? QString() : file.errorString();
+}
+
 QByteArray quoted(const QString& value)
 {
     const QByteArray utf8 = value.toUtf8();

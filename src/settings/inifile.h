@@ -29,6 +29,10 @@ enum class Access {
 QString setTopLevelValues(const QString& path, const QList<Value>& values,
                           Access access = Access::Kept);
 
+// Makes the file at path readable and writable by its owner alone, as it stands: what
+// Access::Private gives a file that is saved. The reason on failure, else empty.
+QString makePrivate(const QString& path);
+
 // The text for a value that QSettings reads back as this one string, commas and semicolons
 // included.
 QByteArray quoted(const QString& value);

@@ -178,6 +178,7 @@ struct DemoPortal::Impl {
     void windowClose(Exchange& exchange);
     void lesson(Exchange& exchange);
     void chapter(Exchange& exchange);
+    void sendChapter(Exchange& exchange, const PortalPages::Lesson& lesson, int n);
     void outline(Exchange& exchange);
     void caseLesson(Exchange& exchange);
     void caseChapter(Exchange& exchange);
@@ -192,7 +193,7 @@ struct DemoPortal::Impl {
     void showLookAlikeLogin(Exchange& exchange);
 
     Options options;
-    PortalPages pages;
+    PortalPages pages{PortalLook::of(options.look)};
     const std::vector<Route> mainTable = mainRoutes();
     const std::vector<Route> loginTable = loginRoutes();
     const std::vector<Route> foreignTable = foreignRoutes();
@@ -530,8 +531,11 @@ void DemoPortal::Impl::lesson(Exchange& exchange)
         return;
     const PortalPages::Lesson lesson = lessonOf(exchange.request.query);
     const bool signedIn = main.sessions().isSignedIn(exchange.session);
-    sendPage(exchange.response,
-             pages.lesson(lesson, signedIn ? std::max(1, reachedChapter(lesson)) : 1));
+    const int first = signedIn ? std::max(1, reachedChapter(lesson)) : 1;
+    // A portal without frames shows the chapter as the lesson page itself.
+    if (pages.look().lessonFrame == 0)
+        return sendChapter(exchange, lesson, first);
+    sendPage(exchange.response, pages.lesson(lesson, first));
 }
 
 void DemoPortal::Impl::chapter(Exchange& exchange)
@@ -539,7 +543,12 @@ void DemoPortal::Impl::chapter(Exchange& exchange)
     if (!admitsToLessons(exchange))
         return;
     const PortalPages::Lesson lesson = lessonOf(exchange.request.query);
-    const int n = boundedNumber(exchange.request.query, QStringLiteral("n"), 1, 1, lesson.count);
+    sendChapter(exchange, lesson,
+                boundedNumber(exchange.request.query, QStringLiteral("n"), 1, 1, lesson.count));
+}
+
+void DemoPortal::Impl::sendChapter(Exchange& exchange, const PortalPages::Lesson& lesson, int n)
+{
     if (main.sessions().isSignedIn(exchange.session))
         reach(lesson, n);
     sendPage(exchange.response, pages.chapter(n, lesson, hangsNow(lesson, n)));
@@ -557,7 +566,8 @@ void DemoPortal::Impl::caseLesson(Exchange& exchange)
     const QString& name = exchange.captures.first();
     if (!pages.hasCase(name))
         return notFound(exchange);
-    sendPage(exchange.response, pages.caseLesson(name));
+    sendPage(exchange.response,
+             pages.look().lessonFrame == 0 ? pages.caseChapter(name) : pages.caseLesson(name));
 }
 
 void DemoPortal::Impl::caseChapter(Exchange& exchange)
@@ -595,7 +605,7 @@ bool DemoPortal::Impl::codeMatches(Exchange& exchange)
     const auto shown = loginCodes.find(exchange.session);
     if (shown == loginCodes.end())
         return false;
-    const bool matches = exchange.request.form.value(QStringLiteral("randomCode"))
+    const bool matches = exchange.request.form.value(pages.look().codeFieldName)
                              .compare(shown->second, Qt::CaseInsensitive) == 0;
     loginCodes.erase(shown);
     return matches;
@@ -727,6 +737,11 @@ QString DemoPortal::errorString() const
 const DemoPortal::Options& DemoPortal::options() const
 {
     return d->options;
+}
+
+const PortalLook& DemoPortal::look() const
+{
+    return d->pages.look();
 }
 
 int DemoPortal::port() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "portallook.h"
+
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -8,7 +10,7 @@
 
 // A stand-in course portal served on loopback: a main host (home frameset, lessons), a login
 // host (login form) and a foreign host playing a hostile site, one port, real session cookies.
-// It records what the browser asked for.
+// It records what the browser asked for. Its pages wear one of its looks (PortalLook).
 namespace demo
 {
 
@@ -40,6 +42,7 @@ public:
         int port = 0; // 0 picks a free port
         QString userName = QStringLiteral("student");
         QString password = QStringLiteral("ombrix-demo");
+        Look look = Look::Usual;        // the words, ids and frames of its pages
         int frameRefreshSeconds = 3;    // how often the home page's user frame reloads itself
         int sessionLifetimeSeconds = 0; // a sign-in ends this long after it began; 0: never
         bool lessonsNeedSignIn = false; // lessons send a signed-out visitor to the login page
@@ -67,6 +70,7 @@ public:
     QString errorString() const;
 
     const Options& options() const;
+    const PortalLook& look() const;
     int port() const;
     QUrl mainUrl(const QString& path) const;    // e.g. mainUrl("/") is the home page
     QUrl loginUrl(const QString& path) const;   // e.g. loginUrl("/gxlogin.html")

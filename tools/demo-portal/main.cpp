@@ -2,6 +2,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QHash>
 #include <csignal>
 #include <cstdio>
 #include <optional>
@@ -10,6 +11,9 @@ namespace
 {
 
 constexpr int defaultPort = 8917;
+
+const QHash<QString, demo::Look> looksByName{{QStringLiteral("usual"), demo::Look::Usual},
+                                             {QStringLiteral("other"), demo::Look::Other}};
 
 void print(FILE* stream, const QString& line)
 {
@@ -45,6 +49,11 @@ struct Settings {
         QStringLiteral("login-needs-code"),
         QStringLiteral(
             "The login page shows a new verification code at every load and checks it.")};
+    QCommandLineOption look{
+        QStringLiteral("look"),
+        QStringLiteral("The portal's look: usual, or other (other words and ids, lessons without "
+                       "frames, the study link in the home page's second frame)."),
+        QStringLiteral("NAME"), QStringLiteral("usual")};
 };
 
 std::optional<demo::DemoPortal::Options> optionsFrom(const QCommandLineParser& parser,
@@ -63,6 +72,7 @@ std::optional<demo::DemoPortal::Options> optionsFrom(const QCommandLineParser& p
     // The program's lessons are for signed-in users, as on a real portal.
     options.lessonsNeedSignIn = true;
     options.loginNeedsCode = parser.isSet(settings.loginNeedsCode);
+    options.look = looksByName.value(parser.value(settings.look));
 
     std::optional<QString> problem;
     if (!portOk || options.port < 0 || options.port > 65535)
@@ -71,6 +81,9 @@ std::optional<demo::DemoPortal::Options> optionsFrom(const QCommandLineParser& p
     else if (!lifetimeOk || options.sessionLifetimeSeconds < 0)
         problem = QStringLiteral("--session-lifetime %1 is not a number of seconds (0 or more).")
                       .arg(parser.value(settings.sessionLifetime));
+    else if (!looksByName.contains(parser.value(settings.look)))
+        problem = QStringLiteral("--look %1 is not a look (usual or other).")
+                      .arg(parser.value(settings.look));
     if (problem) {
         print(stderr, QStringLiteral("ombrix-demo-portal: ") + *problem);
         return std::nullopt;
@@ -111,7 +124,7 @@ int main(int argc, char** argv)
     const Settings settings;
     parser.addOptions({settings.port, settings.mainHost, settings.loginHost, settings.foreignHost,
                        settings.user, settings.password, settings.sessionLifetime,
-                       settings.loginNeedsCode});
+                       settings.loginNeedsCode, settings.look});
     parser.process(app);
 
     const std::optional<demo::DemoPortal::Options> options = optionsFrom(parser, settings);

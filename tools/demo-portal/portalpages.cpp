@@ -59,9 +59,28 @@ QString chapterPath(int n, const PortalPages::Lesson& lesson)
     return path;
 }
 
+// The look as the templates name it. The login page spells the user name and password boxes' ids
+// in another case than the program, which must compare them in any case.
+PortalPages::Fields fieldsOf(const PortalLook& look)
+{
+    return {{QStringLiteral("nextChapterText"), look.nextChapterText},
+            {QStringLiteral("restartPromptText"), look.restartPromptText},
+            {QStringLiteral("continuePromptText"), look.continuePromptText},
+            {QStringLiteral("continueLinkText"), look.continueLinkText},
+            {QStringLiteral("promptBoxId"), look.promptBoxId},
+            {QStringLiteral("greetingText"), look.greetingText},
+            {QStringLiteral("signedInLinkText"), look.signedInLinkText},
+            {QStringLiteral("userNameFieldId"), look.userNameFieldId},
+            {QStringLiteral("userNameBox"), look.userNameFieldId.toLower()},
+            {QStringLiteral("passwordBox"), look.passwordFieldId.toUpper()},
+            {QStringLiteral("codeFieldName"), look.codeFieldName},
+            {QStringLiteral("loginButtonId"), look.loginButtonId},
+            {QStringLiteral("resumeLinkText"), look.resumeLinkText}};
+}
+
 } // namespace
 
-PortalPages::PortalPages()
+PortalPages::PortalPages(const PortalLook& look) : m_look(look), m_lookFields(fieldsOf(look))
 {
     QDirIterator files(resourceRoot, QDir::Files, QDirIterator::Subdirectories);
     while (files.hasNext()) {
@@ -70,6 +89,11 @@ PortalPages::PortalPages()
             m_templates.insert(file.fileName().mid(resourceRoot.size()),
                                QString::fromUtf8(file.readAll()));
     }
+}
+
+const PortalLook& PortalPages::look() const
+{
+    return m_look;
 }
 
 QString PortalPages::fill(const QString& templateName, const Fields& fields) const
@@ -82,11 +106,18 @@ QString PortalPages::fill(const QString& templateName, const Fields& fields) con
     for (const QRegularExpressionMatch& match : field.globalMatch(text)) {
         result += QStringView(text).sliced(copied, match.capturedStart() - copied);
         const QString raw = match.captured(1);
-        result += raw.isEmpty() ? htmlEscaped(fields.value(match.captured(2))) : fields.value(raw);
+        result += raw.isEmpty() ? htmlEscaped(fieldValue(fields, match.captured(2)))
+                                : fieldValue(fields, raw);
         copied = match.capturedEnd();
     }
     result += QStringView(text).sliced(copied);
     return result;
+}
+
+// A field the caller gives, else the look's.
+QString PortalPages::fieldValue(const Fields& fields, const QString& name) const
+{
+    return fields.value(name, m_lookFields.value(name));
 }
 
 QString PortalPages::page(const QString& subtitle, const QString& bodyClass,
@@ -110,10 +141,14 @@ QString PortalPages::home(bool withUserFrame) const
         return fill(QStringLiteral("home.html"),
                     {{QStringLiteral("rows"), QStringLiteral("86,*")},
                      {QStringLiteral("cols"), QStringLiteral("180,*")}});
+    // The user frame ends its row, the fourth frame, or begins it, the second.
+    const bool userFirst = m_look.signedInFrame == 2;
     return fill(QStringLiteral("home.html"),
                 {{QStringLiteral("rows"), QStringLiteral("86,*,64")},
-                 {QStringLiteral("cols"), QStringLiteral("180,*,280")},
-                 {QStringLiteral("user"), fill(QStringLiteral("parts/home-user-frame.html"))},
+                 {QStringLiteral("cols"),
+                  userFirst ? QStringLiteral("280,180,*") : QStringLiteral("180,*,280")},
+                 {userFirst ? QStringLiteral("userEarly") : QStringLiteral("userLate"),
+                  fill(QStringLiteral("parts/home-user-frame.html"))},
                  {QStringLiteral("links"), fill(QStringLiteral("parts/home-links-frame.html"))}});
 }
 

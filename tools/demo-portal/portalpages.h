@@ -1,5 +1,7 @@
 #pragma once
 
+#include "portallook.h"
+
 #include <QHash>
 #include <QString>
 
@@ -8,7 +10,9 @@ namespace demo
 
 // The portal's mark-up: page templates built in as resources, filled in per request. A template
 // names a field {{name}} to have its value HTML-escaped, {{{name}}} to take it as mark-up; only
-// this class hands out mark-up, so a value from outside is always escaped.
+// this class hands out mark-up, so a value from outside is always escaped. Every template may
+// also name the look's words and ids as PortalLook names them, and the login boxes' ids as the
+// login page spells them (userNameBox, passwordBox).
 class PortalPages
 {
 public:
@@ -35,7 +39,9 @@ public:
         int busyChapter = 0; // the chapter that keeps its page busy for 25 s after each load
     };
 
-    PortalPages();
+    explicit PortalPages(const PortalLook& look);
+
+    const PortalLook& look() const;
 
     // A page made of one template in the portal's common frame; its title is the portal's name
     // followed by the subtitle. The head template, if any, is filled with the same fields.
@@ -62,9 +68,12 @@ public:
 
 private:
     QString fill(const QString& templateName, const Fields& fields = {}) const;
+    QString fieldValue(const Fields& fields, const QString& name) const;
     QString lessonPage(const QString& subtitle, const QString& chapterPath, int count,
                        const QString& top) const;
 
+    PortalLook m_look;
+    Fields m_lookFields;
     QHash<QString, QString> m_templates;
 };
 

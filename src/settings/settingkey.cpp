@@ -1,0 +1,139 @@
+#include "settingkey.h"
+
+#include "browser/webaddress.h"
+#include "inifile.h"
+
+#include <QUrl>
+
+namespace
+{
+
+std::optional<QVariant> addressFrom(const QString& text)
+{
+    const QUrl url = WebAddress::fromText(text);
+    return url.isEmpty() ? std::nullopt : std::optional<QVariant>(url);
+}
+
+std::optional<QVariant> optionalAddressFrom(const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return QUrl();
+    // Tolerant: push services take the notice in the address, where {title} and {text} stand.
+    const QUrl url(text.trimmed(), QUrl::TolerantMode);
+    return WebAddress::isWebAddress(url) ? std::optional<QVariant>(url) : std::nullopt;
+}
+
+std::optional<QVariant> minutesFrom(const QString& text, int most)
+{
+    bool isNumber = false;
+    const double minutes = text.toDouble(&isNumber);
+    if (isNumber && minutes > 0 && minutes <= most)
+        return minutes;
+    return std::nullopt;
+}
+
+std::optional<QVariant> wholeNumberFrom(const QString& text, int least, int most)
+{
+    bool isNumber = false;
+    const int number = text.toInt(&isNumber);
+    if (isNumber && number >= least && number <= most)
+        return number;
+    return std::nullopt;
+}
+
+std::optional<QVariant> switchFrom(const QString& text)
+{
+    if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+        return false;
+    return std::nullopt;
+}
+
+QString addressWords()
+{
+    return QStringLiteral("应为以 http:// 或 https:// 开头、带主机名的网址");
+}
+
+} // namespace
+
+std::optional<QVariant> SettingKey::valueFrom(const QString& text) const
+{
+    switch (type) {
+    case Type::Address:
+        return addressFrom(text);
+    case Type::OptionalAddress:
+        return optionalAddressFrom(text);
+    case Type::Minutes:
+        return minutesFrom(text, most);
+    case Type::WholeNumber:
+        return wholeNumberFrom(text, least, most);
+    case Type::Switch:
+        return switchFrom(text);
+    }
+    return std::nullopt;
+}
+
+QString SettingKey::problemWith(const QString& text) const
+{
+    const QString words = wordsFor(text);
+    return words.isEmpty() ? QString() : words + QStringLiteral("。");
+}
+
+QString SettingKey::fileProblemWith(const QString& text) const
+{
+    const QString words = wordsFor(text);
+    if (words.isEmpty())
+        return {};
+    const QString fallbackText = textOf(fallback);
+    QString instead;
+    if (!fallbackText.isEmpty())
+        instead = QStringLiteral("，已改用 %1").arg(fallbackText);
+    else if (!whenRejected.isEmpty())
+        instead = QStringLiteral("；") + whenRejected;
+    const QString key = QLatin1String(name);
+    if (isPrivate)
+        return QStringLiteral("设置 %1 的值无效：%2%3。").arg(key, words, instead);
+    return QStringLiteral("设置 %1 的值“%2”无效：%3%4。").arg(key, text, words, instead);
+}
+
+QString SettingKey::textOf(const QVariant& value) const
+{
+    switch (type) {
+    case Type::Address:
+    case Type::OptionalAddress:
+        return value.toUrl().toString();
+    case Type::Minutes:
+        return QString::number(value.toDouble());
+    case Type::WholeNumber:
+        return QString::number(value.toInt());
+    case Type::Switch:
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    }
+    return {};
+}
+
+QByteArray SettingKey::fileTextOf(const QVariant& value) const
+{
+    const bool isAddress = type == Type::Address || type == Type::OptionalAddress;
+    return IniFile::quoted(isAddress ? value.toUrl().toString(QUrl::FullyEncoded) : textOf(value));
+}
+
+QString SettingKey::wordsFor(const QString& text) const
+{
+    if (valueFrom(text))
+        return {};
+    switch (type) {
+    case Type::Address:
+        return text.trimmed().isEmpty() ? QStringLiteral("请填写网址") : addressWords();
+    case Type::OptionalAddress:
+        return addressWords() + QStringLiteral("，或留空");
+    case Type::Minutes:
+        return QStringLiteral("应为大于 0、不超过 %1 的分钟数，小数用小数点（例如 2.5）").arg(most);
+    case Type::WholeNumber:
+        return QStringLiteral("应为 %1 到 %2 的整数").arg(least).arg(most);
+    case Type::Switch:
+        return QStringLiteral("应为 true 或 false");
+    }
+    return {};
+}

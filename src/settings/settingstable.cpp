@@ -1,0 +1,69 @@
+#include "settingstable.h"
+
+#include <QUrl>
+#include <algorithm>
+
+namespace SettingsTable
+{
+
+const QList<SettingKey>& keys()
+{
+    using Type = SettingKey::Type;
+    using Page = SettingKey::Page;
+    // There are no built-in addresses: until the user gives them, the window has no portal to
+    // open.
+    static const QList<SettingKey> table = {
+        {.name = portalHomeUrl,
+         .type = Type::Address,
+         .fallback = QUrl(),
+         .label = QStringLiteral("门户首页地址(&H)："),
+         .page = Page::General},
+        {.name = portalLoginUrl,
+         .type = Type::Address,
+         .fallback = QUrl(),
+         .label = QStringLiteral("登录页面地址(&L)："),
+         .page = Page::General},
+        // How long continuous study may go without a click before the user is told.
+        {.name = stuckNoticeMinutes,
+         .type = Type::Minutes,
+         .fallback = 10.0,
+         .most = 24 * 60,
+         .label = QStringLiteral("无进展提示前的分钟数(&M)："),
+         .page = Page::General},
+        {.name = resumeLastLesson,
+         .type = Type::Switch,
+         .fallback = false,
+         .label = QStringLiteral("登录后自动继续上次学习(&R)"),
+         .page = Page::General},
+        // Sign-ins the program may make on its own within half an hour: portals lock accounts
+        // that sign in too often.
+        {.name = signInAgainLimit, .type = Type::WholeNumber, .fallback = 3, .most = 1000},
+        // The portal checks a code the user reads off the login page.
+        {.name = needsVerificationCode,
+         .type = Type::Switch,
+         .fallback = false,
+         .label = QStringLiteral("登录时需要输入验证码(&V)"),
+         .page = Page::General},
+        // Where notices go besides the desktop; push services take a token in the address.
+        {.name = noticeUrl,
+         .type = Type::OptionalAddress,
+         .fallback = QUrl(),
+         .label = QStringLiteral("手机通知网址(&N)："),
+         .page = Page::General,
+         .isPrivate = true,
+         .whenRejected = QStringLiteral("通知暂不发往手机")},
+    };
+    return table;
+}
+
+const SettingKey& key(const QString& name)
+{
+    const QList<SettingKey>& table = keys();
+    const auto found = std::find_if(table.cbegin(), table.cend(), [&](const SettingKey& key) {
+        return name == QLatin1String(key.name);
+    });
+    Q_ASSERT_X(found != table.cend(), "SettingsTable::key", "not a key of ombrix.conf");
+    return *found;
+}
+
+} // namespace SettingsTable

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "settingkey.h"
+
+#include <QList>
+
+// Every key of ombrix.conf, each declared once: reading and writing the file, the settings
+// dialog's rows and their checks all go by this table. A new file has the keys in its order, and
+// the dialog shows its rows in that order.
+namespace SettingsTable
+{
+
+inline constexpr char portalHomeUrl[] = "portalHomeUrl";
+inline constexpr char portalLoginUrl[] = "portalLoginUrl";
+inline constexpr char stuckNoticeMinutes[] = "stuckNoticeMinutes";
+inline constexpr char resumeLastLesson[] = "resumeLastLesson";
+inline constexpr char signInAgainLimit[] = "signInAgainLimit";
+inline constexpr char needsVerificationCode[] = "needsVerificationCode";
+inline constexpr char noticeUrl[] = "noticeUrl";
+
+const QList<SettingKey>& keys();
+// The key of that name, which the table must have.
+const SettingKey& key(const QString& name);
+
+} // namespace SettingsTable

@@ -1,0 +1,41 @@
+#include "portallook.h"
+
+namespace demo
+{
+
+// The other look shares no word or id that the program looks for with the usual one, so a program
+// set for one look finds nothing on the other.
+PortalLook PortalLook::of(Look look)
+{
+    if (look == Look::Other)
+        return {.nextChapterText = QStringLiteral("下一节"),
+                .restartPromptText = QStringLiteral("再学一次"),
+                .continuePromptText = QStringLiteral("下方继续"),
+                .continueLinkText = QStringLiteral("继续"),
+                .promptBoxId = QStringLiteral("tipbox"),
+                .greetingText = QStringLiteral("欢迎您"),
+                .signedInLinkText = QStringLiteral("在学课程"),
+                .signedInFrame = 2,
+                .lessonFrame = 0,
+                .userNameFieldId = QStringLiteral("uid"),
+                .passwordFieldId = QStringLiteral("pwd"),
+                .codeFieldName = QStringLiteral("vcode"),
+                .loginButtonId = QStringLiteral("btnLogin"),
+                .resumeLinkText = QStringLiteral("接着学")};
+    return {.nextChapterText = QStringLiteral("进入下一章节"),
+            .restartPromptText = QStringLiteral("重新学习"),
+            .continuePromptText = QStringLiteral("按钮继续"),
+            .continueLinkText = QStringLiteral("继续学习"),
+            .promptBoxId = QStringLiteral("newmash"),
+            .greetingText = QStringLiteral("您好"),
+            .signedInLinkText = QStringLiteral("学习课程"),
+            .signedInFrame = 4,
+            .lessonFrame = 1,
+            .userNameFieldId = QStringLiteral("UserName"),
+            .passwordFieldId = QStringLiteral("PassWord"),
+            .codeFieldName = QStringLiteral("randomCode"),
+            .loginButtonId = QStringLiteral("logbtn"),
+            .resumeLinkText = QStringLiteral("继续")};
+}
+
+} // namespace demo
