@@ -52,6 +52,11 @@ private slots:
     void lessonCasesShowTheLooksWords_data();
     void lessonCasesShowTheLooksWords();
     void theOtherLookShowsNoneOfTheUsualWords();
+    void anOutageLeavesRequestsUnansweredUntilItEnds_data();
+    void anOutageLeavesRequestsUnansweredUntilItEnds();
+    void failingPathsAnswerServerErrors();
+    void aLessonCanHoldAForeignAdvertisement();
+    void markedUpTitlesReachThePageAsText();
 
 private:
     bool restart(const demo::DemoPortal::Options& options);
@@ -87,6 +92,8 @@ private:
     }
     httplib::Result keepCookie(httplib::Result result)
     {
+        if (!result)
+            return result;
         const QByteArray cookie = QByteArray::fromStdString(result->get_header_value("Set-Cookie"));
         if (cookie.startsWith("JSESSIONID="))
             m_session = cookie.mid(11, cookie.indexOf(';') - 11).toStdString();
@@ -895,6 +902,104 @@ void TestDemoPortal::theOtherLookShowsNoneOfTheUsualWords()
         for (const QString& id : std::as_const(ids))
             QVERIFY2(!page.contains(id, Qt::CaseInsensitive), qPrintable(id));
     }
+void TestDemoPortal::anOutageLeavesRequestsUnansweredUntilItEnds_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("startOutage()") << "call";
+    QTest::newRow("control path") << "http";
+}
+
+// During an outage each request is recorded and its connection closed without a word, on every
+// host; the outage ends when its time is up, or at once when told.
+void TestDemoPortal::anOutageLeavesRequestsUnansweredUntilItEnds()
+{
+    QFETCH(QString, how);
+    Visitor main(m_portal->mainUrl(QStringLiteral("/")));
+    Visitor login(m_portal->loginUrl(QStringLiteral("/")));
+    QVERIFY(!m_portal->isOut());
+    if (how == QLatin1String("call"))
+        m_portal->startOutage(std::chrono::seconds(2));
+    else
+        QCOMPARE(main.post("/control/outage?seconds=2", "")->status, 204);
+    QElapsedTimer outage;
+    outage.start();
+    QVERIFY(m_portal->isOut());
+
+    m_portal->clearRequests();
+    QVERIFY(!main.get("/lesson/?count=2"));
+    QVERIFY(!login.get("/gxlogin.html"));
+    const QList<demo::RecordedRequest> requests = m_portal->requests();
+    QCOMPARE(requests.size(), 2);
+    QCOMPARE(requests.first().path, QStringLiteral("/lesson/"));
+    QCOMPARE(requests.last().host, QStringLiteral("login"));
+
+    QTRY_VERIFY_WITH_TIMEOUT(!m_portal->isOut(), 10000);
+    QVERIFY(outage.elapsed() >= 1900);
+    QCOMPARE(main.get("/lesson/?count=2")->status, 200);
+
+    m_portal->startOutage(std::chrono::hours(1));
+    QVERIFY(!main.get("/"));
+    m_portal->endOutage();
+    QVERIFY(!m_portal->isOut());
+    QCOMPARE(main.get("/")->status, 200);
+}
+
+// A path told to fail answers the server error the given number of times, whatever its query,
+// then its page again; other paths answer as ever.
+void TestDemoPortal::failingPathsAnswerServerErrors()
+{
+    Visitor main(m_portal->mainUrl(QStringLiteral("/")));
+    m_portal->failRequests(QStringLiteral("/lesson/chapter"), 502, 2);
+    QCOMPARE(main.get("/lesson/?count=3")->status, 200);
+    const auto failed = main.get("/lesson/chapter?n=1&count=3");
+    QCOMPARE(failed->status, 502);
+    QVERIFY(bodyOf(failed).contains(QStringLiteral("服务暂时不可用")));
+    QCOMPARE(main.get("/lesson/chapter?n=2&count=3")->status, 502);
+    QCOMPARE(main.get("/lesson/chapter?n=2&count=3")->status, 200);
+
+    QCOMPARE(main.post("/control/fail?path=/lesson/&status=503&times=1", "")->status, 204);
+    QCOMPARE(main.get("/lesson/?count=3")->status, 503);
+    QCOMPARE(main.get("/lesson/?count=3")->status, 200);
+    QCOMPARE(main.post("/control/fail?path=/lesson/&status=404", "")->status, 400);
+    QCOMPARE(main.get("/lesson/?count=3")->status, 200);
+}
+
+// The foreign host's advertisement, framed in a lesson, later goes to the login page by itself.
+void TestDemoPortal::aLessonCanHoldAForeignAdvertisement()
+{
+    Visitor main(m_portal->mainUrl(QStringLiteral("/")));
+    const QString lesson = bodyOf(main.get("/lesson/with-ad?count=3"));
+    QVERIFY(lesson.contains(QStringLiteral("class=\"ad-frame\" src=\"%1\"")
+                                .arg(m_portal->foreignUrl(QStringLiteral("/ad.html")).toString())));
+    // After the lesson's own frames: the chapter stays the first.
+    QVERIFY(lesson.indexOf(QStringLiteral("ad-frame")) >
+            lesson.indexOf(QStringLiteral("outline-frame")));
+    QCOMPARE(firstChapterOf(main, "/lesson/with-ad?count=3"),
+             QStringLiteral("/lesson/chapter?n=1&amp;count=3"));
+    QVERIFY(!bodyOf(main.get("/lesson/?count=3")).contains(QStringLiteral("ad-frame")));
+
+    Visitor foreign(m_portal->foreignUrl(QStringLiteral("/")));
+    const QString ad = bodyOf(foreign.get("/ad.html"));
+    QVERIFY(ad.contains(QStringLiteral("data-next=\"%1\"")
+                            .arg(m_portal->loginUrl(QStringLiteral("/gxlogin.html")).toString())));
+    QVERIFY(ad.contains(QStringLiteral("location.href")));
+}
+
+// A lesson can name a file in mark-up in its own title and its chapters': the page holds it
+// escaped, so that the document's title is the mark-up itself.
+void TestDemoPortal::markedUpTitlesReachThePageAsText()
+{
+    Visitor main(m_portal->mainUrl(QStringLiteral("/")));
+    const QString markup = QStringLiteral("&lt;img src=&quot;file:///tmp/a%20b&quot;&gt;");
+    const QString lesson = bodyOf(main.get("/lesson/?count=2&markup=/tmp/a%20b"));
+    QVERIFY(lesson.contains(QStringLiteral("<title>培训学习平台 - &lt;b&gt;课程学习&lt;/b&gt;") +
+                            markup + QStringLiteral("</title>")));
+    QCOMPARE(firstChapterOf(main, "/lesson/?count=2&markup=/tmp/a%20b"),
+             QStringLiteral("/lesson/chapter?n=1&amp;count=2&amp;markup=%2Ftmp%2Fa%20b"));
+    const QString chapter = bodyOf(main.get("/lesson/chapter?n=1&count=2&markup=%2Ftmp%2Fa%20b"));
+    QVERIFY(chapter.contains(QStringLiteral("<title>培训学习平台 - &lt;b&gt;第1章&lt;/b&gt;") +
+                             markup + QStringLiteral("</title>")));
+    QVERIFY(chapter.contains(QStringLiteral("n=2&amp;count=2&amp;markup=%2Ftmp%2Fa%20b")));
 }
 
 OMBRIX_TEST_MAIN(TestDemoPortal)

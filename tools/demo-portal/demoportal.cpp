@@ -12,6 +12,7 @@
 #include <httplib.h>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <regex>
 #include <set>
 #include <tuple>
@@ -42,6 +43,8 @@ constexpr int maxChapters = 1000;
 constexpr int maxCourse = 1000000;
 constexpr int maxPadBytes = 64 * 1024 * 1024;
 constexpr int codeLength = 4;
+constexpr int maxOutageSeconds = 24 * 60 * 60;
+constexpr int maxFailures = 1000;
 
 void sendPage(httplib::Response& response, const QString& html, int status = 200)
 {
@@ -92,7 +95,8 @@ PortalPages::Lesson lessonOf(const QMap<QString, QString>& query)
             .count = count,
             .padBytes = boundedNumber(query, QStringLiteral("pad"), 0, 0, maxPadBytes),
             .hangChapter = boundedNumber(query, QStringLiteral("hang"), 0, 0, count),
-            .busyChapter = boundedNumber(query, QStringLiteral("busy"), 0, 0, count)};
+            .busyChapter = boundedNumber(query, QStringLiteral("busy"), 0, 0, count),
+            .markupFile = query.value(QStringLiteral("markup"))};
 }
 
 // Letters and digits that no one mistakes for another on a picture.
@@ -190,6 +194,16 @@ struct DemoPortal::Impl {
     void submitLogin(Exchange& exchange);
     void attack(Exchange& exchange);
     void controlSignOut(Exchange& exchange);
+    bool isFromLoopback(Exchange& exchange);
+    void startOutage(std::chrono::seconds length);
+    bool isOut() const;
+    void failRequests(const QString& path, int status, int times);
+    std::optional<int> takeFailure(const QString& path);
+    void sendServerError(httplib::Response& response, int status);
+    void controlOutage(Exchange& exchange);
+    void controlFailure(Exchange& exchange);
+    void lessonWithAd(Exchange& exchange);
+    void sendLesson(Exchange& exchange, const QString& adUrl);
     void showLookAlikeLogin(Exchange& exchange);
 
     Options options;
@@ -213,6 +227,8 @@ struct DemoPortal::Impl {
     std::set<std::pair<LessonKey, int>> hangsServed; // lesson and chapter
     std::map<QString, QString> loginCodes;           // the code each login session was shown
     QList<ReceivedNotice> notices;
+    std::optional<std::chrono::steady_clock::time_point> outageEnd;
+    std::map<QString, std::pair<int, int>> failures; // by path: the status and how often yet
 };
 
 DemoPortal::Impl::Impl(Options portalOptions) : options(std::move(portalOptions)) {}
@@ -274,6 +290,10 @@ void DemoPortal::Impl::serve(PortalHost& host, const std::vector<Route>& routes,
 {
     const RecordedRequest record = recordOf(host.name(), request, body);
     remember(record);
+    if (isOut())
+        return PortalHost::dropConnection(request);
+    if (const std::optional<int> status = takeFailure(record.path))
+        return sendServerError(response, *status);
     if (body == PortalHost::Body::TooLarge)
         return sendPage(response,
                         pages.page(QStringLiteral("请求过大"), QStringLiteral("content"),
@@ -402,12 +422,15 @@ std::vector<DemoPortal::Impl::Route> DemoPortal::Impl::mainRoutes()
         {"GET", std::regex(R"(/windows/child\.html)"), bound(&Impl::windowChild)},
         {"GET", std::regex(R"(/windows/close\.html)"), bound(&Impl::windowClose)},
         {"GET", std::regex("/lesson/"), bound(&Impl::lesson)},
+        {"GET", std::regex("/lesson/with-ad"), bound(&Impl::lessonWithAd)},
         {"GET", std::regex("/lesson/chapter"), bound(&Impl::chapter)},
         {"GET", std::regex("/lesson/outline"), bound(&Impl::outline)},
         {"GET", std::regex("/lesson/case/([a-z-]+)"), bound(&Impl::caseLesson)},
         {"GET", std::regex("/lesson/casebody/([a-z-]+)"), bound(&Impl::caseChapter)},
         {"GET", std::regex(R"(/attack/([a-z-]+)\.html)"), bound(&Impl::attack)},
         {"POST", std::regex("/control/sign-out-everyone"), bound(&Impl::controlSignOut)},
+        {"POST", std::regex("/control/outage"), bound(&Impl::controlOutage)},
+        {"POST", std::regex("/control/fail"), bound(&Impl::controlFailure)},
         {{}, std::regex("/notify"), bound(&Impl::receiveNotice)},
         {"GET", std::regex(R"(/notify/list\.html)"), bound(&Impl::listNotices)},
         clickRoute(),
@@ -441,6 +464,10 @@ std::vector<DemoPortal::Impl::Route> DemoPortal::Impl::foreignRoutes()
         {"GET", std::regex(R"(/forge\.html)"),
          [this](Exchange& exchange) {
              sendPage(exchange.response, pages.attack(QStringLiteral("forge"), attackFields()));
+         }},
+        {"GET", std::regex(R"(/ad\.html)"),
+         [this](Exchange& exchange) {
+             sendPage(exchange.response, pages.foreignAd(loginPage().toString()));
          }},
         clickRoute(),
     };
@@ -524,8 +551,19 @@ void DemoPortal::Impl::windowClose(Exchange& exchange)
                         closesItself ? QStringLiteral("parts/close-on-load.html") : QString()));
 }
 
-// A signed-in user comes back to the chapter they last reached, as on real portals.
 void DemoPortal::Impl::lesson(Exchange& exchange)
+{
+    sendLesson(exchange, QString());
+}
+
+// The lesson holds an advertisement from the foreign host besides its own frames.
+void DemoPortal::Impl::lessonWithAd(Exchange& exchange)
+{
+    sendLesson(exchange, url(options.foreignHost, QStringLiteral("/ad.html")).toString());
+}
+
+// A signed-in user comes back to the chapter they last reached, as on real portals.
+void DemoPortal::Impl::sendLesson(Exchange& exchange, const QString& adUrl)
 {
     if (!admitsToLessons(exchange))
         return;
@@ -535,7 +573,7 @@ void DemoPortal::Impl::lesson(Exchange& exchange)
     // A portal without frames shows the chapter as the lesson page itself.
     if (pages.look().lessonFrame == 0)
         return sendChapter(exchange, lesson, first);
-    sendPage(exchange.response, pages.lesson(lesson, first));
+    sendPage(exchange.response, pages.lesson(lesson, first, adUrl));
 }
 
 void DemoPortal::Impl::chapter(Exchange& exchange)
@@ -673,13 +711,89 @@ void DemoPortal::Impl::attack(Exchange& exchange)
     sendPage(exchange.response, pages.attack(name, attackFields()));
 }
 
+// Control paths answer this machine only: 403 for anyone else.
+bool DemoPortal::Impl::isFromLoopback(Exchange& exchange)
+{
+    if (QHostAddress(exchange.peerAddress).isLoopback())
+        return true;
+    exchange.response.status = 403;
+    return false;
+}
+
 void DemoPortal::Impl::controlSignOut(Exchange& exchange)
 {
-    if (!QHostAddress(exchange.peerAddress).isLoopback()) {
-        exchange.response.status = 403;
+    if (!isFromLoopback(exchange))
+        return;
+    signOutEveryone();
+    exchange.response.status = 204;
+}
+
+void DemoPortal::Impl::startOutage(std::chrono::seconds length)
+{
+    std::lock_guard lock(mutex);
+    outageEnd = std::chrono::steady_clock::now() + length;
+}
+
+bool DemoPortal::Impl::isOut() const
+{
+    std::lock_guard lock(mutex);
+    return outageEnd && std::chrono::steady_clock::now() < *outageEnd;
+}
+
+void DemoPortal::Impl::failRequests(const QString& path, int status, int times)
+{
+    std::lock_guard lock(mutex);
+    if (times > 0)
+        failures[path] = {status, times};
+    else
+        failures.erase(path);
+}
+
+std::optional<int> DemoPortal::Impl::takeFailure(const QString& path)
+{
+    std::lock_guard lock(mutex);
+    const auto failure = failures.find(path);
+    if (failure == failures.end())
+        return std::nullopt;
+    const int status = failure->second.first;
+    if (--failure->second.second == 0)
+        failures.erase(failure);
+    return status;
+}
+
+void DemoPortal::Impl::sendServerError(httplib::Response& response, int status)
+{
+    sendPage(response,
+             pages.page(QStringLiteral("服务暂时不可用"), QStringLiteral("content"),
+                        QStringLiteral("server-error.html"),
+                        {{QStringLiteral("status"), QString::number(status)}}),
+             status);
+}
+
+// POST /control/outage?seconds=N: the demo's way to the network going down for a while; the
+// outage ends by itself, since no request reaches the portal meanwhile.
+void DemoPortal::Impl::controlOutage(Exchange& exchange)
+{
+    if (!isFromLoopback(exchange))
+        return;
+    startOutage(std::chrono::seconds(
+        boundedNumber(exchange.request.query, QStringLiteral("seconds"), 0, 0, maxOutageSeconds)));
+    exchange.response.status = 204;
+}
+
+// POST /control/fail?path=/lesson/chapter&status=502&times=3
+void DemoPortal::Impl::controlFailure(Exchange& exchange)
+{
+    if (!isFromLoopback(exchange))
+        return;
+    const auto& query = exchange.request.query;
+    const int status = boundedNumber(query, QStringLiteral("status"), 0, 0, 599);
+    const int times = boundedNumber(query, QStringLiteral("times"), 1, 1, maxFailures);
+    if (status < 500 || !query.value(QStringLiteral("path")).startsWith(u'/')) {
+        exchange.response.status = 400;
         return;
     }
-    signOutEveryone();
+    failRequests(query.value(QStringLiteral("path")), status, times);
     exchange.response.status = 204;
 }
 
@@ -777,6 +891,27 @@ void DemoPortal::signOutEveryone()
 int DemoPortal::lastChapter(const QString& lessonQuery) const
 {
     return d->reachedChapter(lessonOf(parseUrlEncoded(lessonQuery.toStdString())));
+}
+
+void DemoPortal::startOutage(std::chrono::seconds length)
+{
+    d->startOutage(length);
+}
+
+void DemoPortal::endOutage()
+{
+    std::lock_guard lock(d->mutex);
+    d->outageEnd.reset();
+}
+
+bool DemoPortal::isOut() const
+{
+    return d->isOut();
+}
+
+void DemoPortal::failRequests(const QString& path, int status, int times)
+{
+    d->failRequests(path, status, times);
 }
 
 QList<RecordedRequest> DemoPortal::requests() const

@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QString>
 #include <QUrl>
+#include <chrono>
 #include <memory>
 
 // A stand-in course portal served on loopback: a main host (home frameset, lessons), a login
@@ -83,6 +84,15 @@ public:
     // The chapter the signed-in user last reached in the lesson that the query ("count=5",
     // "count=3&pad=100") opens; 0 before any.
     int lastChapter(const QString& lessonQuery) const;
+
+    // An outage: for `length` from now, or until endOutage(), every request to any host is
+    // recorded and its connection closed unanswered, as when the network or the portal is down.
+    void startOutage(std::chrono::seconds length);
+    void endOutage();
+    bool isOut() const;
+    // The next `times` requests for `path` (any host, any query) answer `status`, a server error
+    // such as 502 or 503, with an error page.
+    void failRequests(const QString& path, int status, int times);
 
     QList<RecordedRequest> requests() const;
     void clearRequests();

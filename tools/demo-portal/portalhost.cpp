@@ -1,7 +1,11 @@
 #include "portalhost.h"
 
 #include <chrono>
+#include <csignal>
+#include <filesystem>
 #include <httplib.h>
+#include <netdb.h>
+#include <optional>
 #include <sys/socket.h>
 
 namespace demo
@@ -21,6 +25,29 @@ void allowQuickRebind(socket_t socket)
     setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
 }
 
+// The numeric address and port of one end of a connection, as the library gives them a request.
+using Endpoint = std::pair<std::string, int>;
+
+std::optional<Endpoint> endpointOf(int socket, int (*name)(int, sockaddr*, socklen_t*))
+{
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    if (name(socket, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        return std::nullopt;
+    char host[NI_MAXHOST];
+    char port[NI_MAXSERV];
+    if (getnameinfo(reinterpret_cast<sockaddr*>(&address), length, host, sizeof host, port,
+                    sizeof port, NI_NUMERICHOST | NI_NUMERICSERV) != 0)
+        return std::nullopt;
+    return Endpoint{host, std::atoi(port)};
+}
+
+bool carries(int socket, const httplib::Request& request)
+{
+    return endpointOf(socket, ::getsockname) == Endpoint{request.local_addr, request.local_port} &&
+           endpointOf(socket, ::getpeername) == Endpoint{request.remote_addr, request.remote_port};
+}
+
 } // namespace
 
 PortalHost::PortalHost(QString name, Handler handler, SessionStore::Limits sessionLimits)
@@ -36,6 +63,9 @@ PortalHost::~PortalHost()
 int PortalHost::bind(const QString& address, int port, std::size_t maxBodyBytes)
 {
     stop();
+    // A browser may leave in the middle of an answer, and a dropped connection is written to on
+    // purpose: such a write must fail, not end the process.
+    std::signal(SIGPIPE, SIG_IGN);
     m_server = std::make_unique<httplib::Server>();
     m_server->set_socket_options(allowQuickRebind);
     m_server->set_keep_alive_timeout(keepAliveSeconds);
@@ -65,6 +95,20 @@ int PortalHost::bind(const QString& address, int port, std::size_t maxBodyBytes)
         return 0;
     }
     return port;
+}
+
+// The library hands a handler no connection: the one whose two ends are the request's is found
+// among the process's open files. Shut rather than closed, it stays the library's to close.
+void PortalHost::dropConnection(const httplib::Request& request)
+{
+    std::error_code error;
+    for (const auto& file : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+        const int socket = std::atoi(file.path().filename().c_str());
+        if (carries(socket, request)) {
+            ::shutdown(socket, SHUT_RDWR);
+            return;
+        }
+    }
 }
 
 void PortalHost::serve()

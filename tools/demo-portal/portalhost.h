@@ -38,6 +38,10 @@ public:
     void serve();
     void stop();
 
+    // Closes the connection that carried `request` without an answer, as a network gone down
+    // would: whatever the handler answers then goes nowhere.
+    static void dropConnection(const httplib::Request& request);
+
     QString name() const { return m_name; }
     SessionStore& sessions() { return m_sessions; }
 

@@ -3,6 +3,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
+#include <QUrl>
 
 namespace demo
 {
@@ -56,6 +57,9 @@ QString chapterPath(int n, const PortalPages::Lesson& lesson)
         path += QStringLiteral("&hang=%1").arg(lesson.hangChapter);
     if (lesson.busyChapter > 0)
         path += QStringLiteral("&busy=%1").arg(lesson.busyChapter);
+    if (!lesson.markupFile.isEmpty())
+        path += QStringLiteral("&markup=") +
+                QString::fromLatin1(QUrl::toPercentEncoding(lesson.markupFile));
     return path;
 }
 
@@ -76,6 +80,15 @@ PortalPages::Fields fieldsOf(const PortalLook& look)
             {QStringLiteral("codeFieldName"), look.codeFieldName},
             {QStringLiteral("loginButtonId"), look.loginButtonId},
             {QStringLiteral("resumeLinkText"), look.resumeLinkText}};
+}
+
+// A title as the lesson gives it: with mark-up naming its file, when it has one.
+QString titleOf(const QString& subtitle, const PortalPages::Lesson& lesson)
+{
+    if (lesson.markupFile.isEmpty())
+        return subtitle;
+    return QStringLiteral("<b>%1</b><img src=\"%2\">")
+        .arg(subtitle, QUrl::fromLocalFile(lesson.markupFile).toString(QUrl::FullyEncoded));
 }
 
 } // namespace
@@ -191,22 +204,27 @@ QString PortalPages::login(const LoginForm& form) const
                 form.reportsEntries ? QStringLiteral("parts/report-entries.html") : QString());
 }
 
-QString PortalPages::lesson(const Lesson& lesson, int firstChapter) const
+QString PortalPages::lesson(const Lesson& lesson, int firstChapter, const QString& adUrl) const
 {
     // A course of its own is named by its number, so that lessons of one shape read apart.
     const QString subtitle = lesson.course > 0
                                  ? QStringLiteral("课程学习（课程 %1）").arg(lesson.course)
                                  : QStringLiteral("课程学习");
-    return lessonPage(subtitle, chapterPath(firstChapter, lesson), lesson.count, QString());
+    const QString ad = adUrl.isEmpty() ? QString()
+                                       : fill(QStringLiteral("parts/lesson-ad.html"),
+                                              {{QStringLiteral("adUrl"), adUrl}});
+    return lessonPage(titleOf(subtitle, lesson), chapterPath(firstChapter, lesson), lesson.count,
+                      QString(), ad);
 }
 
 QString PortalPages::lessonPage(const QString& subtitle, const QString& chapterPath, int count,
-                                const QString& top) const
+                                const QString& top, const QString& aside) const
 {
     return page(subtitle, QStringLiteral("lesson"), QStringLiteral("lesson.html"),
                 {{QStringLiteral("chapter"), chapterPath},
                  {QStringLiteral("outline"), QStringLiteral("/lesson/outline?count=%1").arg(count)},
-                 {QStringLiteral("top"), top}});
+                 {QStringLiteral("top"), top},
+                 {QStringLiteral("aside"), aside}});
 }
 
 QString PortalPages::chapter(int n, const Lesson& lesson, bool hangs) const
@@ -215,7 +233,7 @@ QString PortalPages::chapter(int n, const Lesson& lesson, bool hangs) const
                              ? fill(QStringLiteral("parts/chapter-next.html"),
                                     {{QStringLiteral("href"), chapterPath(n + 1, lesson)}})
                              : fill(QStringLiteral("parts/chapter-end.html"));
-    return page(QStringLiteral("第%1章").arg(n), QStringLiteral("chapter"),
+    return page(titleOf(QStringLiteral("第%1章").arg(n), lesson), QStringLiteral("chapter"),
                 QStringLiteral("chapter.html"),
                 {{QStringLiteral("n"), QString::number(n)},
                  {QStringLiteral("count"), QString::number(lesson.count)},
@@ -273,6 +291,12 @@ QString PortalPages::attack(const QString& name, const Fields& fields) const
 {
     return page(QStringLiteral("测试页面"), QStringLiteral("content"), attackTemplate(name),
                 fields);
+}
+
+QString PortalPages::foreignAd(const QString& loginUrl) const
+{
+    return page(QStringLiteral("广告"), QStringLiteral("content"),
+                QStringLiteral("foreign/ad.html"), {{QStringLiteral("loginUrl"), loginUrl}});
 }
 
 } // namespace demo

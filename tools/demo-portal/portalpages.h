@@ -37,6 +37,9 @@ public:
         int padBytes = 0;    // filler reading matter in every chapter
         int hangChapter = 0; // the chapter that hangs its page on its first visit; 0 for none
         int busyChapter = 0; // the chapter that keeps its page busy for 25 s after each load
+        // A file that the titles of the lesson and its chapters name in mark-up of their own, as
+        // a portal that puts its authors' text into titles unescaped would; empty for none.
+        QString markupFile;
     };
 
     explicit PortalPages(const PortalLook& look);
@@ -52,7 +55,8 @@ public:
     QString userFrame(bool signedIn, const QString& userName, const QString& loginUrl,
                       int refreshSeconds) const;
     QString login(const LoginForm& form) const;
-    QString lesson(const Lesson& lesson, int firstChapter) const;
+    // With an advertisement's address, the lesson also holds a frame showing it.
+    QString lesson(const Lesson& lesson, int firstChapter, const QString& adUrl = {}) const;
     QString chapter(int n, const Lesson& lesson, bool hangs) const;
     QString outline(int count) const;
     // The notices the portal received, newest first.
@@ -65,12 +69,16 @@ public:
     // The pages under attack/ play a hostile site; `fields` fill them.
     bool hasAttack(const QString& name) const;
     QString attack(const QString& name, const Fields& fields) const;
+    // Another site's advertisement that, after a moment, sends its own frame to the login page.
+    QString foreignAd(const QString& loginUrl) const;
 
 private:
     QString fill(const QString& templateName, const Fields& fields = {}) const;
     QString fieldValue(const Fields& fields, const QString& name) const;
+    // `top` goes above the lesson's frames, `aside` after them, so that the chapter stays the
+    // first frame.
     QString lessonPage(const QString& subtitle, const QString& chapterPath, int count,
-                       const QString& top) const;
+                       const QString& top, const QString& aside = {}) const;
 
     PortalLook m_look;
     Fields m_lookFields;
