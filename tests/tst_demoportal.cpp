@@ -902,6 +902,8 @@ void TestDemoPortal::theOtherLookShowsNoneOfTheUsualWords()
         for (const QString& id : std::as_const(ids))
             QVERIFY2(!page.contains(id, Qt::CaseInsensitive), qPrintable(id));
     }
+}
+
 void TestDemoPortal::anOutageLeavesRequestsUnansweredUntilItEnds_data()
 {
     QTest::addColumn<QString>("how");

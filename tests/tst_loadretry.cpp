@@ -5,6 +5,7 @@
 #include "testenvironment.h"
 
 #include <QSignalSpy>
+#include <QWebEngineScript>
 #include <QWebEngineProfile>
 
 using namespace fixture;
