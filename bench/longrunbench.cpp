@@ -8,10 +8,9 @@
 #include "portalfixture.h"
 #include "processtreecpu.h"
 #include "processtreememory.h"
-#include "session/signoutwatch.h"
+#include "session/studysession.h"
 #include "settings/portalsettings.h"
 #include "settings/settingstable.h"
-#include "study/continuousstudy.h"
 #include "testenvironment.h"
 
 #include <QDeadlineTimer>
@@ -77,10 +76,10 @@ Sample takeSample(const QString& label, int chapters, const QElapsedTimer& clock
 
 // A tick still waiting on its page would come back to a window that is gone. One probe and one
 // click answer within milliseconds, so a few intervals after the last tick none is left.
-void stopStudy(ContinuousStudy* study, int intervalMs)
+void stopStudy(StudySession* session, int intervalMs)
 {
-    study->nextChapterTimer()->stop();
-    study->promptTimer()->stop();
+    if (session->state() == StudySession::State::Running)
+        session->togglePause();
     QTest::qWait(3 * intervalMs + 1000);
 }
 
@@ -100,11 +99,11 @@ QList<Sample> runStudy(PortalFixture& f, const Settings& settings, const Run& ru
     PortalSettings quick = f.session().settings();
     quick.setWatchIntervalMs(settings.intervalMs);
     f.session().applySettings(quick);
-    ContinuousStudy* study = f.session().study();
+    StudySession* session = &f.session();
     // The stand-in portal runs in this process; its log of requests is the benchmark's own and
     // must not count as the program's growth.
     QList<QMetaObject::Connection> connections;
-    connections << QObject::connect(study, &ContinuousStudy::chapterAdvanced, study, [&] {
+    connections << QObject::connect(session, &StudySession::chapterAdvanced, session, [&] {
         f.portal().clearRequests();
         if (run.signOutEvery > 0 &&
             chaptersAdvanced() >= (figures.signOuts + 1) * run.signOutEvery) {
@@ -112,13 +111,13 @@ QList<Sample> runStudy(PortalFixture& f, const Settings& settings, const Run& ru
             f.portal().signOutEveryone();
         }
     });
-    SignOutWatch* watch = f.session().signOutWatch();
-    connections << QObject::connect(watch, &SignOutWatch::signedInAgain, watch,
+    connections << QObject::connect(session, &StudySession::signedInAgain, session,
                                     [&figures] { ++figures.signedInAgain; });
-    connections << QObject::connect(watch, &SignOutWatch::gaveUp, watch, [](const QString& notice) {
-        qFatal("the program gave up signing in again: %s", qPrintable(notice));
-    });
-    study->start();
+    connections << QObject::connect(
+        session, &StudySession::signInGivenBack, session, [](const QString& notice) {
+            qFatal("the program gave up signing in again: %s", qPrintable(notice));
+        });
+    session->startStudy();
 
     const QDeadlineTimer deadline(qint64(settings.limitMinutes) * 60000);
     const QList<Target> targets{{QStringLiteral("warm start"), warmChapters},
@@ -132,7 +131,7 @@ QList<Sample> runStudy(PortalFixture& f, const Settings& settings, const Run& ru
         if (!reached)
             break;
     }
-    stopStudy(study, settings.intervalMs);
+    stopStudy(session, settings.intervalMs);
     for (const QMetaObject::Connection& connection : std::as_const(connections))
         QObject::disconnect(connection);
     return samples;

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Checks that the source folders stay layers: a folder includes only folders below it in this
-# order (study and signin share a level and do not include each other), and the window's folder
-# reaches continuous study and the sign-in only through the study session.
+# order (folders that share a level do not include each other), every folder under the sources
+# is in a layer, and the window's folder reaches continuous study and the sign-in only through the
+# study session: of their folders it reads only the record's summary, which is plain data.
 set -euo pipefail
 src=${1:?usage: layers.sh SOURCE_FOLDER}
-layers=(app program session "study signin" portal settings browser files)
+layers=(app program session "study signin notices" portal settings browser files)
+window_may_include=(study/studyrecordsummary.h)
 
 level_of() {
-    local i
+    local i folder
     for i in "${!layers[@]}"; do
         for folder in ${layers[$i]}; do
             [ "$folder" = "$1" ] && { echo "$i"; return; }
@@ -17,27 +19,51 @@ level_of() {
 }
 
 faults=0
-for file in "$src"/*/*.h "$src"/*/*.cpp; do
-    folder=$(basename "$(dirname "$file")")
+fault() {
+    echo "$1"
+    faults=$((faults + 1))
+}
+
+# The included path of every include line, quoted or in angle brackets, however spaced.
+includes_of() {
+    sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]\([^">]*\)[">].*/\1/p' "$1"
+}
+
+check_include() {
+    local file=$1 folder=$2 level=$3 included=$4 target target_level
+    case "$included" in
+    ../* | */../*)
+        fault "$file includes $included: an include names its folder, it does not climb"
+        return 0
+        ;;
+    esac
+    target=${included%%/*}
+    [ "$target" = "$included" ] && return 0 # same folder, or from outside the sources
+    [ -d "$src/$target" ] || return 0     # generated, or from outside the sources
+    [ "$target" = "$folder" ] && return 0
+    target_level=$(level_of "$target")
+    if [ "$target_level" = unknown ]; then
+        fault "$file includes $included: folder $target is in no layer"
+    elif [ "$target_level" -le "$level" ]; then
+        fault "$file includes $included: $target is not below $folder"
+    elif [ "$folder" = app ] && { [ "$target" = study ] || [ "$target" = signin ]; } &&
+        [[ " ${window_may_include[*]} " != *" $included "* ]]; then
+        fault "$file includes $included: the window talks to the study session"
+    fi
+}
+
+for dir in "$src"/*/; do
+    folder=$(basename "$dir")
     level=$(level_of "$folder")
     if [ "$level" = unknown ]; then
-        echo "$file: folder $folder is in no layer"
-        faults=$((faults + 1))
+        fault "$src/$folder: folder $folder is in no layer"
         continue
     fi
-    while IFS= read -r included; do
-        target=${included%%/*}
-        [ "$target" = "$included" ] && continue # same folder
-        [ -d "$src/$target" ] || continue      # generated or from outside the sources
-        target_level=$(level_of "$target")
-        if [ "$target" != "$folder" ] && [ "$target_level" -le "$level" ]; then
-            echo "$file includes $included: $target is not below $folder"
-            faults=$((faults + 1))
-        elif [ "$folder" = app ] && { [ "$target" = study ] || [ "$target" = signin ]; }; then
-            echo "$file includes $included: the window talks to the study session"
-            faults=$((faults + 1))
-        fi
-    done < <(sed -n 's/^#include "\([^"]*\)".*/\1/p' "$file")
+    while IFS= read -r -d '' file; do
+        while IFS= read -r included; do
+            check_include "$file" "$folder" "$level" "$included"
+        done < <(includes_of "$file")
+    done < <(find "$dir" -type f \( -name '*.h' -o -name '*.cpp' \) -print0)
 done
 [ "$faults" -eq 0 ] && echo "every include runs downward"
 exit $((faults > 0))

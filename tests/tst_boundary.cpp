@@ -77,7 +77,7 @@ private slots:
         f.control<QLineEdit>(ObjectNames::passwordEdit)->setText(password);
         f.control<QPushButton>(ObjectNames::signInButton)->click();
         QTRY_VERIFY_WITH_TIMEOUT(study->url().path() == "/welcome.html", waitTimeoutMs);
-        QTRY_VERIFY_WITH_TIMEOUT(!f.session().signIn()->isRunning(), waitTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.session().isSigningIn(), waitTimeoutMs);
         QVERIFY(f.requested("login", "/login"));
         for (const QString& entry : {userName, password})
             QVERIFY2(!anyRequestHolds(f.portal(), "foreign", entry), qPrintable(entry));

@@ -1,4 +1,4 @@
-#include "app/desktopnotifier.h"
+#include "notices/desktopnotifier.h"
 #include "testenvironment.h"
 
 #include <QDBusConnection>

@@ -1,9 +1,8 @@
 #include "app/mainwindow.h"
 #include "app/objectnames.h"
 #include "browser/browserview.h"
+#include "notices/phonenotifier.h"
 #include "portalfixture.h"
-#include "session/phonenotifier.h"
-#include "study/continuousstudy.h"
 #include "testenvironment.h"
 
 #include <QLineEdit>
@@ -100,7 +99,7 @@ private slots:
         f.portal().signOutEveryone();
         f.window().studyView()->load(lesson);
         QTRY_VERIFY_WITH_TIMEOUT(noticeTitled(f.portal(), signedOutTitle), waitTimeoutMs);
-        QCOMPARE(f.session().study()->state(), ContinuousStudy::State::Paused);
+        QCOMPARE(f.session().state(), StudySession::State::Paused);
 
         const demo::ReceivedNotice stuck = *noticeTitled(f.portal(), stuckTitle);
         const demo::ReceivedNotice signedOut = *noticeTitled(f.portal(), signedOutTitle);
@@ -146,7 +145,7 @@ private slots:
         // Twenty seconds of 200-millisecond watches: far more than ten chapters unless held up.
         QVERIFY2(highestChapterRequested(f.portal()) >= chapterBefore + 10,
                  qPrintable(QString::number(highestChapterRequested(f.portal()) - chapterBefore)));
-        QCOMPARE(f.session().study()->state(), ContinuousStudy::State::Running);
+        QCOMPARE(f.session().state(), StudySession::State::Running);
         QStringList failures;
         for (const QList<QVariant>& message : std::as_const(messages)) {
             if (message.first().toString().contains("手机"))

@@ -5,7 +5,6 @@
 #include "session/lastlesson.h"
 #include "settings/accountfolders.h"
 #include "signin/credentialsfile.h"
-#include "study/continuousstudy.h"
 #include "testenvironment.h"
 
 #include <QAction>
@@ -50,7 +49,7 @@ class TestResume : public QObject
     static void verifyGoesOnFrom(PortalFixture& f, const QUrl& lesson, int reached)
     {
         QTRY_COMPARE_WITH_TIMEOUT(f.window().studyView()->url(), lesson, waitTimeoutMs);
-        QCOMPARE(f.session().study()->state(), ContinuousStudy::State::Running);
+        QCOMPARE(f.session().state(), StudySession::State::Running);
         QVERIFY(!f.window().homeView()->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(highestChapterRequested(f.portal()) >= reached + 2, waitTimeoutMs);
         for (const demo::RecordedRequest& r : f.portal().requests()) {
@@ -139,7 +138,7 @@ private slots:
 
         QVERIFY(signInThroughThePanel(f));
         QTRY_VERIFY_WITH_TIMEOUT(resume->isEnabled(), waitTimeoutMs);
-        QCOMPARE(f.session().study()->state(), ContinuousStudy::State::NotStarted);
+        QCOMPARE(f.session().state(), StudySession::State::NotStarted);
         f.quickenWatches();
         f.portal().clearRequests();
         resume->trigger();

@@ -1,9 +1,13 @@
+#include "portal/portalwordsfromsettings.h"
+#include "settings/portaldescription.h"
 #include "settings/portalsettings.h"
 #include "settings/settingstable.h"
 #include "settingsamples.h"
 #include "testenvironment.h"
 
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 namespace
@@ -15,6 +19,45 @@ void addEveryKey()
     QTest::addColumn<QString>("name");
     for (const SettingKey& key : SettingsTable::keys())
         QTest::newRow(key.name) << QString::fromLatin1(key.name);
+}
+
+// The portal's words and places by the keys that hold them.
+QVariantMap byKey(const PortalWords& words)
+{
+    return {{SettingsTable::nextChapterText, words.nextChapterText},
+            {SettingsTable::restartPromptText, words.restartPromptText},
+            {SettingsTable::continuePromptText, words.continuePromptText},
+            {SettingsTable::continueLinkText, words.continueLinkText},
+            {SettingsTable::promptBoxId, words.promptBoxId},
+            {SettingsTable::greetingText, words.greetingText},
+            {SettingsTable::signedInLinkText, words.signedInLinkText},
+            {SettingsTable::signedInFrame, words.signedInFrame},
+            {SettingsTable::lessonFrame, words.lessonFrame},
+            {SettingsTable::userNameFieldId, words.userNameFieldId},
+            {SettingsTable::passwordFieldId, words.passwordFieldId},
+            {SettingsTable::codeFieldName, words.codeFieldName},
+            {SettingsTable::loginButtonId, words.loginButtonId}};
+}
+
+QString writeFile(const QTemporaryDir& folder, const QByteArray& bytes)
+{
+    const QString path = folder.filePath("file");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return {};
+    return path;
+}
+
+// JSON written with single quotes, which read better in C++.
+QByteArray json(QByteArray text)
+{
+    return text.replace('\'', '"');
+}
+
+QByteArray descriptionWith(const QByteArray& settings)
+{
+    return json("{'format': 'ombrix-portal-description', 'version': 1, 'settings': ") +
+           json(settings) + "}";
 }
 
 } // namespace
@@ -231,6 +274,173 @@ private slots:
         QFile saved(path);
         QVERIFY(saved.open(QIODevice::ReadOnly));
         QVERIFY(saved.readAll().startsWith("zoom=1.5\n"));
+    }
+
+    // The portal's words and places: a file without them gives the words the program has always
+    // used, and each key reaches its own word.
+    void portalWordsComeFromTheSettings()
+    {
+        const QVariantMap defaults = byKey(PortalWords());
+        QCOMPARE(byKey(portalWordsFromSettings(PortalSettings())), defaults);
+        QStringList portalPage;
+        for (const SettingKey& key : SettingsTable::keys()) {
+            if (key.page == SettingKey::Page::Portal)
+                portalPage << QString::fromLatin1(key.name);
+        }
+        QStringList sorted = portalPage;
+        sorted.sort();
+        QCOMPARE(sorted, defaults.keys());
+
+        for (const QString& name : portalPage) {
+            const SettingKey& key = SettingsTable::key(name);
+            const QVariant value = *key.valueFrom(samplesFor(key).right);
+            PortalSettings settings;
+            settings.setValue(name, value);
+            QVariantMap expected = defaults;
+            expected.insert(name, value);
+            QCOMPARE(byKey(portalWordsFromSettings(settings)), expected);
+        }
+    }
+
+    // A frame counts from 1, 0 for none in particular, and no further than 20; a text must say
+    // something, and the spaces around it are not part of it.
+    void portalWordsFromTheFile_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QVariant>("value"); // invalid: refused
+
+        QTest::newRow("no frame in particular") << QByteArray("lessonFrame=0") << QVariant(0);
+        QTest::newRow("the twentieth frame") << QByteArray("signedInFrame=20") << QVariant(20);
+        QTest::newRow("frame -1") << QByteArray("signedInFrame=-1") << QVariant();
+        QTest::newRow("frame 21") << QByteArray("lessonFrame=21") << QVariant();
+        QTest::newRow("frame 1.5") << QByteArray("lessonFrame=1.5") << QVariant();
+        QTest::newRow("frame in words") << QByteArray("lessonFrame=first") << QVariant();
+        QTest::newRow("empty frame") << QByteArray("signedInFrame=") << QVariant();
+        QTest::newRow("text in spaces")
+            << QByteArray("nextChapterText =  下一节  ") << QVariant(QStringLiteral("下一节"));
+        QTest::newRow("quoted text")
+            << QByteArray("promptBoxId=\" box;1 \"") << QVariant(QStringLiteral("box;1"));
+        QTest::newRow("empty text") << QByteArray("greetingText=") << QVariant();
+        QTest::newRow("two lines") << QByteArray("nextChapterText=\"下一\\n节\"") << QVariant();
+        QTest::newRow("spaces alone") << QByteArray("loginButtonId=\"   \"") << QVariant();
+    }
+
+    void portalWordsFromTheFile()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QVariant, value);
+
+        QTemporaryDir folder;
+        const QString path = writeFile(folder, line + "\n");
+        const QString name = QString::fromLatin1(line.left(line.indexOf('=')).trimmed());
+        const PortalSettings settings = PortalSettings::load(path);
+        if (value.isValid()) {
+            QCOMPARE(settings.problems(), QStringList());
+            QCOMPARE(byKey(portalWordsFromSettings(settings)).value(name), value);
+        } else {
+            QCOMPARE(settings.problems().size(), 1);
+            QVERIFY2(settings.problems().first().startsWith("设置 " + name + " 的值"),
+                     qPrintable(settings.problems().first()));
+            QCOMPARE(settings.value(name), SettingsTable::key(name).fallback);
+        }
+    }
+
+    // A description holds the addresses and the portal's words, reads back what it wrote, and
+    // holds nothing of the user's own.
+    void portalDescriptionReadsBackWhatItWrites()
+    {
+        PortalDescription written;
+        QStringList names;
+        for (const SettingKey* key : PortalDescription::keys()) {
+            written.setValue(key->name, *key->valueFrom(samplesFor(*key).right));
+            names << QString::fromLatin1(key->name);
+        }
+        QCOMPARE(names.size(), 15);
+        QVERIFY(names.contains(SettingsTable::portalHomeUrl));
+        QVERIFY(names.contains(SettingsTable::portalLoginUrl));
+        for (const SettingKey& key : SettingsTable::keys())
+            QVERIFY2(!key.isPrivate || !names.contains(key.name), key.name);
+
+        QTemporaryDir folder;
+        const QString path = folder.filePath("portal.json");
+        QCOMPARE(written.write(path), QString());
+        const PortalDescription read = PortalDescription::read(path);
+        QCOMPARE(read.problem(), QString());
+        QCOMPARE(read.values(), written.values());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
+        QCOMPARE(root.value("format").toString(), "ombrix-portal-description");
+        QCOMPARE(root.value("version").toInt(), 1);
+        QCOMPARE(root.value("settings").toObject().keys().size(), 15);
+        QCOMPARE(root.value("settings").toObject().value("lessonFrame").toInt(), 20);
+    }
+
+    // A file holding part of a description gives that part; a number stands for its text.
+    void portalDescriptionOfSomeKeys()
+    {
+        QTemporaryDir folder;
+        const QString path =
+            writeFile(folder, descriptionWith("{'lessonFrame': 2, 'promptBoxId': 7}"));
+        const PortalDescription read = PortalDescription::read(path);
+        QCOMPARE(read.problem(), QString());
+        const QList<std::pair<QString, QVariant>> expected = {
+            {SettingsTable::promptBoxId, QStringLiteral("7")}, {SettingsTable::lessonFrame, 2}};
+        QCOMPARE(read.values(), expected);
+    }
+
+    // A damaged file is refused whole, with its reason.
+    void damagedPortalDescriptionIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("file"); // null: no file
+        QTest::addColumn<QStringList>("reasons");
+
+        QTest::newRow("no file") << QByteArray() << QStringList{"文件无法读取"};
+        QTest::newRow("not JSON") << QByteArray("portalHomeUrl=https://a.example/\n")
+                                  << QStringList{"不是 JSON 文件"};
+        QTest::newRow("cut short")
+            << descriptionWith("{'lessonFrame': 2") << QStringList{"不是 JSON 文件"};
+        QTest::newRow("an array") << QByteArray("[1, 2]") << QStringList{"不是门户描述"};
+        QTest::newRow("other format")
+            << json("{'format': 'ombrix-study-plan', 'version': 1, 'settings': {}}")
+            << QStringList{"不是门户描述", "ombrix-portal-description"};
+        QTest::newRow("newer version")
+            << json("{'format': 'ombrix-portal-description', 'version': 2, 'settings': {}}")
+            << QStringList{"版本", "应为 1"};
+        QTest::newRow("no settings")
+            << json("{'format': 'ombrix-portal-description', 'version': 1}")
+            << QStringList{"缺少设置"};
+        QTest::newRow("notice address")
+            << descriptionWith("{'lessonFrame': 2, 'noticeUrl': 'https://push.example/t'}")
+            << QStringList{"不应有设置 noticeUrl"};
+        QTest::newRow("unknown key")
+            << descriptionWith("{'zoom': '1.5'}") << QStringList{"不应有设置 zoom"};
+        QTest::newRow("wrong values")
+            << descriptionWith("{'lessonFrame': 21, 'greetingText': ' ',"
+                               " 'portalHomeUrl': 'ftp://a.example/', 'promptBoxId': 'b',"
+                               " 'continueLinkText': '继续\\n学习'}")
+            << QStringList{"设置 lessonFrame 的值无效：应为 0 到 20 的整数",
+                           "设置 greetingText 的值无效：不能为空",
+                           "设置 portalHomeUrl 的值无效：应为以 http:// 或 https:// 开头",
+                           "设置 continueLinkText 的值无效：应为一行文字"};
+        QTest::newRow("value of no kind") << descriptionWith("{'lessonFrame': [1]}")
+                                          << QStringList{"设置 lessonFrame 的值应为文字或数字"};
+        QTest::newRow("larger than 64 KB")
+            << descriptionWith("{}" + QByteArray(PortalDescription::mostBytes, ' '))
+            << QStringList{"大于 64 KB"};
+    }
+
+    void damagedPortalDescriptionIsRefused()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QStringList, reasons);
+
+        QTemporaryDir folder;
+        const QString path = file.isNull() ? folder.filePath("none.json") : writeFile(folder, file);
+        const PortalDescription read = PortalDescription::read(path);
+        for (const QString& reason : reasons)
+            QVERIFY2(read.problem().contains(reason), qPrintable(read.problem()));
+        QVERIFY(read.values().isEmpty());
     }
 
     // Every key of the table, whatever its type: a value other than the default is written so

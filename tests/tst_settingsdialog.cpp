@@ -2,13 +2,14 @@
 #include "app/objectnames.h"
 #include "app/settingsdialog.h"
 #include "browser/browserview.h"
+#include "portal/portalwordsfromsettings.h"
 #include "portalfixture.h"
 #include "program/qttranslation.h"
 #include "settings/accountfolders.h"
+#include "settings/portaldescription.h"
 #include "settings/portalsettings.h"
 #include "settings/settingstable.h"
 #include "settingsamples.h"
-#include "study/continuousstudy.h"
 #include "testenvironment.h"
 
 #include <QAction>
@@ -21,6 +22,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWebEngineProfile>
@@ -31,11 +33,12 @@ using namespace fixture;
 namespace
 {
 
-// Answers the message boxes that open while it lives, keeping their texts.
+// Answers the message boxes that open while it lives with `button`, keeping their texts.
 class MessageBoxAnswerer : public QObject
 {
 public:
-    MessageBoxAnswerer()
+    explicit MessageBoxAnswerer(QMessageBox::StandardButton button = QMessageBox::Ok)
+        : m_button(button)
     {
         connect(&m_look, &QTimer::timeout, this, &MessageBoxAnswerer::answer);
         m_look.start(20);
@@ -49,11 +52,12 @@ private:
             auto* box = qobject_cast<QMessageBox*>(widget);
             if (box && box->isVisible()) {
                 texts << box->text();
-                box->done(QMessageBox::Ok);
+                box->done(m_button);
             }
         }
     }
 
+    QMessageBox::StandardButton m_button;
     QTimer m_look;
 };
 
@@ -85,6 +89,23 @@ bool writeFile(const QString& path, const QByteArray& bytes)
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// The settings of a colleague's portal, with a notice address of the user's own.
+PortalSettings colleaguesPortal()
+{
+    PortalSettings settings(QUrl("https://portal.example.edu/"),
+                            QUrl("https://login.example.edu/gxlogin.html"));
+    settings.setValue(SettingsTable::nextChapterText, QStringLiteral("下一节"));
+    settings.setValue(SettingsTable::lessonFrame, 2);
+    settings.setValue(SettingsTable::passwordFieldId, QStringLiteral("pwd"));
+    settings.setNoticeUrl(QUrl("https://push.example/secret-1"));
+    return settings;
+}
+
+QWidget* currentPage(const QWidget* dialog)
+{
+    return dialog->findChild<QTabWidget*>(ObjectNames::settingsPages)->currentWidget();
 }
 
 SettingsDialog* openDialog(const MainWindow& window)
@@ -190,8 +211,16 @@ private slots:
         const QByteArray home = "portalHomeUrl=https://portal.example.edu/";
         const QByteArray login = "portalLoginUrl=\"https://login.example.edu/in?a=1,2;b\"";
         const QByteArray minutes = "stuckNoticeMinutes=2.5";
+        // The portal's words and places at their defaults.
+        const QByteArray words = "nextChapterText=进入下一章节\nrestartPromptText=重新学习\n"
+                                 "continuePromptText=按钮继续\ncontinueLinkText=继续学习\n"
+                                 "promptBoxId=newmash\ngreetingText=您好\n"
+                                 "signedInLinkText=学习课程\nsignedInFrame=4\nlessonFrame=1\n"
+                                 "userNameFieldId=UserName\npasswordFieldId=PassWord\n"
+                                 "codeFieldName=randomCode\nloginButtonId=logbtn";
         const QByteArray resume = "resumeLastLesson=false\nsignInAgainLimit=3\n"
-                                  "needsVerificationCode=false\nnoticeUrl=";
+                                  "needsVerificationCode=false\nnoticeUrl=\n" +
+                                  words;
         QTest::newRow("no file") << QByteArray()
                                  << home + "\n" + login + "\n" + minutes + "\n" + resume + "\n";
         QTest::newRow("other keys, comments, sections")
@@ -207,7 +236,8 @@ private slots:
             << QByteArray("other=1\r\nstuckNoticeMinutes=1,5")
             << "other=1\r\n" + minutes + "\r\n" + home + "\r\n" + login +
                    "\r\nresumeLastLesson=false\r\nsignInAgainLimit=3\r\n"
-                   "needsVerificationCode=false\r\nnoticeUrl=\r\n";
+                   "needsVerificationCode=false\r\nnoticeUrl=\r\n" +
+                   QByteArray(words).replace("\n", "\r\n") + "\r\n";
         QTest::newRow("general section")
             << QByteArray("[General]\nportalHomeUrl=x\n[a]\nb=1\n[General]\nstuckNoticeMinutes=3\n")
             << "[General]\n" + home + "\n" + login + "\n" + resume + "\n[a]\nb=1\n[General]\n" +
@@ -304,6 +334,11 @@ private slots:
                           "portalLoginUrl=http://127.0.0.2:9/\n"
                           "stuckNoticeMinutes=1,5\n")
             << 1 << QByteArray(SettingsTable::stuckNoticeMinutes) << "1,5";
+        QTest::newRow("wrong frame") << QString()
+                                     << QByteArray("portalHomeUrl=http://127.0.0.1:9/\n"
+                                                   "portalLoginUrl=http://127.0.0.2:9/\n"
+                                                   "lessonFrame=21\n")
+                                     << 1 << QByteArray(SettingsTable::lessonFrame) << "21";
     }
 
     void firstStartOpensTheSettings()
@@ -330,6 +365,7 @@ private slots:
         QVERIFY(dialog);
         QCOMPARE(answerer.texts.size(), messages);
         QCOMPARE(dialog->focusWidget(), edit(dialog, focus));
+        QVERIFY(currentPage(dialog)->isAncestorOf(edit(dialog, focus)));
         QCOMPARE(edit(dialog, focus)->text(), shown);
         QVERIFY(!dialog->findChild<QLabel*>(ObjectNames::settingProblem(focus))->isHidden());
         QVERIFY(!okButton(dialog)->isEnabled());
@@ -360,7 +396,7 @@ private slots:
         QCOMPARE(saved.portalLoginUrl(), login);
         QCOMPARE(saved.stuckNoticeMinutes(), 0.5);
 
-        f.session().study()->start();
+        f.session().startStudy();
         f.control<QAction>(ObjectNames::openSettings)->trigger();
         dialog = openDialog(f.window());
         QVERIFY(dialog);
@@ -480,7 +516,20 @@ private slots:
             {"portalHomeUrl", "门户首页地址(&H)："},
             {"portalLoginUrl", "登录页面地址(&L)："},
             {"stuckNoticeMinutes", "无进展提示前的分钟数(&M)："},
-            {"noticeUrl", "手机通知网址(&N)："}};
+            {"noticeUrl", "手机通知网址(&N)："},
+            {"nextChapterText", "下一章节链接的文字(&X)："},
+            {"restartPromptText", "重新学习提示的文字(&S)："},
+            {"continuePromptText", "继续学习提示的文字(&C)："},
+            {"continueLinkText", "继续学习链接的文字(&K)："},
+            {"promptBoxId", "提示框的 id(&B)："},
+            {"greetingText", "登录后的问候语(&G)："},
+            {"signedInLinkText", "已登录时首页链接的文字(&Y)："},
+            {"signedInFrame", "该链接所在的首页框架(&F)："},
+            {"lessonFrame", "课程所在的学习页框架(&J)："},
+            {"userNameFieldId", "用户名输入框的 id(&U)："},
+            {"passwordFieldId", "密码输入框的 id(&P)："},
+            {"codeFieldName", "验证码输入框的 name(&Q)："},
+            {"loginButtonId", "登录按钮的 id(&O)："}};
         const QList<QLabel*> labels = dialog.findChildren<QLabel*>();
         for (const auto& [name, caption] : fields) {
             const auto* field = dialog.findChild<QLineEdit*>(name);
@@ -494,6 +543,155 @@ private slots:
         for (const char* name : {"resumeLastLessonSetting", "needsVerificationCodeSetting"})
             QVERIFY2(dialog.findChild<QCheckBox*>(name), name);
         QVERIFY(!dialog.findChild<QWidget*>("signInAgainLimit"));
+        for (const char* name : {"signedInFrameHint", "lessonFrameHint"})
+            QVERIFY2(dialog.findChild<QLabel*>(name), name);
+        const QList<std::pair<QString, QString>> buttons = {
+            {"restorePortalDefaults", "恢复默认(&D)"},
+            {"exportPortalDescription", "导出门户描述(&E)…"},
+            {"importPortalDescription", "导入门户描述(&I)…"}};
+        for (const auto& [name, caption] : buttons) {
+            const auto* button = dialog.findChild<QPushButton*>(name);
+            QVERIFY2(button && button->text() == caption, qPrintable(name));
+        }
+        const auto* pages = dialog.findChild<QTabWidget*>("settingsPages");
+        QCOMPARE(pages->count(), 2);
+        QCOMPARE(pages->tabText(0), "常规");
+        QCOMPARE(pages->tabText(1), "门户页面");
+        QVERIFY(pages->widget(0)->isAncestorOf(edit(&dialog, SettingsTable::portalHomeUrl)));
+        QVERIFY(pages->widget(1)->isAncestorOf(edit(&dialog, SettingsTable::lessonFrame)));
+    }
+
+    // 恢复默认 puts back the words the program has always used, in the portal page's fields
+    // alone; OK saves them.
+    void portalPageRestoresItsDefaults()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath("ombrix.conf");
+        SettingsDialog dialog(colleaguesPortal(), path);
+        edit(&dialog, SettingsTable::greetingText)->setText(QString());
+        QVERIFY(!okButton(&dialog)->isEnabled());
+        dialog.findChild<QPushButton*>(ObjectNames::restorePortalDefaults)->click();
+
+        for (const SettingKey& key : SettingsTable::keys()) {
+            if (key.page == SettingKey::Page::Portal)
+                QCOMPARE(edit(&dialog, key.name)->text(), key.textOf(key.fallback));
+        }
+        QCOMPARE(edit(&dialog, SettingsTable::portalHomeUrl)->text(),
+                 QStringLiteral("https://portal.example.edu/"));
+        QCOMPARE(edit(&dialog, SettingsTable::noticeUrl)->text(),
+                 QStringLiteral("https://push.example/secret-1"));
+        okButton(&dialog)->click();
+        const PortalSettings saved = PortalSettings::load(path);
+        QCOMPARE(saved.problems(), QStringList());
+        const PortalWords words = portalWordsFromSettings(saved);
+        QCOMPARE(words.nextChapterText, PortalWords().nextChapterText);
+        QCOMPARE(words.lessonFrame, PortalWords().lessonFrame);
+        QCOMPARE(words.passwordFieldId, PortalWords().passwordFieldId);
+    }
+
+    // What one colleague exports another imports: the import shows what it changes and, once
+    // agreed, fills the fields, which OK saves. Nothing of the user's own leaves in the file.
+    void portalDescriptionTravelsBetweenColleagues()
+    {
+        QTemporaryDir folder;
+        const QString description = folder.filePath("portal.json");
+        SettingsDialog exporting(colleaguesPortal(), folder.filePath("theirs.conf"));
+        QVERIFY(exporting.exportTo(description));
+        const QByteArray written = bytesOf(description);
+        for (const char* own : {"noticeUrl", "secret-1", "stuckNoticeMinutes",
+                                "needsVerificationCode", "signInAgainLimit"})
+            QVERIFY2(!written.contains(own), own);
+
+        const QString path = folder.filePath("ombrix.conf");
+        PortalSettings mine(QUrl("https://portal.example.edu/"), QUrl("https://old.example/"));
+        mine.setNoticeUrl(QUrl("https://push.example/mine"));
+        SettingsDialog importing(mine, path);
+        {
+            MessageBoxAnswerer no(QMessageBox::No);
+            QVERIFY(!importing.importFrom(description));
+            QCOMPARE(no.texts.size(), 1);
+        }
+        QCOMPARE(edit(&importing, SettingsTable::lessonFrame)->text(), "1");
+
+        MessageBoxAnswerer yes(QMessageBox::Yes);
+        QVERIFY(importing.importFrom(description));
+        QCOMPARE(yes.texts.size(), 1);
+        const QStringList preview = yes.texts.first().split('\n');
+        QCOMPARE(preview.mid(1),
+                 QStringList({"portalLoginUrl：https://old.example/ → "
+                              "https://login.example.edu/gxlogin.html",
+                              "nextChapterText：进入下一章节 → 下一节", "lessonFrame：1 → 2",
+                              "passwordFieldId：PassWord → pwd"}));
+        QCOMPARE(edit(&importing, SettingsTable::lessonFrame)->text(), "2");
+        QCOMPARE(edit(&importing, SettingsTable::noticeUrl)->text(), "https://push.example/mine");
+        QVERIFY(!QFile::exists(path));
+
+        // The same description again changes nothing, and says so.
+        QVERIFY(!importing.importFrom(description));
+        QCOMPARE(yes.texts.size(), 2);
+        QVERIFY2(yes.texts.last().contains("相同"), qPrintable(yes.texts.last()));
+
+        okButton(&importing)->click();
+        const PortalSettings saved = PortalSettings::load(path);
+        QCOMPARE(saved.portalLoginUrl(), QUrl("https://login.example.edu/gxlogin.html"));
+        QCOMPARE(saved.noticeUrl(), QUrl("https://push.example/mine"));
+        const PortalWords words = portalWordsFromSettings(saved);
+        QCOMPARE(words.nextChapterText, QStringLiteral("下一节"));
+        QCOMPARE(words.lessonFrame, 2);
+        QCOMPARE(words.passwordFieldId, QStringLiteral("pwd"));
+    }
+
+    // A damaged description is refused with its reason and changes no field.
+    void damagedPortalDescriptionIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("reason");
+
+        QTest::newRow("not JSON") << QByteArray("lessonFrame=2\n") << "不是 JSON 文件";
+        QTest::newRow("wrong value")
+            << QByteArray("{\"format\": \"ombrix-portal-description\", \"version\": 1, "
+                          "\"settings\": {\"nextChapterText\": \"下一节\", "
+                          "\"lessonFrame\": 21}}")
+            << "设置 lessonFrame 的值无效";
+        QTest::newRow("too large")
+            << QByteArray(PortalDescription::mostBytes + 1, ' ') << "大于 64 KB";
+    }
+
+    void damagedPortalDescriptionIsRefused()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, reason);
+
+        QTemporaryDir folder;
+        const QString description = folder.filePath("portal.json");
+        QVERIFY(writeFile(description, file));
+        SettingsDialog dialog(PortalSettings(), folder.filePath("ombrix.conf"));
+        MessageBoxAnswerer yes(QMessageBox::Yes);
+        QVERIFY(!dialog.importFrom(description));
+        QCOMPARE(yes.texts.size(), 1);
+        QVERIFY2(yes.texts.first().startsWith("门户描述未能导入") &&
+                     yes.texts.first().contains(reason),
+                 qPrintable(yes.texts.first()));
+        QCOMPARE(edit(&dialog, SettingsTable::nextChapterText)->text(), "进入下一章节");
+        QCOMPARE(edit(&dialog, SettingsTable::lessonFrame)->text(), "1");
+    }
+
+    // A description holds right values only: a wrong one is named, and its field shown for
+    // fixing.
+    void exportWantsRightValues()
+    {
+        QTemporaryDir folder;
+        SettingsDialog dialog(colleaguesPortal(), folder.filePath("ombrix.conf"));
+        dialog.show();
+        edit(&dialog, SettingsTable::promptBoxId)->setText(" ");
+        MessageBoxAnswerer answerer;
+        QVERIFY(!dialog.exportTo(folder.filePath("portal.json")));
+        QCOMPARE(answerer.texts.size(), 1);
+        QVERIFY2(answerer.texts.first().contains("promptBoxId"),
+                 qPrintable(answerer.texts.first()));
+        QVERIFY(!QFile::exists(folder.filePath("portal.json")));
+        QVERIFY(currentPage(&dialog)->isAncestorOf(edit(&dialog, SettingsTable::promptBoxId)));
+        QCOMPARE(dialog.focusWidget(), edit(&dialog, SettingsTable::promptBoxId));
     }
 
     // For every key the dialog shows in a text box: a wrong value in the file is shown in its

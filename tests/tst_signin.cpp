@@ -200,7 +200,7 @@ private slots:
         p.command3->click();
         QVERIFY(f.window().homeView()->isHidden());
         QTRY_VERIFY_WITH_TIMEOUT(!p.command3->isEnabled(), waitTimeoutMs);
-        QTRY_VERIFY_WITH_TIMEOUT(!f.session().signIn()->isRunning(), waitTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.session().isSigningIn(), waitTimeoutMs);
         QVERIFY(f.window().studyView()->url().path() == "/welcome.html");
 
         const auto posted = posts(f);
@@ -248,7 +248,7 @@ private slots:
         p.command3->click();
         QTRY_VERIFY_WITH_TIMEOUT(f.window().studyView()->url().path() == "/welcome.html",
                                  waitTimeoutMs);
-        QTRY_VERIFY_WITH_TIMEOUT(!f.session().signIn()->isRunning(), waitTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.session().isSigningIn(), waitTimeoutMs);
         QCOMPARE(posts(f).size(), 1);
     }
 
@@ -267,7 +267,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(posts(f).size(), 1, waitTimeoutMs);
         QCOMPARE(posts(f)[0].form.value("u"), options.userName);
         QCOMPARE(posts(f)[0].form.value("p"), options.password);
-        QTRY_VERIFY_WITH_TIMEOUT(!f.session().signIn()->isRunning(), waitTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.session().isSigningIn(), waitTimeoutMs);
         QCOMPARE(CredentialsFile().read().userName, options.userName);
     }
 
@@ -280,11 +280,11 @@ private slots:
         Panel p = panel(f);
         p.userName->setText("student");
         p.password->setText("ombrix-demo");
-        QSignalSpy attempts(f.session().signIn(), &SignIn::attempted);
+        QSignalSpy attempts(&f.session(), &StudySession::signInAttempted);
         p.command3->click();
         QTRY_VERIFY_WITH_TIMEOUT(f.requested("login", "/click/login/incomplete"), waitTimeoutMs);
         QTRY_COMPARE_WITH_TIMEOUT(posts(f).size(), 1, waitTimeoutMs);
-        QTRY_VERIFY_WITH_TIMEOUT(!f.session().signIn()->isRunning(), waitTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.session().isSigningIn(), waitTimeoutMs);
         QCOMPARE(attempts.count(), 2);
     }
 
@@ -298,14 +298,14 @@ private slots:
         QVERIFY(!stop->isVisible());
         p.userName->setText("student");
         p.password->setText("wrong");
-        QSignalSpy attempts(f.session().signIn(), &SignIn::attempted);
+        QSignalSpy attempts(&f.session(), &StudySession::signInAttempted);
         p.command3->click();
         QTRY_VERIFY_WITH_TIMEOUT(posts(f).size() >= 2, waitTimeoutMs);
         QVERIFY(stop->isVisible());
 
         // Esc stops it: no further pass comes.
         QTest::keyClick(&f.window(), Qt::Key_Escape);
-        QVERIFY(!f.session().signIn()->isRunning());
+        QVERIFY(!f.session().isSigningIn());
         QVERIFY(!stop->isVisible());
         const int passes = attempts.count();
         QVERIFY(!attempts.wait(4000));
@@ -318,7 +318,7 @@ private slots:
         f.portal().clearRequests();
         p.command3->click();
         QTRY_VERIFY_WITH_TIMEOUT(!p.command3->isEnabled(), waitTimeoutMs);
-        QTRY_VERIFY_WITH_TIMEOUT(!f.session().signIn()->isRunning(), waitTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.session().isSigningIn(), waitTimeoutMs);
         for (const auto& post : posts(f))
             QCOMPARE(post.form.value("p"), QStringLiteral("ombrix-demo"));
     }

@@ -3,11 +3,8 @@
 #include "browser/browserpage.h"
 #include "browser/browserview.h"
 #include "portalfixture.h"
-#include "session/signoutwatch.h"
 #include "settings/portalsettings.h"
 #include "signin/credentialsfile.h"
-#include "signin/signin.h"
-#include "study/continuousstudy.h"
 #include "testenvironment.h"
 
 #include <QFile>
@@ -15,7 +12,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTimer>
 
 using namespace fixture;
 
@@ -110,7 +106,7 @@ private slots:
             evaluate(view2, putFrame);
             return loginFrameLoaded();
         }));
-        QVERIFY(!f.session().signIn()->isRunning());
+        QVERIFY(!f.session().isSigningIn());
         QCOMPARE(loginPosts(f.portal()), postsBefore);
         const int reached = highestChapterRequested(f.portal());
         waitForChapter(f, reached + 1);
@@ -124,7 +120,7 @@ private slots:
         PortalFixture f(PortalFixture::signedLessonsOptions());
         QVERIFY(signInThroughThePanel(f));
         studyALesson(f);
-        QSignalSpy signedInAgain(f.session().signOutWatch(), &SignOutWatch::signedInAgain);
+        QSignalSpy signedInAgain(&f.session(), &StudySession::signedInAgain);
         waitForChapter(f, 4);
 
         f.portal().signOutEveryone();
@@ -138,7 +134,7 @@ private slots:
                 QVERIFY2(r.query.value("n").toInt() >= reached - 1, qPrintable(r.query["n"]));
         }
         QVERIFY(f.control<QLabel>(ObjectNames::statusText)->text().contains("已重新登录"));
-        QCOMPARE(f.session().study()->state(), ContinuousStudy::State::Running);
+        QCOMPARE(f.session().state(), StudySession::State::Running);
     }
 
     // The portal refuses the remembered password after a sign-out: two submits at most, then the
@@ -151,19 +147,20 @@ private slots:
         f.portal().signInMainSessions();
         f.control<QPushButton>(ObjectNames::signInButton)->setEnabled(false);
         studyALesson(f);
-        QSignalSpy gaveUp(f.session().signOutWatch(), &SignOutWatch::gaveUp);
+        QSignalSpy gaveUp(&f.session(), &StudySession::signInGivenBack);
         waitForChapter(f, 3);
 
         f.portal().signOutEveryone();
         QTRY_COMPARE_WITH_TIMEOUT(gaveUp.count(), 1, waitTimeoutMs);
-        QCOMPARE(f.session().study()->state(), ContinuousStudy::State::Paused);
+        QCOMPARE(f.session().state(), StudySession::State::Paused);
         QVERIFY(f.control<QPushButton>(ObjectNames::signInButton)->isEnabled());
         QVERIFY(f.control<QLabel>(ObjectNames::statusText)->text().contains("登出"));
         QCOMPARE(loginPosts(f.portal()), 2);
         // Paused, nothing more happens: no further sign-in, no second notice.
-        QSignalSpy ticks(f.session().study()->nextChapterTimer(), &QTimer::timeout);
+        QSignalSpy clicks(&f.session(), &StudySession::chapterAdvanced);
         QVERIFY(!gaveUp.wait(5 * quickWatchIntervalMs));
-        QCOMPARE(ticks.count(), 0);
+        QCOMPARE(clicks.count(), 0);
+        QCOMPARE(f.session().state(), StudySession::State::Paused);
         QCOMPARE(loginPosts(f.portal()), 2);
     }
 
@@ -173,8 +170,8 @@ private slots:
         PortalFixture f(PortalFixture::signedLessonsOptions());
         QVERIFY(signInThroughThePanel(f));
         studyALesson(f);
-        QSignalSpy signedInAgain(f.session().signOutWatch(), &SignOutWatch::signedInAgain);
-        QSignalSpy gaveUp(f.session().signOutWatch(), &SignOutWatch::gaveUp);
+        QSignalSpy signedInAgain(&f.session(), &StudySession::signedInAgain);
+        QSignalSpy gaveUp(&f.session(), &StudySession::signInGivenBack);
         for (int signOut = 1; signOut <= 4; ++signOut) {
             waitForChapter(f, highestChapterRequested(f.portal()) + 2);
             f.portal().signOutEveryone();
@@ -184,7 +181,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(gaveUp.count(), 1, waitTimeoutMs);
         QCOMPARE(signedInAgain.count(), 3);
         QCOMPARE(loginPosts(f.portal()), 4);
-        QCOMPARE(f.session().study()->state(), ContinuousStudy::State::Paused);
+        QCOMPARE(f.session().state(), StudySession::State::Paused);
     }
 };
 

@@ -98,8 +98,7 @@ private slots:
         f.control<QLineEdit>(ObjectNames::userNameEdit)->setText("student");
         f.control<QLineEdit>(ObjectNames::passwordEdit)->setText("ombrix-demo");
         f.control<QPushButton>(ObjectNames::signInButton)->click();
-        QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty() && !f.session().signIn()->isRunning(),
-                                 waitTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty() && !f.session().isSigningIn(), waitTimeoutMs);
         QCOMPARE(shown.first(), QStringLiteral("正在登录：第 1 次尝试"));
         QCOMPARE(status->text(), QStringLiteral("就绪"));
 

@@ -31,23 +31,18 @@ private slots:
         PortalFixture f;
         openCase(f, "next");
         auto* command2 = f.control<QPushButton>(ObjectNames::studyButton);
-        const ContinuousStudy* study = f.session().study();
-        QVERIFY(!study->nextChapterTimer()->isActive());
-        QVERIFY(!study->promptTimer()->isActive());
+        QCOMPARE(f.session().state(), StudySession::State::NotStarted);
         QCOMPARE(command2->text(), QStringLiteral("连续学习"));
 
-        QSignalSpy ticks(study->nextChapterTimer(), &QTimer::timeout);
+        QSignalSpy advanced(&f.session(), &StudySession::chapterAdvanced);
         command2->click();
         command2->click();
         QCOMPARE(command2->text(), QStringLiteral("正在连续学习"));
         QVERIFY(command2->isEnabled());
-        for (const QTimer* timer : {study->nextChapterTimer(), study->promptTimer()}) {
-            QVERIFY(timer->isActive());
-            QCOMPARE(timer->interval(), 5000);
-        }
-        QVERIFY(study->findChildren<QTimer*>().size() == 2);
+        QCOMPARE(f.session().state(), StudySession::State::Running);
+        QCOMPARE(f.session().settings().watchIntervalMs(), 5000);
         QTRY_COMPARE_WITH_TIMEOUT(clicksOn(f.portal(), "next"), QStringList{"link"}, waitTimeoutMs);
-        QCOMPARE(ticks.count(), 1);
+        QCOMPARE(advanced.count(), 1);
     }
 
     // With a short interval the watches walk a whole course and stop at its last chapter.
@@ -96,22 +91,21 @@ private slots:
         PortalFixture f;
         auto* pause = f.control<QAction>(ObjectNames::pauseStudy);
         auto* command2 = f.control<QPushButton>(ObjectNames::studyButton);
-        ContinuousStudy* study = f.session().study();
+        const auto paused = [&] { return f.session().state() == StudySession::State::Paused; };
         QVERIFY(!pause->isEnabled());
         QCOMPARE(pause->text(), QStringLiteral("暂停学习"));
 
         f.quickenWatches();
         QVERIFY(load(f.window().studyView(), f.portal().mainUrl("/lesson/?count=50")));
-        QSignalSpy advanced(study, &ContinuousStudy::chapterAdvanced);
+        QSignalSpy advanced(&f.session(), &StudySession::chapterAdvanced);
         command2->click();
         QVERIFY(pause->isEnabled());
         QTRY_VERIFY_WITH_TIMEOUT(advanced.count() >= 1, waitTimeoutMs);
 
         pause->trigger();
-        QVERIFY(study->isPaused());
+        QVERIFY(paused());
         QCOMPARE(pause->text(), QStringLiteral("继续学习"));
         QCOMPARE(command2->text(), QStringLiteral("正在连续学习"));
-        QVERIFY(!study->nextChapterTimer()->isActive() && !study->promptTimer()->isActive());
         QVERIFY(f.control<QLabel>(ObjectNames::statusText)->text().startsWith("连续学习已暂停："));
         QTest::qWait(1000); // a click sent just before the pause lands
         const int chapters = f.requestCount("main", "/lesson/chapter");
@@ -121,13 +115,12 @@ private slots:
         QCOMPARE(advanced.count(), clicks);
 
         command2->click();
-        QVERIFY(!study->isPaused());
+        QVERIFY(!paused());
         QCOMPARE(pause->text(), QStringLiteral("暂停学习"));
         pause->trigger();
         pause->trigger();
-        QVERIFY(!study->isPaused());
+        QVERIFY(!paused());
         QCOMPARE(pause->text(), QStringLiteral("暂停学习"));
-        QVERIFY(study->nextChapterTimer()->isActive() && study->promptTimer()->isActive());
         QTRY_VERIFY_WITH_TIMEOUT(advanced.count() > clicks, waitTimeoutMs);
         QTRY_VERIFY_WITH_TIMEOUT(f.requestCount("main", "/lesson/chapter") > chapters,
                                  waitTimeoutMs);

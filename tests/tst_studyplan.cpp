@@ -351,8 +351,9 @@ private slots:
         QVERIFY(!d.button(ObjectNames::startStudyPlan)->isEnabled());
 
         const QStringList plan{courseAddress(f, 1), courseAddress(f, 2), courseAddress(f, 3)};
-        QCOMPARE(planAddresses("PlanLessonOpened", *f.session().record()), plan);
-        QCOMPARE(planAddresses("PlanLessonFinished", *f.session().record()), plan);
+        const StudyRecord record(AccountFolders().stateFolder());
+        QCOMPARE(planAddresses("PlanLessonOpened", record), plan);
+        QCOMPARE(planAddresses("PlanLessonFinished", record), plan);
         QStringList shown;
         for (const QList<QVariant>& text : statusTexts)
             shown << text.first().toString();
@@ -386,8 +387,9 @@ private slots:
 
         QTRY_VERIFY_WITH_TIMEOUT(f.portal().lastChapter("count=3&course=3") >= 2,
                                  2 * waitTimeoutMs);
-        QSignalSpy recovering(f.session().studyPage(), &BrowserPage::recovering);
-        QCOMPARE(::kill(pid_t(f.session().studyPage()->renderProcessPid()), SIGKILL), 0);
+        BrowserPage* studyPage = f.window().studyView()->browserPage();
+        QSignalSpy recovering(studyPage, &BrowserPage::recovering);
+        QCOMPARE(::kill(pid_t(studyPage->renderProcessPid()), SIGKILL), 0);
         QTRY_COMPARE_WITH_TIMEOUT(recovering.count(), 1, waitTimeoutMs);
         QTRY_COMPARE_WITH_TIMEOUT(completed.count(), 1, 3 * waitTimeoutMs);
         QCOMPARE(signedInAgain.count(), 1);
@@ -404,8 +406,8 @@ private slots:
         PortalFixture f(PortalFixture::signedLessonsOptions());
         quicken(f);
         QVERIFY(signInThroughThePanel(f));
-        StudyPlan* plan = f.session().plan();
-        QCOMPARE(plan->add("课程 1", QUrl(courseAddress(f, 1))), QString());
+        QVERIFY(loadLesson(f.window().studyView(), QUrl(courseAddress(f, 1))));
+        QCOMPARE(f.session().addShownLessonToPlan(), QString());
         QSignalSpy stuck(&f.session(), &StudySession::stuck);
         QSignalSpy completed(&f.session(), &StudySession::planCompleted);
         f.session().startPlan();
@@ -414,7 +416,7 @@ private slots:
 
         QTRY_COMPARE_WITH_TIMEOUT(stuck.count(), 1, waitTimeoutMs);
         QCOMPARE(completed.count(), 0);
-        QCOMPARE(plan->lessons().first().state, LessonState::Studying);
+        QCOMPARE(f.session().planLessons().first().state, LessonState::Studying);
     }
 
     // The plan outlives the program: after a restart it shows how far it got and goes on from
@@ -458,7 +460,7 @@ private slots:
     void damagedFileIsToldAndReplacedOnlyWhenAgreed()
     {
         PortalFixture f(PortalFixture::quickOptions());
-        const QString path = f.session().plan()->filePath();
+        const QString path = f.session().planFilePath();
         const QByteArray damaged("{\"lessons\": [{\"address\": \"javascript:alert(1)\"");
         writeFile(path, damaged);
         f.restartWindow(f.settings());
@@ -486,7 +488,7 @@ private slots:
         QVERIFY(!damage->isVisible());
         QCOMPARE(d.column(1), QStringList{courseAddress(f, 1)});
         QCOMPARE(describe(StudyPlan(AccountFolders().stateFolder()).lessons()),
-                 describe(f.session().plan()->lessons()));
+                 describe(f.session().planLessons()));
     }
 };
 

@@ -1,10 +1,10 @@
 #include "app/studyrecorddialog.h"
 #include "browser/browserview.h"
 #include "portalfixture.h"
-#include "session/studyrecordsummary.h"
 #include "settings/accountfolders.h"
 #include "study/continuousstudy.h"
 #include "study/studyrecord.h"
+#include "study/studyrecordsummary.h"
 #include "testenvironment.h"
 
 #include <QAction>
@@ -306,10 +306,10 @@ private slots:
     void windowShowsItsRecord()
     {
         PortalFixture f;
+        f.quickenWatches();
         BrowserView* studyView = f.window().studyView();
-        QVERIFY(loadLesson(studyView, f.portal().mainUrl("/lesson/?count=3")));
-        ContinuousStudy* study = f.session().study();
-        QCoro::waitFor(study->checkNextChapter());
+        QVERIFY(loadLesson(studyView, f.portal().mainUrl("/lesson/?count=2")));
+        f.session().startStudy();
 
         const StudyRecord record(AccountFolders().stateFolder());
         QCOMPARE(record.folder(), qEnvironmentVariable("XDG_STATE_HOME") + "/ombrix");
@@ -327,12 +327,10 @@ private slots:
         QCOMPARE(table->item(0, 1)->text(), lessonTitle);
         QCOMPARE(table->item(0, 2)->text(), QStringLiteral("1"));
 
-        const QString secondChapterShown =
-            QStringLiteral("window.frames[0].document.title.endsWith('第2章') && "
-                           "window.frames[0].document.readyState === 'complete'");
-        QVERIFY(waitUntil([&] { return evaluate(studyView, secondChapterShown).toBool(); }));
-        QCoro::waitFor(study->checkNextChapter());
-        QTRY_COMPARE_WITH_TIMEOUT(table->item(0, 2)->text(), QStringLiteral("2"), waitTimeoutMs);
+        // The same lesson again, two chapters more: the open dialog adds them to its row.
+        QVERIFY(loadLesson(studyView, f.portal().mainUrl("/lesson/?count=3")));
+        QTRY_COMPARE_WITH_TIMEOUT(table->item(0, 2)->text(), QStringLiteral("3"), waitTimeoutMs);
+        QCOMPARE(record.entries().size(), 3);
     }
 };
 

@@ -2,6 +2,7 @@
 #include "demoportal.h"
 #include "portalfixture.h"
 #include "session/lastlesson.h"
+#include "session/planrun.h"
 #include "session/studysession.h"
 #include "testenvironment.h"
 
@@ -78,7 +79,7 @@ private slots:
         QVERIFY(stuck.first().first().toString().contains("没有进展"));
         QCOMPARE(highestChapterRequested(w.portal), 4);
 
-        QCOMPARE(w.session->record()->entries().size(), 3);
+        QCOMPARE(w.session->recordEntries().size(), 3);
         QCOMPARE(LastLesson(w.state.path()).url(), lesson);
         QVERIFY(!w.session->canResumeLastLesson()); // not signed in yet
     }
@@ -88,18 +89,22 @@ private slots:
     void signsInAgainAndResumes()
     {
         Windowless w(PortalFixture::signedLessonsOptions());
-        QSignalSpy offered(w.session.get(), &StudySession::lastLessonOffered);
+        QSignalSpy signedIn(w.session.get(), &StudySession::signedInChanged);
+        QSignalSpy signingIn(w.session.get(), &StudySession::signInRunningChanged);
         QVERIFY(w.open(w.portal.loginUrl("/gxlogin.html")));
         w.session->startSignIn();
         QTRY_VERIFY_WITH_TIMEOUT(w.session->isSignedIn(), waitTimeoutMs);
+        QCOMPARE(signedIn.count(), 1);
+        QCOMPARE(signedIn.first().first().toBool(), true);
+        QTRY_COMPARE_WITH_TIMEOUT(signingIn.count(), 2, waitTimeoutMs);
+        QVERIFY(!w.session->isSigningIn());
 
         const QUrl lesson = w.portal.mainUrl("/lesson/?count=200");
         QVERIFY(w.open(lesson));
         QSignalSpy signedInAgain(w.session.get(), &StudySession::signedInAgain);
         w.session->startStudy();
         QTRY_VERIFY_WITH_TIMEOUT(highestChapterRequested(w.portal) >= 3, waitTimeoutMs);
-        QTRY_VERIFY_WITH_TIMEOUT(!offered.isEmpty() && offered.last().first().toBool(),
-                                 waitTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(w.session->canResumeLastLesson(), waitTimeoutMs);
 
         w.portal.signOutEveryone();
         QTRY_COMPARE_WITH_TIMEOUT(signedInAgain.count(), 1, waitTimeoutMs);
@@ -107,6 +112,84 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(highestChapterRequested(w.portal) >= reached + 2, waitTimeoutMs);
         QCOMPARE(w.session->state(), StudySession::State::Running);
         QCOMPARE(w.page->url(), lesson);
+        // Signed in again in the background: for the user, signed in all along.
+        QCOMPARE(signedIn.count(), 1);
+    }
+
+    // The remembered password no longer works: the study pauses, and the session is signed out
+    // and offers nothing until the user signs in again.
+    void givesTheSignInBack()
+    {
+        Windowless w(PortalFixture::signedLessonsOptions());
+        QVERIFY(w.open(w.portal.mainUrl("/")));
+        w.portal.signInMainSessions();
+        QVERIFY(CredentialsFile(w.state.filePath("boot.txt")).write("student", "wrong").ok);
+        QSignalSpy signedIn(w.session.get(), &StudySession::signedInChanged);
+        QSignalSpy givenBack(w.session.get(), &StudySession::signInGivenBack);
+        w.session->signedIn();
+        QVERIFY(w.open(w.portal.mainUrl("/lesson/?count=200")));
+        w.session->startStudy();
+        QTRY_VERIFY_WITH_TIMEOUT(w.session->canResumeLastLesson(), waitTimeoutMs);
+
+        w.portal.signOutEveryone();
+        QTRY_COMPARE_WITH_TIMEOUT(givenBack.count(), 1, waitTimeoutMs);
+        QCOMPARE(w.session->state(), StudySession::State::Paused);
+        QVERIFY(!w.session->isSignedIn());
+        QVERIFY(!w.session->canResumeLastLesson());
+        QCOMPARE(signedIn.count(), 2);
+        QCOMPARE(signedIn.last().first().toBool(), false);
+    }
+
+    // The plan run goes from each lesson not yet finished to the next, skipping those finished,
+    // and ends once the last is; a lesson removed while it runs ends the run.
+    void planRunGoesFromLessonToLesson()
+    {
+        const QTemporaryDir folder;
+        StudyPlan plan(folder.path());
+        const QList<QUrl> lessons{QUrl("http://portal.test/a"), QUrl("http://portal.test/b"),
+                                  QUrl("http://portal.test/c")};
+        for (const QUrl& lesson : lessons)
+            QCOMPARE(plan.add(lesson.path(), lesson), QString());
+        plan.setState(1, StudyPlan::LessonState::Finished);
+        PlanRun run(&plan);
+        QSignalSpy opened(&run, &PlanRun::lessonOpened);
+        QSignalSpy finished(&run, &PlanRun::lessonFinished);
+        QSignalSpy moved(&run, &PlanRun::moved);
+        QSignalSpy completed(&run, &PlanRun::completed);
+        QVERIFY(run.canStart() && !run.isRunning());
+
+        run.start();
+        QVERIFY(run.isRunning() && !run.canStart());
+        QVERIFY(run.isStudying(QUrl("http://portal.test/a#chapter3")));
+        QVERIFY(!run.isStudying(lessons.at(2)));
+        QCOMPARE(plan.lessons().at(0).state, StudyPlan::LessonState::Studying);
+        run.start(); // running already: nothing opens
+        QCOMPARE(opened.count(), 1);
+
+        run.finishLesson();
+        QCOMPARE(plan.lessons().at(0).state, StudyPlan::LessonState::Finished);
+        QVERIFY(run.isStudying(lessons.at(2)));
+        run.finishLesson();
+        QCOMPARE(completed.count(), 1);
+        QCOMPARE(completed.first().first().toInt(), 3);
+        QVERIFY(!run.isRunning() && !run.canStart());
+        const auto addresses = [](const QSignalSpy& spy) {
+            QList<QUrl> seen;
+            for (const QList<QVariant>& lesson : spy)
+                seen << lesson.first().value<StudyPlan::Lesson>().address;
+            return seen;
+        };
+        QCOMPARE(addresses(opened), (QList<QUrl>{lessons.at(0), lessons.at(2)}));
+        QCOMPARE(addresses(finished), (QList<QUrl>{lessons.at(0), lessons.at(2)}));
+        QCOMPARE(moved.first(), (QList<QVariant>{1, 3, "/a"}));
+        QCOMPARE(moved.at(1), (QList<QVariant>{3, 3, "/c"}));
+        QCOMPARE(moved.last(), (QList<QVariant>{0, 3, QString()}));
+
+        plan.setState(2, StudyPlan::LessonState::NotStarted);
+        run.start();
+        plan.remove(2);
+        QVERIFY(!run.isRunning() && !run.isStudying(lessons.at(2)));
+        QVERIFY(!run.canStart());
     }
 };
 

@@ -2,10 +2,7 @@
 #include "app/objectnames.h"
 #include "browser/browserview.h"
 #include "portalfixture.h"
-#include "session/signoutwatch.h"
 #include "signin/credentialsfile.h"
-#include "signin/signin.h"
-#include "study/continuousstudy.h"
 #include "testenvironment.h"
 
 #include <QAccessible>
@@ -79,7 +76,7 @@ bool greeted(PortalFixture& f)
 {
     return waitUntil([&] {
         return f.window().studyView()->url().path() == QLatin1String("/welcome.html") &&
-               !f.session().signIn()->isRunning();
+               !f.session().isSigningIn();
     });
 }
 
@@ -162,14 +159,14 @@ private slots:
         p.userName->setText("student");
         p.password->setText("ombrix-demo");
         p.code->setText("0000"); // no code the portal draws has a 0
-        QSignalSpy attempts(f.session().signIn(), &SignIn::attempted);
+        QSignalSpy attempts(&f.session(), &StudySession::signInAttempted);
         p.command3->click();
 
         QStatusBar* statusBar = f.window().statusBar();
         QTRY_COMPARE_WITH_TIMEOUT(statusBar->currentMessage(), askForNewCode, waitTimeoutMs);
         QCOMPARE(p.code->text(), QString());
         QCOMPARE(f.window().focusWidget(), p.code);
-        QTRY_VERIFY_WITH_TIMEOUT(!f.session().signIn()->isRunning(), waitTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.session().isSigningIn(), waitTimeoutMs);
         QCOMPARE(posts(f).size(), 1);
         QCOMPARE(attempts.count(), 1);
         // Well past the 2-second pace of a sign-in without codes: nothing more is sent.
@@ -199,14 +196,14 @@ private slots:
         f.quickenWatches();
         QVERIFY(loadLesson(f.window().studyView(), f.portal().mainUrl("/lesson/?count=200")));
         f.control<QPushButton>(ObjectNames::studyButton)->click();
-        QSignalSpy gaveUp(f.session().signOutWatch(), &SignOutWatch::gaveUp);
+        QSignalSpy gaveUp(&f.session(), &StudySession::signInGivenBack);
         QTRY_VERIFY_WITH_TIMEOUT(highestChapterRequested(f.portal()) >= 3, waitTimeoutMs);
 
         f.portal().signOutEveryone();
         QTRY_COMPARE_WITH_TIMEOUT(gaveUp.count(), 1, waitTimeoutMs);
         QVERIFY(gaveUp.first().first().toString().contains("验证码"));
         QVERIFY(f.control<QLabel>(ObjectNames::statusText)->text().contains("验证码"));
-        QCOMPARE(f.session().study()->state(), ContinuousStudy::State::Paused);
+        QCOMPARE(f.session().state(), StudySession::State::Paused);
         QVERIFY(f.control<QPushButton>(ObjectNames::signInButton)->isEnabled());
         QVERIFY(posts(f).isEmpty());
     }

@@ -3,11 +3,10 @@
 #include "browser/browserpage.h"
 #include "browser/browserview.h"
 #include "browser/browsingdatacleaner.h"
-#include "desktopnotifier.h"
 #include "messagebox.h"
+#include "notices/desktopnotifier.h"
+#include "notices/phonenotifier.h"
 #include "objectnames.h"
-#include "session/phonenotifier.h"
-#include "session/studyplan.h"
 #include "settingsdialog.h"
 #include "sidepanel.h"
 #include "songtifont.h"
@@ -142,11 +141,7 @@ void MainWindow::createSession(const PortalSettings& settings, CredentialsFile c
 void MainWindow::createViewRouter()
 {
     auto* router = new ViewRouter(m_homeView, m_studyView, m_popupView, this);
-    connect(router, &ViewRouter::signedInShown, this, [this] {
-        m_sidePanel->studyButton()->setEnabled(true);
-        m_sidePanel->signInButton()->setEnabled(false);
-        m_session->signedIn();
-    });
+    connect(router, &ViewRouter::signedInShown, m_session, &StudySession::signedIn);
     connect(router, &ViewRouter::closeRequested, this, &QWidget::close);
     connect(router, &ViewRouter::closeRefused, this, [this] {
         showPassingNotice(QStringLiteral("页面要求关闭窗口：连续学习进行中，窗口保持打开。"));
@@ -222,7 +217,6 @@ void MainWindow::showSessionReports()
         announce(QStringLiteral("学习计划已全部完成"), notice);
     });
     connect(m_session, &StudySession::signInGivenBack, this, [this](const QString& notice) {
-        m_sidePanel->signInButton()->setEnabled(true);
         m_statusReport->studyPausedBecause(notice);
         announce(QStringLiteral("门户网站已将您登出"), notice);
     });
@@ -232,7 +226,10 @@ void MainWindow::showSessionReports()
     connect(m_session, &StudySession::passingNotice, this, &MainWindow::showPassingNotice);
     connect(m_session, &StudySession::verificationCodeNeeded, this,
             &MainWindow::askForNewVerificationCode);
-    connect(m_session, &StudySession::lastLessonOffered, m_resumeLastLesson, &QAction::setEnabled);
+    connect(m_session, &StudySession::signedInChanged, this,
+            [this](bool signedIn) { m_sidePanel->signInButton()->setEnabled(!signedIn); });
+    connect(m_session, &StudySession::offersChanged, this,
+            [this] { m_resumeLastLesson->setEnabled(m_session->canResumeLastLesson()); });
     // Like a sign-in, the home view steps aside for the lesson.
     connect(m_session, &StudySession::lessonOpened, m_homeView, &QWidget::hide);
 }
@@ -267,8 +264,8 @@ void MainWindow::start()
                            showPassingNotice(QStringLiteral(
                                "桌面的密钥环没有应答：未能读取记住的登录信息，请输入后登录。"));
                    });
-    if (const StudyPlan* plan = m_session->plan(); plan->isDamaged())
-        showPassingNotice(QStringLiteral("学习计划文件已损坏，未读取：%1").arg(plan->damage()));
+    if (const QString damage = m_session->planDamage(); !damage.isEmpty())
+        showPassingNotice(QStringLiteral("学习计划文件已损坏，未读取：%1").arg(damage));
     // Once the window is up, so that the settings dialog opens over it.
     QMetaObject::invokeMethod(this, &MainWindow::reviewSettings, Qt::QueuedConnection);
 }
@@ -347,7 +344,7 @@ void MainWindow::announce(const QString& summary, const QString& notice)
 void MainWindow::showStudyRecord()
 {
     if (!m_studyRecordDialog)
-        m_studyRecordDialog = new StudyRecordDialog(m_session->record(), this);
+        m_studyRecordDialog = new StudyRecordDialog(m_session, this);
     showInFront(m_studyRecordDialog);
 }
 

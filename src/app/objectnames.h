@@ -38,8 +38,10 @@ inline constexpr char statusBar[] = "statusBar";
 inline constexpr char statusText[] = "statusText";
 
 inline constexpr char settingsDialog[] = "settingsDialog";
+inline constexpr char settingsPages[] = "settingsPages";
 // A setting's controls are named after its key in ombrix.conf: its text box by the key itself,
-// what is wrong with it by the key and "Problem", its check box by the key and "Setting".
+// what is wrong with it by the key and "Problem", what is said beside it by the key and "Hint",
+// its check box by the key and "Setting".
 inline QString settingEdit(const char* key)
 {
     return QLatin1String(key);
@@ -48,10 +50,17 @@ inline QString settingProblem(const char* key)
 {
     return QLatin1String(key) + QLatin1String("Problem");
 }
+inline QString settingHint(const char* key)
+{
+    return QLatin1String(key) + QLatin1String("Hint");
+}
 inline QString settingSwitch(const char* key)
 {
     return QLatin1String(key) + QLatin1String("Setting");
 }
+inline constexpr char restorePortalDefaults[] = "restorePortalDefaults";
+inline constexpr char exportPortalDescription[] = "exportPortalDescription";
+inline constexpr char importPortalDescription[] = "importPortalDescription";
 inline constexpr char sendTestNotice[] = "sendTestNotice";
 inline constexpr char testNoticeResult[] = "testNoticeResult";
 inline constexpr char studyRecord[] = "studyRecord";

@@ -1,18 +1,23 @@
 #include "settingsdialog.h"
 
 #include "messagebox.h"
+#include "notices/phonenotifier.h"
 #include "objectnames.h"
-#include "session/phonenotifier.h"
+#include "settings/portaldescription.h"
 #include "settings/settingkey.h"
 #include "settings/settingstable.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <utility>
 
 namespace
@@ -30,6 +35,27 @@ QLabel* problemLabel(const QString& objectName)
     return label;
 }
 
+QPushButton* button(const QString& caption, const char* objectName)
+{
+    auto* button = ObjectNames::named(new QPushButton(caption), objectName);
+    button->setAutoDefault(false);
+    return button;
+}
+
+// A field's text as a message shows it: a text that would fill the screen is cut short.
+QString shownText(const QString& text)
+{
+    constexpr int longest = 80;
+    if (text.isEmpty())
+        return QStringLiteral("（空）");
+    return text.size() > longest ? text.left(longest) + QStringLiteral("…") : text;
+}
+
+QString descriptionFilter()
+{
+    return QStringLiteral("门户描述 (*.json)");
+}
+
 } // namespace
 
 SettingsDialog::SettingsDialog(const PortalSettings& settings, QString filePath, QWidget* parent)
@@ -37,17 +63,9 @@ SettingsDialog::SettingsDialog(const PortalSettings& settings, QString filePath,
 {
     setObjectName(QLatin1String(ObjectNames::settingsDialog));
     setWindowTitle(QStringLiteral("设置"));
-    auto* form = new QFormLayout;
-    for (const SettingKey& key : SettingsTable::keys()) {
-        if (key.page != SettingKey::Page::General)
-            continue;
-        if (key.type == SettingKey::Type::Switch)
-            addSwitch(form, key);
-        else if (key.name == QLatin1String(SettingsTable::noticeUrl))
-            addNoticeUrl(form, key);
-        else
-            addField(form, key);
-    }
+    m_pages = ObjectNames::named(new QTabWidget, ObjectNames::settingsPages);
+    m_pages->addTab(generalPage(), QStringLiteral("常规"));
+    m_pages->addTab(portalPage(), QStringLiteral("门户页面"));
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     m_ok = buttons->button(QDialogButtonBox::Ok);
@@ -57,11 +75,13 @@ SettingsDialog::SettingsDialog(const PortalSettings& settings, QString filePath,
     auto* fileLabel = new QLabel(QStringLiteral("设置文件：%1").arg(m_filePath));
     fileLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
+    layout->addWidget(m_pages);
     layout->addWidget(fileLabel);
     layout->addWidget(buttons);
     setMinimumWidth(fontMetrics().averageCharWidth() * 80);
 
+    connect(m_pages, &QTabWidget::currentChanged, this, &SettingsDialog::fitCurrentPage);
+    fitCurrentPage();
     checkAll();
     focusFirstProblem();
 }
@@ -81,6 +101,62 @@ void SettingsDialog::accept()
     QDialog::accept();
 }
 
+QFormLayout* SettingsDialog::addRows(SettingKey::Page page)
+{
+    auto* form = new QFormLayout;
+    for (const SettingKey& key : SettingsTable::keys()) {
+        if (key.page != page)
+            continue;
+        if (key.type == SettingKey::Type::Switch)
+            addSwitch(form, key);
+        else if (key.name == QLatin1String(SettingsTable::noticeUrl))
+            addNoticeUrl(form, key);
+        else
+            addField(form, key);
+    }
+    return form;
+}
+
+QWidget* SettingsDialog::generalPage()
+{
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    layout->addLayout(addRows(SettingKey::Page::General));
+    layout->addStretch();
+    return page;
+}
+
+QWidget* SettingsDialog::portalPage()
+{
+    auto* about = new QLabel(
+        QStringLiteral("程序按这些文字和位置在门户的页面中找到链接、提示和登录表单；id 和 name "
+                       "不区分大小写。同一门户的同事可以用门户描述文件共享这些设置和两个地址。"));
+    about->setWordWrap(true);
+
+    auto* restore = button(QStringLiteral("恢复默认(&D)"), ObjectNames::restorePortalDefaults);
+    connect(restore, &QPushButton::clicked, this,
+            [this] { restoreDefaults(SettingKey::Page::Portal); });
+    auto* exportButton =
+        button(QStringLiteral("导出门户描述(&E)…"), ObjectNames::exportPortalDescription);
+    connect(exportButton, &QPushButton::clicked, this, &SettingsDialog::askWhereToExport);
+    auto* importButton =
+        button(QStringLiteral("导入门户描述(&I)…"), ObjectNames::importPortalDescription);
+    connect(importButton, &QPushButton::clicked, this, &SettingsDialog::askWhatToImport);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(restore);
+    buttons->addStretch();
+    buttons->addWidget(exportButton);
+    buttons->addWidget(importButton);
+
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(about);
+    layout->addLayout(addRows(SettingKey::Page::Portal));
+    layout->addStretch();
+    layout->addLayout(buttons);
+    return page;
+}
+
 // A field shows what the file holds: the wrong text when it was rejected, else the value in use.
 QLineEdit* SettingsDialog::addField(QFormLayout* form, const SettingKey& key, QWidget* beside)
 {
@@ -90,6 +166,10 @@ QLineEdit* SettingsDialog::addField(QFormLayout* form, const SettingKey& key, QW
     edit->setObjectName(ObjectNames::settingEdit(key.name));
     auto* label = new QLabel(key.label);
     label->setBuddy(edit);
+    if (!key.hint.isEmpty()) {
+        beside = new QLabel(key.hint);
+        beside->setObjectName(ObjectNames::settingHint(key.name));
+    }
     QLabel* problem = problemLabel(ObjectNames::settingProblem(key.name));
     if (beside) {
         auto* row = new QHBoxLayout;
@@ -117,9 +197,7 @@ void SettingsDialog::addSwitch(QFormLayout* form, const SettingKey& key)
 // The test notice says under the field whether the server took it.
 void SettingsDialog::addNoticeUrl(QFormLayout* form, const SettingKey& key)
 {
-    m_sendTestNotice = ObjectNames::named(new QPushButton(QStringLiteral("发送测试通知(&T)")),
-                                          ObjectNames::sendTestNotice);
-    m_sendTestNotice->setAutoDefault(false);
+    m_sendTestNotice = button(QStringLiteral("发送测试通知(&T)"), ObjectNames::sendTestNotice);
     connect(m_sendTestNotice, &QPushButton::clicked, this, &SettingsDialog::sendTestNotice);
     m_noticeUrl = addField(form, key, m_sendTestNotice);
     m_noticeUrl->setPlaceholderText(QStringLiteral("留空则不发送；可用 {title} 和 {text}"));
@@ -150,6 +228,97 @@ void SettingsDialog::sendTestNotice()
                            QStringLiteral("这是一条测试通知：连续学习的提示会发到这里。"));
 }
 
+void SettingsDialog::restoreDefaults(SettingKey::Page page)
+{
+    for (const Field& field : std::as_const(m_fields)) {
+        if (field.key->page == page)
+            field.edit->setText(field.key->textOf(field.key->fallback));
+    }
+}
+
+void SettingsDialog::askWhereToExport()
+{
+    const QString path = QFileDialog::getSaveFileName(
+        this, QStringLiteral("导出门户描述"),
+        QDir::home().filePath(QStringLiteral("门户描述.json")), descriptionFilter());
+    if (!path.isEmpty())
+        exportTo(path);
+}
+
+void SettingsDialog::askWhatToImport()
+{
+    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("导入门户描述"),
+                                                      QDir::homePath(), descriptionFilter());
+    if (!path.isEmpty())
+        importFrom(path);
+}
+
+// A message's first line is the program's own: a text from the file below it is never taken for
+// mark-up.
+bool SettingsDialog::exportTo(const QString& path)
+{
+    PortalDescription description;
+    for (const SettingKey* key : PortalDescription::keys()) {
+        const Field& field = fieldOf(QLatin1String(key->name));
+        const std::optional<QVariant> value = key->valueFrom(field.edit->text());
+        if (!value) {
+            MessageBox::show(this, QStringLiteral("门户描述未能导出：\n请先改正设置 %1。")
+                                       .arg(QLatin1String(key->name)));
+            focus(field);
+            return false;
+        }
+        description.setValue(QLatin1String(key->name), *value);
+    }
+    if (const QString error = description.write(path); !error.isEmpty()) {
+        MessageBox::show(this,
+                         QStringLiteral("门户描述未能导出：\n%1\n\n文件：%2").arg(error, path));
+        return false;
+    }
+    return true;
+}
+
+bool SettingsDialog::importFrom(const QString& path)
+{
+    const PortalDescription description = PortalDescription::read(path);
+    if (const QString problem = description.problem(); !problem.isEmpty()) {
+        MessageBox::show(this,
+                         QStringLiteral("门户描述未能导入：\n%1\n\n文件：%2").arg(problem, path));
+        return false;
+    }
+    QStringList changes;
+    QList<std::pair<QLineEdit*, QString>> newTexts;
+    for (const auto& [name, value] : description.values()) {
+        const Field& field = fieldOf(name);
+        if (field.key->valueFrom(field.edit->text()) == value)
+            continue;
+        const QString text = field.key->textOf(value);
+        changes << QStringLiteral("%1：%2 → %3")
+                       .arg(name, shownText(field.edit->text()), shownText(text));
+        newTexts.append({field.edit, text});
+    }
+    if (changes.isEmpty()) {
+        MessageBox::show(this, QStringLiteral("门户描述与填写的设置相同，没有要改的。"));
+        return false;
+    }
+    if (!MessageBox::confirm(this, QStringLiteral("导入门户描述"),
+                             QStringLiteral("导入后，以下设置将改变（按“确定”保存）：\n") +
+                                 changes.join(QLatin1Char('\n')),
+                             QStringLiteral("导入")))
+        return false;
+    for (const auto& [edit, text] : std::as_const(newTexts))
+        edit->setText(text);
+    return true;
+}
+
+const SettingsDialog::Field& SettingsDialog::fieldOf(const QString& key) const
+{
+    const auto found = std::find_if(m_fields.cbegin(), m_fields.cend(), [&](const Field& field) {
+        return key == QLatin1String(field.key->name);
+    });
+    Q_ASSERT_X(found != m_fields.cend(), "SettingsDialog::fieldOf", "not a field of the dialog");
+    return *found;
+}
+
 // Every field at once: OK depends on all of them.
 bool SettingsDialog::checkAll()
 {
@@ -170,11 +339,33 @@ void SettingsDialog::focusFirstProblem()
 {
     for (const Field& field : std::as_const(m_fields)) {
         if (!field.problem->text().isEmpty()) {
-            field.edit->setFocus();
+            focus(field);
             return;
         }
     }
-    m_fields.constFirst().edit->setFocus();
+    focus(m_fields.constFirst());
+}
+
+// The general page keeps the height the dialog had before it had pages, instead of the portal
+// page's. A tab widget's size hint is that of its largest page whatever its policy, but its
+// minimum is the shown page's alone; the width suits every page, so that it stays.
+void SettingsDialog::fitCurrentPage()
+{
+    for (int page = 0; page < m_pages->count(); ++page) {
+        const bool shown = page == m_pages->currentIndex();
+        m_pages->widget(page)->setSizePolicy(QSizePolicy::Preferred,
+                                             shown ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+    }
+    resize(sizeHint().width(), minimumSizeHint().height());
+}
+
+void SettingsDialog::focus(const Field& field)
+{
+    for (int page = 0; page < m_pages->count(); ++page) {
+        if (m_pages->widget(page)->isAncestorOf(field.edit))
+            m_pages->setCurrentIndex(page);
+    }
+    field.edit->setFocus();
 }
 
 QUrl SettingsDialog::typedNoticeUrl() const

@@ -89,20 +89,21 @@ StudyPlanDialog::StudyPlanDialog(StudySession* session, QWidget* parent)
     connect(m_start, &QPushButton::clicked, m_session, &StudySession::startPlan);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_table, &QTableWidget::itemSelectionChanged, this, &StudyPlanDialog::showSelection);
-    connect(m_session->plan(), &StudyPlan::changed, this, &StudyPlanDialog::showPlan);
-    connect(m_session, &StudySession::planOffered, m_start, &QPushButton::setEnabled);
+    connect(m_session, &StudySession::planChanged, this, &StudyPlanDialog::showPlan);
+    connect(m_session, &StudySession::offersChanged, this,
+            [this] { m_start->setEnabled(m_session->canStartPlan()); });
     showPlan();
 }
 
 // Rows are made anew at every change, the selection kept on the same row.
 void StudyPlanDialog::showPlan()
 {
-    const StudyPlan* plan = m_session->plan();
-    m_damage->setVisible(plan->isDamaged());
+    const QString damage = m_session->planDamage();
+    m_damage->setVisible(!damage.isEmpty());
     m_damage->setText(QStringLiteral("学习计划文件已损坏，未读取，也未改动：%1\n%2")
-                          .arg(plan->damage(), plan->filePath()));
+                          .arg(damage, m_session->planFilePath()));
     const int selected = selectedLesson();
-    const QList<StudyPlan::Lesson>& lessons = plan->lessons();
+    const QList<StudyPlan::Lesson> lessons = m_session->planLessons();
     m_table->setRowCount(int(lessons.size()));
     for (int row = 0; row < lessons.size(); ++row) {
         const StudyPlan::Lesson& lesson = lessons.at(row);
@@ -139,10 +140,9 @@ void StudyPlanDialog::addShownLesson()
     if (!mayReplaceDamagedFile())
         return;
     const QString refusal = m_session->addShownLessonToPlan();
-    m_word->setText(
-        refusal.isEmpty()
-            ? QStringLiteral("已加入：%1").arg(m_session->plan()->lessons().last().title)
-            : refusal);
+    m_word->setText(refusal.isEmpty()
+                        ? QStringLiteral("已加入：%1").arg(m_session->planLessons().last().title)
+                        : refusal);
     if (refusal.isEmpty())
         m_table->selectRow(m_table->rowCount() - 1);
 }
@@ -150,27 +150,27 @@ void StudyPlanDialog::addShownLesson()
 void StudyPlanDialog::moveSelected(int by)
 {
     const int selected = selectedLesson();
-    m_session->plan()->move(selected, selected + by);
+    m_session->movePlanLesson(selected, selected + by);
     m_table->selectRow(selected + by);
 }
 
 void StudyPlanDialog::removeSelected()
 {
-    m_session->plan()->remove(selectedLesson());
+    m_session->removePlanLesson(selectedLesson());
 }
 
 // The file may hold a plan the user wants back: it is written over only once the user agrees.
 bool StudyPlanDialog::mayReplaceDamagedFile()
 {
-    StudyPlan* plan = m_session->plan();
-    if (!plan->isDamaged())
+    const QString damage = m_session->planDamage();
+    if (damage.isEmpty())
         return true;
     if (!MessageBox::confirm(this, windowTitle(),
                              QStringLiteral("学习计划文件已损坏：%1\n\n用新的学习计划替换它吗？"
                                             "替换后原文件的内容无法恢复。")
-                                 .arg(plan->damage()),
+                                 .arg(damage),
                              QStringLiteral("替换")))
         return false;
-    plan->startAfresh();
+    m_session->startPlanAfresh();
     return true;
 }

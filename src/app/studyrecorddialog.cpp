@@ -2,6 +2,7 @@
 
 #include "messagebox.h"
 #include "objectnames.h"
+#include "session/studysession.h"
 #include "tablecolumns.h"
 
 #include <QDate>
@@ -43,8 +44,8 @@ QString writeFile(const QString& path, const QByteArray& bytes)
 
 } // namespace
 
-StudyRecordDialog::StudyRecordDialog(StudyRecord* record, QWidget* parent)
-    : QDialog(parent), m_record(record), m_table(new QTableWidget(this)),
+StudyRecordDialog::StudyRecordDialog(StudySession* session, QWidget* parent)
+    : QDialog(parent), m_session(session), m_table(new QTableWidget(this)),
       m_export(ObjectNames::named(new QPushButton(QStringLiteral("导出 CSV…"), this),
                                   ObjectNames::exportStudyRecord)),
       m_clear(ObjectNames::named(new QPushButton(QStringLiteral("清空记录"), this),
@@ -80,7 +81,7 @@ StudyRecordDialog::StudyRecordDialog(StudyRecord* record, QWidget* parent)
     connect(m_export, &QPushButton::clicked, this, &StudyRecordDialog::exportCsv);
     connect(m_clear, &QPushButton::clicked, this, &StudyRecordDialog::clearRecord);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_record, &StudyRecord::appended, this, &StudyRecordDialog::add);
+    connect(m_session, &StudySession::recorded, this, &StudyRecordDialog::add);
 }
 
 void StudyRecordDialog::showEvent(QShowEvent* event)
@@ -91,7 +92,7 @@ void StudyRecordDialog::showEvent(QShowEvent* event)
 
 void StudyRecordDialog::reload()
 {
-    m_entries = m_record->entries();
+    m_entries = m_session->recordEntries();
     showRows();
 }
 
@@ -143,7 +144,7 @@ void StudyRecordDialog::clearRecord()
                              QStringLiteral("清空全部学习记录吗？清空后无法恢复。"),
                              QStringLiteral("清空")))
         return;
-    if (const QString problem = m_record->clear(); !problem.isEmpty())
+    if (const QString problem = m_session->clearRecord(); !problem.isEmpty())
         MessageBox::show(this, QStringLiteral("学习记录未能全部清空：%1").arg(problem));
     reload();
 }

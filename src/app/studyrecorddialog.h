@@ -1,11 +1,12 @@
 #pragma once
 
-#include "session/studyrecordsummary.h"
+#include "study/studyrecordsummary.h"
 
 #include <QDialog>
 
 class QPushButton;
 class QTableWidget;
+class StudySession;
 
 // The record of continuous study, by day and lesson, with its export for spreadsheets and its
 // deletion. It reads the record each time it is shown and follows the study while it is open.
@@ -14,7 +15,7 @@ class StudyRecordDialog : public QDialog
     Q_OBJECT
 
 public:
-    explicit StudyRecordDialog(StudyRecord* record, QWidget* parent = nullptr);
+    explicit StudyRecordDialog(StudySession* session, QWidget* parent = nullptr);
 
     QTableWidget* table() const { return m_table; }
 
@@ -28,7 +29,7 @@ private:
     void exportCsv();
     void clearRecord();
 
-    StudyRecord* m_record;
+    StudySession* m_session;
     QList<StudyRecord::Entry> m_entries;
     QList<StudyRecordSummary::Row> m_rows;
     QTableWidget* m_table;

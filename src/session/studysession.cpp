@@ -2,11 +2,11 @@
 
 #include "browser/browserpage.h"
 #include "lastlesson.h"
+#include "planrun.h"
 #include "portal/lessonactions.h"
 #include "portal/lessonprobe.h"
 #include "signoutwatch.h"
 #include "study/stuckwatch.h"
-#include "studyplan.h"
 
 #include <utility>
 
@@ -19,6 +19,7 @@ StudySession::StudySession(BrowserPage* studyPage, const PortalSettings& setting
     createSignIn(std::move(credentialsFile), std::move(entries));
     createMemory(stateFolder);
     createWatches();
+    createPlanRun();
 }
 
 void StudySession::createStudy()
@@ -57,6 +58,7 @@ void StudySession::createMemory(const QString& stateFolder)
 {
     m_record = new StudyRecord(stateFolder, StudyRecord::defaultFileLimit, this);
     connect(m_study, &ContinuousStudy::advanced, m_record, &StudyRecord::appendNow);
+    connect(m_record, &StudyRecord::appended, this, &StudySession::recorded);
     connect(m_record, &StudyRecord::appendingFailed, this, [this](const QString& reason) {
         emit passingNotice(QStringLiteral("学习记录未能保存：%1").arg(reason));
     });
@@ -64,13 +66,14 @@ void StudySession::createMemory(const QString& stateFolder)
     m_lastLesson = new LastLesson(stateFolder, this);
     connect(m_study, &ContinuousStudy::advanced, this,
             [this](StudyRecord::Kind, const LessonTitles& titles) { rememberLesson(titles); });
-    connect(m_lastLesson, &LastLesson::changed, this, &StudySession::offerLastLesson);
+    connect(m_lastLesson, &LastLesson::changed, this, &StudySession::offersChanged);
     connect(m_lastLesson, &LastLesson::rememberingFailed, this, [this](const QString& reason) {
         emit passingNotice(QStringLiteral("未能记下正在学习的课程：%1").arg(reason));
     });
 
     m_plan = new StudyPlan(stateFolder, this);
-    connect(m_plan, &StudyPlan::changed, this, &StudySession::offerPlan);
+    connect(m_plan, &StudyPlan::changed, this, &StudySession::planChanged);
+    connect(m_plan, &StudyPlan::changed, this, &StudySession::offersChanged);
     connect(m_plan, &StudyPlan::writingFailed, this, [this](const QString& reason) {
         emit passingNotice(QStringLiteral("学习计划未能保存：%1").arg(reason));
     });
@@ -83,7 +86,27 @@ void StudySession::createWatches()
     m_signOutWatch = new SignOutWatch(m_studyPage, m_study, m_signIn, m_lastLesson,
                                       m_settings.signInAgainLimit(), this);
     connect(m_signOutWatch, &SignOutWatch::signedInAgain, this, &StudySession::signedInAgain);
-    connect(m_signOutWatch, &SignOutWatch::gaveUp, this, &StudySession::signInGivenBack);
+    connect(m_signOutWatch, &SignOutWatch::gaveUp, this, [this](const QString& notice) {
+        setSignedIn(false);
+        emit signInGivenBack(notice);
+    });
+}
+
+// The plan's lessons are recorded as they open and finish; its end pauses the study.
+void StudySession::createPlanRun()
+{
+    m_planRun = new PlanRun(m_plan, this);
+    connect(m_planRun, &PlanRun::runningChanged, this, &StudySession::offersChanged);
+    connect(m_planRun, &PlanRun::moved, this, &StudySession::planMoved);
+    connect(m_planRun, &PlanRun::lessonOpened, this, &StudySession::studyPlanLesson);
+    connect(m_planRun, &PlanRun::lessonFinished, this, [this](const StudyPlan::Lesson& lesson) {
+        recordPlanLesson(StudyRecord::Kind::PlanLessonFinished, lesson);
+    });
+    connect(m_planRun, &PlanRun::completed, this, [this](int count) {
+        m_study->pause();
+        emit planCompleted(
+            QStringLiteral("学习计划已全部完成：%1 门课程都已学完，连续学习已暂停。").arg(count));
+    });
 }
 
 // A click on the login page is no lesson to go back to.
@@ -104,9 +127,44 @@ void StudySession::applySettings(const PortalSettings& settings)
     m_signOutWatch->setSignInLimit(settings.signInAgainLimit());
 }
 
+StudySession::State StudySession::state() const
+{
+    return m_study->state();
+}
+
+bool StudySession::isSigningIn() const
+{
+    return m_signIn->isRunning();
+}
+
 bool StudySession::canResumeLastLesson() const
 {
     return m_signedIn && m_lastLesson->exists();
+}
+
+QList<StudyPlan::Lesson> StudySession::planLessons() const
+{
+    return m_plan->lessons();
+}
+
+QString StudySession::planDamage() const
+{
+    return m_plan->damage();
+}
+
+QString StudySession::planFilePath() const
+{
+    return m_plan->filePath();
+}
+
+QList<StudyRecord::Entry> StudySession::recordEntries() const
+{
+    return m_record->entries();
+}
+
+QCoro::Task<std::optional<LoginForm::Entries>> StudySession::rememberedEntries() const
+{
+    return m_signIn->rememberedEntries();
 }
 
 void StudySession::startStudy()
@@ -150,32 +208,24 @@ void StudySession::studyLesson(const QUrl& lesson)
 // nothing is studied yet.
 void StudySession::signedIn()
 {
-    m_signedIn = true;
-    offerLastLesson();
-    offerPlan();
+    setSignedIn(true);
     if (m_settings.resumeLastLesson() && m_lastLesson->exists() && state() == State::NotStarted)
         resumeLastLesson();
 }
 
-void StudySession::offerLastLesson()
+// The offers follow the signed-in state, and are told again at each sign-in.
+void StudySession::setSignedIn(bool signedIn)
 {
-    emit lastLessonOffered(canResumeLastLesson());
+    const bool changed = signedIn != m_signedIn;
+    m_signedIn = signedIn;
+    if (changed)
+        emit signedInChanged(signedIn);
+    emit offersChanged();
 }
 
 bool StudySession::canStartPlan() const
 {
-    return m_signedIn && m_plan->firstUnfinished() >= 0 && !planRuns();
-}
-
-// A lesson the user removed from the plan while it was studied ends the run.
-bool StudySession::planRuns() const
-{
-    return !m_planLesson.isEmpty() && m_plan->indexOf(m_planLesson) >= 0;
-}
-
-void StudySession::offerPlan()
-{
-    emit planOffered(canStartPlan());
+    return m_signedIn && m_planRun->canStart();
 }
 
 QString StudySession::addShownLessonToPlan()
@@ -185,34 +235,48 @@ QString StudySession::addShownLessonToPlan()
     return m_plan->add(m_studyPage->title(), m_studyPage->url());
 }
 
+void StudySession::movePlanLesson(int from, int to)
+{
+    m_plan->move(from, to);
+}
+
+void StudySession::removePlanLesson(int index)
+{
+    m_plan->remove(index);
+}
+
+void StudySession::startPlanAfresh()
+{
+    m_plan->startAfresh();
+}
+
 void StudySession::startPlan()
 {
     if (canStartPlan())
-        openPlanLesson(m_plan->firstUnfinished());
+        m_planRun->start();
+}
+
+QString StudySession::clearRecord()
+{
+    return m_record->clear();
 }
 
 // The plan's lesson is over when the study has had nothing to click in it for the quiet time;
 // anywhere else, the user is told as before.
 void StudySession::onQuiet()
 {
-    if (planRuns() && m_studyPage->url().adjusted(QUrl::RemoveFragment) ==
-                          m_planLesson.adjusted(QUrl::RemoveFragment))
-        finishPlanLesson(m_plan->indexOf(m_planLesson));
+    if (m_planRun->isStudying(m_studyPage->url()))
+        m_planRun->finishLesson();
     else
         emit stuck(m_stuckWatch->notice());
 }
 
-// The lesson is remembered as the last one at once: a sign-out before its first click goes back
-// to it, not to the lesson before.
-void StudySession::openPlanLesson(int index)
+// The plan's lesson is kept as the last one at once: a sign-out before its first click goes back
+// to it, not to the lesson before. Its quiet time begins now, not at the last click elsewhere.
+void StudySession::studyPlanLesson(const StudyPlan::Lesson& lesson)
 {
-    const StudyPlan::Lesson lesson = m_plan->lessons().at(index);
-    m_planLesson = lesson.address;
-    m_plan->setState(index, StudyPlan::LessonState::Studying);
-    offerPlan();
     m_lastLesson->remember(lesson.address);
     recordPlanLesson(StudyRecord::Kind::PlanLessonOpened, lesson);
-    emit planMoved(index + 1, int(m_plan->lessons().size()), lesson.title);
     m_stuckWatch->restartQuietPeriod();
     studyLesson(lesson.address);
 }
@@ -221,21 +285,4 @@ void StudySession::recordPlanLesson(StudyRecord::Kind kind, const StudyPlan::Les
 {
     m_record->appendNow(kind,
                         {lesson.title, QString(), lesson.address.toString(QUrl::RemoveUserInfo)});
-}
-
-void StudySession::finishPlanLesson(int index)
-{
-    const StudyPlan::Lesson lesson = m_plan->lessons().at(index);
-    m_plan->setState(index, StudyPlan::LessonState::Finished);
-    recordPlanLesson(StudyRecord::Kind::PlanLessonFinished, lesson);
-    if (const int next = m_plan->firstUnfinished(); next >= 0) {
-        openPlanLesson(next);
-        return;
-    }
-    m_planLesson.clear();
-    offerPlan();
-    m_study->pause();
-    emit planMoved(0, int(m_plan->lessons().size()), QString());
-    emit planCompleted(QStringLiteral("学习计划已全部完成：%1 门课程都已学完，连续学习已暂停。")
-                           .arg(m_plan->lessons().size()));
 }

@@ -14,16 +14,16 @@ class BrowserPage;
 class LastLesson;
 class LessonActions;
 class LessonProbe;
+class PlanRun;
 class SignOutWatch;
 class StuckWatch;
 
 // What happens while a person studies, without a widget. Continuous study keeps the lesson in the
 // study view's page going; around it the stuck watch tells when it stops advancing, the sign-out
 // watch signs in again when the portal signs the user out, the study record keeps every click and
-// the last lesson keeps where the study was, for the next start. The study plan takes the study
-// from one lesson to the next by itself: a lesson of the plan that has gone quiet for the quiet
-// time is finished, and the next one is opened and studied. The window passes the user's acts on
-// and shows what the session reports.
+// the last lesson keeps where the study was, for the next start. The plan run takes the study
+// from one lesson of the study plan to the next by itself. The session drives them all and hands
+// none of them out: the window passes the user's acts on and shows what the session reports.
 class StudySession : public QObject
 {
     Q_OBJECT
@@ -31,8 +31,8 @@ class StudySession : public QObject
 public:
     using State = ContinuousStudy::State;
 
-    // `stateFolder` keeps the record and the last lesson; `entries` gives what the user typed to
-    // sign in with.
+    // `stateFolder` keeps the record, the last lesson and the plan; `entries` gives what the user
+    // typed to sign in with.
     StudySession(BrowserPage* studyPage, const PortalSettings& settings, const QString& stateFolder,
                  CredentialsFile credentialsFile, SignIn::EntriesSource entries,
                  QObject* parent = nullptr);
@@ -42,12 +42,21 @@ public:
     // the next quiet period on. The lesson under way stays in the study view.
     void applySettings(const PortalSettings& settings);
 
-    State state() const { return m_study->state(); }
-    // The portal greeted the user, or the home page showed a remembered session.
+    State state() const;
+    // The portal greeted the user, or the home page showed a remembered session; no longer once
+    // the sign-out watch gave the sign-in back to the user.
     bool isSignedIn() const { return m_signedIn; }
+    bool isSigningIn() const;
     bool canResumeLastLesson() const;
     // Signed in, with a lesson of the plan not yet finished, and the plan not running already.
     bool canStartPlan() const;
+    QList<StudyPlan::Lesson> planLessons() const;
+    // Why the plan's file could not be read; empty when it could, or when there is none.
+    QString planDamage() const;
+    QString planFilePath() const;
+    // Every entry the record keeps, oldest first.
+    QList<StudyRecord::Entry> recordEntries() const;
+    QCoro::Task<std::optional<LoginForm::Entries>> rememberedEntries() const;
 
     // The user's acts.
     void startStudy();
@@ -62,23 +71,14 @@ public:
     // Adds the lesson the study view shows to the plan; the reason when it is refused (the login
     // page, no web address, in the plan already), else empty.
     QString addShownLessonToPlan();
+    void movePlanLesson(int from, int to);
+    void removePlanLesson(int index);
+    // The user agreed to replace a damaged plan file: the plan begins empty.
+    void startPlanAfresh();
     // Opens the plan's first lesson not yet finished and studies the plan from there.
     void startPlan();
-    QCoro::Task<std::optional<LoginForm::Entries>> rememberedEntries() const
-    {
-        return m_signIn->rememberedEntries();
-    }
-
-    BrowserPage* studyPage() const { return m_studyPage; }
-    LessonProbe* lessonProbe() const { return m_lessonProbe; }
-    LessonActions* lessonActions() const { return m_lessonActions; }
-    ContinuousStudy* study() const { return m_study; }
-    SignIn* signIn() const { return m_signIn; }
-    StuckWatch* stuckWatch() const { return m_stuckWatch; }
-    SignOutWatch* signOutWatch() const { return m_signOutWatch; }
-    StudyRecord* record() const { return m_record; }
-    LastLesson* lastLesson() const { return m_lastLesson; }
-    StudyPlan* plan() const { return m_plan; }
+    // Deletes the record; the reason when a file could not be deleted, else empty.
+    QString clearRecord();
 
 signals:
     void stateChanged(StudySession::State state);
@@ -86,6 +86,7 @@ signals:
     void promptAnswered();
     // Continuous study has clicked nothing for the quiet time; `notice` tells the user.
     void stuck(const QString& notice);
+    void signedInChanged(bool signedIn);
     void signedInAgain();
     // The study was paused because the program could not sign in again: signing in is the
     // user's again. `notice` tells why.
@@ -101,31 +102,32 @@ signals:
     // Something the study goes on without (the record or the last lesson could not be written, the
     // login address led elsewhere); `notice` says it in passing.
     void passingNotice(const QString& notice);
-    void lastLessonOffered(bool offered);
+    // What the user may start may have changed: canResumeLastLesson(), canStartPlan().
+    void offersChanged();
     // The session opened a lesson in the study view for the user to see.
     void lessonOpened();
-    void planOffered(bool offered);
+    // The plan's lessons, their order or their states changed.
+    void planChanged();
     // The plan studies its lesson at `position` (from 1) of `count`; position 0 when the plan
     // does not run.
     void planMoved(int position, int count, const QString& title);
     // The plan's last lesson is finished and the study paused; `notice` tells the user.
     void planCompleted(const QString& notice);
+    // The record kept `entry`.
+    void recorded(const StudyRecord::Entry& entry);
 
 private:
     void createStudy();
     void createSignIn(CredentialsFile credentialsFile, SignIn::EntriesSource entries);
     void createWatches();
     void createMemory(const QString& stateFolder);
+    void createPlanRun();
     void rememberLesson(const LessonTitles& titles);
-    void offerLastLesson();
-    void offerPlan();
-    // The plan studies one of its lessons.
-    bool planRuns() const;
+    void setSignedIn(bool signedIn);
     void onQuiet();
     void studyLesson(const QUrl& lesson);
-    void openPlanLesson(int index);
+    void studyPlanLesson(const StudyPlan::Lesson& lesson);
     void recordPlanLesson(StudyRecord::Kind kind, const StudyPlan::Lesson& lesson);
-    void finishPlanLesson(int index);
 
     BrowserPage* m_studyPage;
     PortalSettings m_settings;
@@ -138,7 +140,6 @@ private:
     StudyRecord* m_record = nullptr;
     LastLesson* m_lastLesson = nullptr;
     StudyPlan* m_plan = nullptr;
-    // The plan's lesson under way; empty when the plan does not run.
-    QUrl m_planLesson;
+    PlanRun* m_planRun = nullptr;
     bool m_signedIn = false;
 };

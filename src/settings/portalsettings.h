@@ -9,9 +9,10 @@
 // What an account keeps in its ombrix.conf: the portal addresses opened at start-up, how long
 // continuous study may go without a click before the user is told, whether the last lesson is
 // resumed by itself once signed in, how often the program may sign in again on its own after the
-// portal signed the user out, whether the portal asks for a verification code at sign-in, and the
-// address that the user's notices go to besides the desktop. The settings table says what each
-// key may hold and its default.
+// portal signed the user out, whether the portal asks for a verification code at sign-in, the
+// address that the user's notices go to besides the desktop, and the texts and places by which
+// the program finds its way in the portal's pages. The settings table says what each key may hold
+// and its default.
 class PortalSettings
 {
 public:

@@ -4,6 +4,7 @@
 #include "inifile.h"
 
 #include <QUrl>
+#include <algorithm>
 
 namespace
 {
@@ -50,6 +51,23 @@ std::optional<QVariant> switchFrom(const QString& text)
     return std::nullopt;
 }
 
+// A line break would end the value in ombrix.conf, and no page text the program looks for holds
+// one.
+bool holdsControlCharacter(const QString& text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar character) {
+        return character.category() == QChar::Other_Control;
+    });
+}
+
+std::optional<QVariant> textFrom(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty() || holdsControlCharacter(trimmed))
+        return std::nullopt;
+    return trimmed;
+}
+
 QString addressWords()
 {
     return QStringLiteral("应为以 http:// 或 https:// 开头、带主机名的网址");
@@ -70,6 +88,8 @@ std::optional<QVariant> SettingKey::valueFrom(const QString& text) const
         return wholeNumberFrom(text, least, most);
     case Type::Switch:
         return switchFrom(text);
+    case Type::Text:
+        return textFrom(text);
     }
     return std::nullopt;
 }
@@ -109,6 +129,8 @@ QString SettingKey::textOf(const QVariant& value) const
         return QString::number(value.toInt());
     case Type::Switch:
         return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case Type::Text:
+        return value.toString();
     }
     return {};
 }
@@ -134,6 +156,9 @@ QString SettingKey::wordsFor(const QString& text) const
         return QStringLiteral("应为 %1 到 %2 的整数").arg(least).arg(most);
     case Type::Switch:
         return QStringLiteral("应为 true 或 false");
+    case Type::Text:
+        return text.trimmed().isEmpty() ? QStringLiteral("不能为空")
+                                        : QStringLiteral("应为一行文字，不能含换行等控制字符");
     }
     return {};
 }

@@ -18,12 +18,14 @@ struct SettingKey {
         Minutes,         // more than 0 and at most `most`, with a decimal point (a double)
         WholeNumber,     // from `least` to `most` (an int)
         Switch,          // true or false, in any case (a bool)
+        Text,            // one line of text, not empty, without the spaces around it (a QString)
     };
 
     // Where the settings dialog shows the key.
     enum class Page {
         None, // only in the file, written by hand
         General,
+        Portal, // the texts and places by which the program finds its way in the portal's pages
     };
 
     const char* name;
@@ -40,6 +42,11 @@ struct SettingKey {
     // What the program does with a wrong value, for a key whose fallback is no value at all; a
     // key with one says that it is used instead.
     QString whenRejected = {};
+    // What the dialog says beside the field, for a value whose meaning the label cannot hold.
+    QString hint = {};
+    // The key belongs to a portal description, which colleagues on one portal share: it says
+    // nothing of the user.
+    bool describesPortal = false;
 
     // The value that text (typed, or as the file holds it) stands for; nullopt when it is wrong.
     std::optional<QVariant> valueFrom(const QString& text) const;

@@ -17,6 +17,19 @@ inline constexpr char resumeLastLesson[] = "resumeLastLesson";
 inline constexpr char signInAgainLimit[] = "signInAgainLimit";
 inline constexpr char needsVerificationCode[] = "needsVerificationCode";
 inline constexpr char noticeUrl[] = "noticeUrl";
+inline constexpr char nextChapterText[] = "nextChapterText";
+inline constexpr char restartPromptText[] = "restartPromptText";
+inline constexpr char continuePromptText[] = "continuePromptText";
+inline constexpr char continueLinkText[] = "continueLinkText";
+inline constexpr char promptBoxId[] = "promptBoxId";
+inline constexpr char greetingText[] = "greetingText";
+inline constexpr char signedInLinkText[] = "signedInLinkText";
+inline constexpr char signedInFrame[] = "signedInFrame";
+inline constexpr char lessonFrame[] = "lessonFrame";
+inline constexpr char userNameFieldId[] = "userNameFieldId";
+inline constexpr char passwordFieldId[] = "passwordFieldId";
+inline constexpr char codeFieldName[] = "codeFieldName";
+inline constexpr char loginButtonId[] = "loginButtonId";
 
 const QList<SettingKey>& keys();
 // The key of that name, which the table must have.

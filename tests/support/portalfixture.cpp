@@ -4,7 +4,6 @@
 #include "browser/browserprofile.h"
 #include "browser/browserview.h"
 #include "settings/accountfolders.h"
-#include "signin/signin.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -127,7 +126,7 @@ bool signInThroughThePanel(PortalFixture& f)
     f.control<QPushButton>(ObjectNames::signInButton)->click();
     return waitUntil([&] {
         return f.window().studyView()->url().path() == QLatin1String("/welcome.html") &&
-               !f.session().signIn()->isRunning();
+               !f.session().isSigningIn();
     });
 }
 

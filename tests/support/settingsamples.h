@@ -28,6 +28,8 @@ inline SettingSamples samplesFor(const SettingKey& key)
     case Type::Switch:
         return {key.fallback.toBool() ? QStringLiteral("false") : QStringLiteral("TRUE"),
                 QStringLiteral("yes")};
+    case Type::Text:
+        return {QStringLiteral("下一节, 第二段;#\"注\"\\"), QString()};
     }
     return {};
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "study/studyrecord.h"
+#include "studyrecord.h"
 
 #include <QDate>
 #include <QDateTime>
