@@ -32,6 +32,7 @@ public:
     // The frame whose loads count beside the top document's; none for the top document alone.
     void setWatchedFrame(std::optional<BrowserPage::FramePath> frame);
     void setTiming(const Timing& timing);
+    const Timing& timing() const { return m_timing; }
 
     // The last loads of the top document and of the watched frame succeeded, and the page's
     // process was not lost since.
