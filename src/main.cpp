@@ -2,6 +2,7 @@
 #include "browser/browserprofile.h"
 #include "browser/enginesetup.h"
 #include "program/commandline.h"
+#include "program/portalcheckcommand.h"
 #include "program/qttranslation.h"
 #include "program/singleinstance.h"
 #include "program/startupmarks.h"
@@ -55,6 +56,16 @@ int runWindow(const CommandLine& commandLine, const AccountFolders& folders,
     return QApplication::exec();
 }
 
+int checkPortal(const CommandLine& commandLine, const AccountFolders& folders)
+{
+    const PortalCheckCommand::Outcome outcome =
+        PortalCheckCommand::run(folders, commandLine.lessonUrl());
+    std::fputs(outcome.report.toLocal8Bit().constData(), stdout);
+    if (!outcome.error.isEmpty())
+        printError(outcome.error);
+    return outcome.exitStatus;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -69,9 +80,14 @@ int main(int argc, char* argv[])
     const AccountFolders folders = AccountFolders::of(commandLine.profileName()).value();
 
     EngineSetup::beforeApplication();
+    // The check shows no window: it needs no display.
+    if (commandLine.checksPortal() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ApplicationIdentity::apply(app);
     QtTranslation::install(app);
+    if (commandLine.checksPortal())
+        return checkPortal(commandLine, folders);
 
     // An account that runs already gets the request, and this start ends before any window or
     // engine is made.

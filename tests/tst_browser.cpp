@@ -1,8 +1,10 @@
 #include "app/mainwindow.h"
 #include "app/objectnames.h"
+#include "browser/browserpage.h"
 #include "browser/browserview.h"
 #include "browser/browsingdatacleaner.h"
 #include "browser/delay.h"
+#include "browser/renderprocess.h"
 #include "portalfixture.h"
 #include "settings/accountfolders.h"
 #include "testenvironment.h"
@@ -11,10 +13,13 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QWebEngineHistory>
 #include <qcoro/qcorotask.h>
+#include <unistd.h>
 
 using namespace fixture;
 
@@ -45,6 +50,68 @@ class TestBrowser : public QObject
     Q_OBJECT
 
 private slots:
+    // The engine's process program is known by its name, also once an upgrade has replaced it on
+    // disk during the run; other programs and look-alike names are not it.
+    void engineProgramIsKnownByName_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<bool>("isEngine");
+        QTest::newRow("engine") << "/usr/lib/qt6/libexec/QtWebEngineProcess" << true;
+        QTest::newRow("replaced") << "/usr/lib/qt6/libexec/QtWebEngineProcess (deleted)" << true;
+        QTest::newRow("other program") << "/usr/bin/sleep" << false;
+        QTest::newRow("other program replaced") << "/usr/bin/sleep (deleted)" << false;
+        QTest::newRow("longer name") << "/opt/QtWebEngineProcessX" << false;
+        QTest::newRow("named as replaced")
+            << "/tmp/QtWebEngineProcess (deleted) (deleted)" << false;
+        QTest::newRow("no link") << "" << false;
+    }
+    void engineProgramIsKnownByName()
+    {
+        QFETCH(QString, link);
+        QFETCH(bool, isEngine);
+        QCOMPARE(RenderProcess::isEngineProgram(link), isEngine);
+    }
+
+    // The stand-in portal's outage reaches the engine as a failed load, soon: a connection closed
+    // without an answer ends in the engine's error page, with no wait on a timeout.
+    void portalOutageFailsLoadsPromptly()
+    {
+        PortalFixture f;
+        BrowserView* view = f.window().studyView();
+        QSignalSpy finished(view->page(), &QWebEnginePage::loadFinished);
+        f.portal().startOutage(std::chrono::minutes(5));
+        QElapsedTimer clock;
+        clock.start();
+        view->load(f.portal().mainUrl("/lesson/?count=2"));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, waitTimeoutMs);
+        QCOMPARE(finished.first().first().toBool(), false);
+        qInfo("from the load to the error page in an outage: %lld ms", qint64(clock.elapsed()));
+        QVERIFY(f.requested("main", "/lesson/"));
+        f.portal().endOutage();
+        QVERIFY(load(view, f.portal().mainUrl("/lesson/?count=2")));
+    }
+
+    // Ending a process says whether a signal went: an engine renderer is ended and its page
+    // recovers; the program itself and another process of its own are left alone.
+    void onlyAnEngineRendererIsEnded()
+    {
+        QProcess other;
+        other.start("sleep", {"60"});
+        QVERIFY(other.waitForStarted());
+        QVERIFY(!RenderProcess::end(other.processId()));
+        QVERIFY(!RenderProcess::end(::getpid()));
+        QVERIFY(!other.waitForFinished(100));
+
+        PortalFixture f;
+        BrowserView* view = f.window().studyView();
+        QVERIFY(load(view, f.portal().mainUrl("/courses.html")));
+        QSignalSpy recovering(view->browserPage(), &BrowserPage::recovering);
+        QVERIFY(RenderProcess::end(view->page()->renderProcessPid()));
+        QTRY_COMPARE_WITH_TIMEOUT(recovering.count(), 1, waitTimeoutMs);
+        other.kill();
+        other.waitForFinished();
+    }
+
     void delayWaitsWhileTheWindowWorks()
     {
         bool eventDuringWait = false;

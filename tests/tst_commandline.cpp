@@ -32,6 +32,34 @@ private slots:
         QCOMPARE(commandLine.outcome(), CommandLine::Outcome::Run);
         QCOMPARE(commandLine.profileName(), profileName);
         QCOMPARE(commandLine.opensSettings(), opensSettings);
+        QVERIFY(!commandLine.checksPortal());
+    }
+
+    void portalCheckRuns_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("profileName");
+        QTest::addColumn<QUrl>("lessonUrl");
+
+        QTest::newRow("check alone") << QStringList{"--check-portal"} << QString() << QUrl();
+        QTest::newRow("check a lesson, in a profile")
+            << QStringList{"--profile", "work", "--check-portal", "--lesson",
+                           " https://portal.example/lesson?id=7 "}
+            << "work" << QUrl("https://portal.example/lesson?id=7");
+    }
+
+    void portalCheckRuns()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, profileName);
+        QFETCH(QUrl, lessonUrl);
+
+        const CommandLine commandLine = CommandLine::parse(QStringList{"ombrix"} + arguments);
+        QCOMPARE(commandLine.outcome(), CommandLine::Outcome::Run);
+        QVERIFY(commandLine.checksPortal());
+        QCOMPARE(commandLine.profileName(), profileName);
+        QCOMPARE(commandLine.lessonUrl(), lessonUrl);
+        QVERIFY(!commandLine.opensSettings());
     }
 
     void helpAndVersionExitAtOnce_data()
@@ -62,7 +90,8 @@ private slots:
         }
         const QString help = commandLine.text();
         QVERIFY2(help.startsWith("Usage: ombrix [options]\n"), qPrintable(help));
-        for (const char* option : {"-h, --help", "-v, --version", "--profile NAME", "--settings"})
+        for (const char* option : {"-h, --help", "-v, --version", "--profile NAME", "--settings",
+                                   "--check-portal", "--lesson URL"})
             QVERIFY2(help.contains(option), option);
     }
 
@@ -86,6 +115,15 @@ private slots:
             << QStringList{"--profile", "a\nb"} << "profile name";
         QTest::newRow("empty profile") << QStringList{"--profile="} << "profile name";
         QTest::newRow("mistake with --help") << QStringList{"--help", "--bogus"} << "bogus";
+        QTest::newRow("lesson without the check")
+            << QStringList{"--lesson", "https://a.example/"} << "--check-portal";
+        QTest::newRow("lesson that is no web address")
+            << QStringList{"--check-portal", "--lesson", "file:///etc/passwd"} << "/etc/passwd";
+        QTest::newRow("lesson twice")
+            << QStringList{"--check-portal", "--lesson", "https://a/", "--lesson", "https://b/"}
+            << "--lesson";
+        QTest::newRow("check and settings")
+            << QStringList{"--check-portal", "--settings"} << "--settings";
     }
 
     void mistakesExitWithOneLine()

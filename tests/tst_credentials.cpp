@@ -3,6 +3,7 @@
 #include "signin/keystore.h"
 #include "signin/passwordprotector.h"
 #include "testenvironment.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -24,20 +25,6 @@
 
 namespace
 {
-
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 int modeOf(const QString& path)
 {
@@ -189,7 +176,7 @@ private:
     }
     QString passwordLine() const
     {
-        return QString::fromUtf8(readBytes(bootPath()).split('\n').value(1)).trimmed();
+        return QString::fromUtf8(testfiles::contentOf(bootPath()).split('\n').value(1)).trimmed();
     }
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -218,7 +205,7 @@ void TestCredentials::roundTrip()
     const WriteResult result = credentialsFile().write(userName, password);
     QVERIFY2(result.ok, qPrintable(result.error));
 
-    const QByteArray bytes = readBytes(bootPath());
+    const QByteArray bytes = testfiles::contentOf(bootPath());
     const QByteArray line1 = userName.toUtf8() + "\r\n";
     QVERIFY(bytes.startsWith(line1));
     QVERIFY(bytes.endsWith("\r\n"));
@@ -236,7 +223,8 @@ void TestCredentials::roundTrip()
 void TestCredentials::rewriteIsPrivateAndWhole()
 {
     const QString folder = QFileInfo(bootPath()).absolutePath();
-    writeBytes(bootPath(), "somebody else\r\nan old and much longer plain password\r\nthird\r\n");
+    QVERIFY(testfiles::write(
+        bootPath(), "somebody else\r\nan old and much longer plain password\r\nthird\r\n"));
     setMode(folder, 0755);
     setMode(bootPath(), 0644);
 
@@ -245,11 +233,11 @@ void TestCredentials::rewriteIsPrivateAndWhole()
     QCOMPARE(modeOf(bootPath()), 0600);
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList{"boot.txt"});
-    const QByteArray first = readBytes(bootPath());
+    const QByteArray first = testfiles::contentOf(bootPath());
     QCOMPARE(first.count("\r\n"), 2);
 
     QVERIFY(credentialsFile().write("alice", "secret").ok);
-    QVERIFY2(readBytes(bootPath()) != first,
+    QVERIFY2(testfiles::contentOf(bootPath()) != first,
              "the same password must protect differently each time");
 }
 
@@ -315,23 +303,23 @@ void TestCredentials::readFailures()
         QVERIFY(::mkfifo(QFile::encodeName(bootPath()).constData(), 0600) == 0);
     if (kind == FileKind::Link) {
         const QString target = m_dir->filePath("elsewhere.txt");
-        writeBytes(target, content);
+        QVERIFY(testfiles::write(target, content));
         QVERIFY(QFile::link(target, bootPath()));
     }
     if (kind == FileKind::OthersFile) {
         if (geteuid() != 0)
             QSKIP("only root can give a file to another user");
-        writeBytes(bootPath(), content);
+        QVERIFY(testfiles::write(bootPath(), content));
         QVERIFY(::chown(QFile::encodeName(bootPath()).constData(), 65534, 65534) == 0);
     }
     if (kind == FileKind::Content)
-        writeBytes(bootPath(), content);
+        QVERIFY(testfiles::write(bootPath(), content));
 
     const Credentials credentials = credentialsFile().read();
     QCOMPARE(credentials.userName, userName);
     QCOMPARE(credentials.password, password);
     if (kind == FileKind::Content)
-        QCOMPARE(readBytes(bootPath()), content);
+        QCOMPARE(testfiles::contentOf(bootPath()), content);
 }
 
 void TestCredentials::undecryptablePassword_data()
@@ -375,7 +363,7 @@ void TestCredentials::undecryptablePassword()
         line = own.protect("secret").replace("-v1:", "-v2:");
         break;
     }
-    writeBytes(bootPath(), "alice \r\n" + line.toUtf8() + "\r\n");
+    QVERIFY(testfiles::write(bootPath(), "alice \r\n" + line.toUtf8() + "\r\n"));
 
     const Credentials credentials = credentialsFile().read();
     QCOMPARE(credentials.userName, "alice ");
@@ -401,15 +389,15 @@ void TestCredentials::writeFailures()
     const QString folder = QFileInfo(bootPath()).absolutePath();
     QString userName = "alice";
     if (obstacle == Obstacle::ParentIsFile)
-        writeBytes(folder, "a file where the folder belongs");
+        QVERIFY(testfiles::write(folder, "a file where the folder belongs"));
     else
-        writeBytes(bootPath(), existing);
+        QVERIFY(testfiles::write(bootPath(), existing));
     if (obstacle == Obstacle::DiskFull)
         QVERIFY(keyStore().key().key);
     if (obstacle == Obstacle::UserNameWithLineBreak)
         userName = "ali\nce";
     if (obstacle == Obstacle::KeyCannotBeStored)
-        writeBytes(m_dir->filePath("data"), "a file where the data folder belongs");
+        QVERIFY(testfiles::write(m_dir->filePath("data"), "a file where the data folder belongs"));
 
     std::optional<FileSizeLimit> fullDisk;
     if (obstacle == Obstacle::DiskFull)
@@ -421,7 +409,7 @@ void TestCredentials::writeFailures()
     QVERIFY(!result.error.isEmpty());
     QVERIFY(!result.error.contains(password));
     if (obstacle != Obstacle::ParentIsFile) {
-        QCOMPARE(readBytes(bootPath()), existing);
+        QCOMPARE(testfiles::contentOf(bootPath()), existing);
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"boot.txt"});
     }
 }
@@ -442,7 +430,7 @@ void TestCredentials::keyFileCreatedInDataFolderAndReused()
     QVERIFY2(created.key, qPrintable(created.error));
     QCOMPARE(modeOf(path), 0600);
     QCOMPARE(modeOf(dataFolder), 0700);
-    QCOMPARE(readBytes(path), keyBytes(*created.key));
+    QCOMPARE(testfiles::contentOf(path), keyBytes(*created.key));
 
     QVERIFY(KeyStore().key().key == created.key);
     QVERIFY(KeyStore().existingKeys() == std::vector{*created.key});
@@ -467,7 +455,7 @@ void TestCredentials::untrustedKeyFileReplaced()
     QFETCH(bool, link);
 
     const QString target = link ? m_dir->filePath("elsewhere.key") : keyPath();
-    writeBytes(target, content);
+    QVERIFY(testfiles::write(target, content));
     setMode(target, mode_t(mode));
     if (link) {
         QDir().mkpath(QFileInfo(keyPath()).absolutePath());
@@ -479,9 +467,9 @@ void TestCredentials::untrustedKeyFileReplaced()
     QVERIFY2(replaced.key, qPrintable(replaced.error));
     QVERIFY(!QFileInfo(keyPath()).isSymLink());
     QCOMPARE(modeOf(keyPath()), 0600);
-    QCOMPARE(readBytes(keyPath()), keyBytes(*replaced.key));
+    QCOMPARE(testfiles::contentOf(keyPath()), keyBytes(*replaced.key));
     if (link)
-        QCOMPARE(readBytes(target), content);
+        QCOMPARE(testfiles::contentOf(target), content);
 }
 
 void TestCredentials::noSecretStoreOnTheBus_data()
@@ -500,13 +488,13 @@ void TestCredentials::noSecretStoreOnTheBus()
         QSKIP("dbus-daemon is not installed");
     // A private bus that offers and can start no services, so no secret store answers.
     const QString config = m_dir->filePath("bus.conf");
-    writeBytes(
+    QVERIFY(testfiles::write(
         config,
         "<busconfig><type>session</type><listen>unix:tmpdir=" + QFile::encodeName(m_dir->path()) +
             "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
             "<allow send_destination=\"*\"/><allow receive_sender=\"*\"/><allow own=\"*\"/>"
             "</policy>"
-            "</busconfig>");
+            "</busconfig>"));
     QProcess bus;
     const auto stopBus = qScopeGuard([&bus] {
         bus.kill();
@@ -526,7 +514,7 @@ void TestCredentials::noSecretStoreOnTheBus()
     timer.start();
     const KeyStore::Obtained obtained = keyStore(std::make_shared<DesktopSecretStore>()).key();
     QVERIFY2(obtained.key, qPrintable(obtained.error));
-    QCOMPARE(readBytes(keyPath()), keyBytes(*obtained.key));
+    QCOMPARE(testfiles::contentOf(keyPath()), keyBytes(*obtained.key));
     QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed()) + " ms"));
 }
 
@@ -567,7 +555,7 @@ void TestCredentials::keyFromSecretStoreAnswer()
 
     if (keyFileBefore)
         QVERIFY(keyStore().key().key);
-    const QByteArray keyFileBytes = readBytes(keyPath());
+    const QByteArray keyFileBytes = testfiles::contentOf(keyPath());
     const auto store = std::make_shared<FakeSecretStore>(outcome, entry, storeTakesKeys);
 
     const WriteResult result = credentialsFile(store).write("alice", "secret");
@@ -576,7 +564,7 @@ void TestCredentials::keyFromSecretStoreAnswer()
     QCOMPARE(store->stores(), stores);
     QCOMPARE(QFile::exists(keyPath()), keyFileBefore || protectedUnder == KeyPlace::KeyFile);
     if (keyFileBefore)
-        QCOMPARE(readBytes(keyPath()), keyFileBytes);
+        QCOMPARE(testfiles::contentOf(keyPath()), keyFileBytes);
     if (protectedUnder == KeyPlace::None) {
         QVERIFY(!result.error.isEmpty());
         QVERIFY(!QFile::exists(bootPath()));
@@ -584,7 +572,7 @@ void TestCredentials::keyFromSecretStoreAnswer()
     }
     const QByteArray key = protectedUnder == KeyPlace::SecretStore
                                ? QByteArray::fromBase64(store->entry())
-                               : readBytes(keyPath());
+                               : testfiles::contentOf(keyPath());
     QCOMPARE(unprotectedWith(key, passwordLine()), "secret");
     QCOMPARE(credentialsFile(store).read().password, "secret");
 }
@@ -609,7 +597,8 @@ void TestCredentials::passwordReadUnderEitherKey()
     const PasswordProtector::Key storeKey = PasswordProtector::newKey();
     const auto store = std::make_shared<FakeSecretStore>(outcome, keyBytes(storeKey).toBase64());
     const PasswordProtector protector(protectedUnder == KeyPlace::KeyFile ? fileKey : storeKey);
-    writeBytes(bootPath(), "alice\r\n" + protector.protect("secret").toLatin1() + "\r\n");
+    QVERIFY(testfiles::write(bootPath(),
+                             "alice\r\n" + protector.protect("secret").toLatin1() + "\r\n"));
 
     QCOMPARE(credentialsFile(store).read().password, "secret");
 }
@@ -621,9 +610,9 @@ void TestCredentials::leftoverTemporaryFilesRemoved()
     const QStringList others = {"boot.txt.abcde", "boot.txt.abcdefg", "boot.txt.abc_ef",
                                 "boot.txtXabcdef", "other.txt.aBcDeF"};
     for (const QString& name : leftovers + others)
-        writeBytes(folder.filePath(name), "alice\r\nleft over\r\n");
+        QVERIFY(testfiles::write(folder.filePath(name), "alice\r\nleft over\r\n"));
     const QString elsewhere = m_dir->filePath("elsewhere.txt");
-    writeBytes(elsewhere, "not the program's");
+    QVERIFY(testfiles::write(elsewhere, "not the program's"));
     QVERIFY(QFile::link(elsewhere, folder.filePath("boot.txt.LiNkEd")));
     QVERIFY(folder.mkdir("boot.txt.FoLdEr"));
 
@@ -634,7 +623,7 @@ void TestCredentials::leftoverTemporaryFilesRemoved()
     QCOMPARE(folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                               QDir::Name),
              expected);
-    QCOMPARE(readBytes(elsewhere), "not the program's");
+    QCOMPARE(testfiles::contentOf(elsewhere), "not the program's");
 }
 
 void TestCredentials::backgroundRoundTrip()

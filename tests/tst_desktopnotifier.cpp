@@ -74,6 +74,14 @@ private slots:
                 }(),
                 waitTimeoutMs);
             QCOMPARE(service.calls.last().body, QStringLiteral("再一次"));
+
+            // The service reads the body as mark-up: text from a page arrives escaped.
+            notifier.notify("<b>连续学习没有进展</b>", "<img src=\"file:///tmp/x\"> & <b>粗</b>");
+            QTRY_COMPARE_WITH_TIMEOUT(service.calls.last().summary,
+                                      QStringLiteral("<b>连续学习没有进展</b>"), waitTimeoutMs);
+            QCOMPARE(
+                service.calls.last().body,
+                QStringLiteral("&lt;img src=\"file:///tmp/x\"&gt; &amp; &lt;b&gt;粗&lt;/b&gt;"));
         }
         QDBusConnection::disconnectFromBus("service");
         QDBusConnection::disconnectFromBus("client");

@@ -7,9 +7,11 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTcpServer>
+#include <QTcpSocket>
 
 using namespace fixture;
 
@@ -52,6 +54,46 @@ QString everythingIn(const demo::ReceivedNotice& notice)
         parts << it.key() << it.value();
     return parts.join(u'\n');
 }
+
+// A notice server that answers every request with a redirect to another address, once the
+// request has arrived whole.
+class RedirectingServer : public QTcpServer
+{
+public:
+    RedirectingServer(int status, const QUrl& target) : m_status(status), m_target(target)
+    {
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = nextPendingConnection())
+                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { answer(socket); });
+        });
+    }
+
+private:
+    void answer(QTcpSocket* socket)
+    {
+        QByteArray& request = m_requests[socket];
+        request += socket->readAll();
+        const qsizetype headerEnd = request.indexOf("\r\n\r\n");
+        if (headerEnd < 0)
+            return;
+        const QRegularExpressionMatch length =
+            QRegularExpression(QStringLiteral("content-length: *(\\d+)"),
+                               QRegularExpression::CaseInsensitiveOption)
+                .match(QString::fromLatin1(request.left(headerEnd)));
+        if (request.size() < headerEnd + 4 + length.captured(1).toInt())
+            return;
+        socket->write(QStringLiteral("HTTP/1.1 %1 Moved\r\nLocation: %2\r\nContent-Length: 0\r\n"
+                                     "Connection: close\r\n\r\n")
+                          .arg(m_status)
+                          .arg(m_target.toString(QUrl::FullyEncoded))
+                          .toLatin1());
+        socket->disconnectFromHost();
+    }
+
+    int m_status;
+    QUrl m_target;
+    QHash<QTcpSocket*, QByteArray> m_requests;
+};
 
 } // namespace
 
@@ -116,6 +158,44 @@ private slots:
             for (const QString& entry : {options.userName, options.password, typedCode})
                 QVERIFY2(!carried.contains(entry), qPrintable(carried));
         }
+    }
+
+    // A notice server that redirects is not followed: nothing goes to the other address, no text
+    // is sent on, and the answer counts as a failure, told once.
+    void redirectIsNotFollowed_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("address"); // the path and query on the redirecting server
+        QTest::newRow("302, in the address") << 302 << "/notify?title={title}&text={text}";
+        QTest::newRow("307, posted") << 307 << "/notify";
+        QTest::newRow("308, posted") << 308 << "/notify";
+    }
+
+    void redirectIsNotFollowed()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, address);
+        QTcpServer elsewhere;
+        QVERIFY(elsewhere.listen(QHostAddress::LocalHost));
+        QSignalSpy reachedElsewhere(&elsewhere, &QTcpServer::newConnection);
+        RedirectingServer server(
+            status, QUrl(QStringLiteral("http://127.0.0.1:%1/steal").arg(elsewhere.serverPort())));
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        PhoneNotifier notifier(
+            QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort()) + address),
+            std::chrono::seconds(5));
+        QSignalSpy answered(&notifier, &PhoneNotifier::answered);
+        QSignalSpy failed(&notifier, &PhoneNotifier::failed);
+
+        notifier.notify(stuckTitle, QStringLiteral("第一条通知"));
+        notifier.notify(stuckTitle, QStringLiteral("第二条通知"));
+        QTRY_COMPARE_WITH_TIMEOUT(answered.count(), 2, waitTimeoutMs);
+        for (const QList<QVariant>& answer : std::as_const(answered)) {
+            QCOMPARE(answer.at(0).toBool(), false);
+            QCOMPARE(answer.at(1).toString(), QStringLiteral("服务器回答 HTTP %1").arg(status));
+        }
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(reachedElsewhere.count(), 0);
     }
 
     // A notice server that takes the connection and never answers: chapters go on at their pace

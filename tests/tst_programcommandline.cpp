@@ -23,6 +23,9 @@ private slots:
             << QStringList{"--bogus"} << 2 << QString() << "ombrix: Unknown option 'bogus'.";
         QTest::newRow("invalid profile")
             << QStringList{"--profile", "../x"} << 2 << QString() << "ombrix: Invalid profile";
+        QTest::newRow("lesson without the check")
+            << QStringList{"--lesson", "https://a.example/"} << 2 << QString()
+            << "ombrix: Option '--lesson' needs '--check-portal'.";
     }
 
     void answersWithoutDisplay()

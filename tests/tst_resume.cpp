@@ -6,6 +6,7 @@
 #include "settings/accountfolders.h"
 #include "signin/credentialsfile.h"
 #include "testenvironment.h"
+#include "testfiles.h"
 
 #include <QAction>
 #include <QFile>
@@ -16,16 +17,6 @@
 #include <QTimer>
 
 using namespace fixture;
-
-namespace
-{
-
-QFile::Permissions permissionsOf(const QString& path)
-{
-    return QFileInfo(path).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
-}
-
-} // namespace
 
 // After a restart the program goes back to the lesson it was studying, when asked or by itself.
 class TestResume : public QObject
@@ -100,14 +91,41 @@ private slots:
         last.remember(QUrl("about:blank"));
         QCOMPARE(changed.count(), 1);
         QCOMPARE(LastLesson(stateFolder).url(), first);
-        QCOMPARE(permissionsOf(stateFolder),
-                 QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(testfiles::permissionsOf(stateFolder), testfiles::privateFolder);
 
         const QUrl second("http://127.0.0.1:1/lesson/?count=4");
         last.remember(second);
         QCOMPARE(changed.count(), 2);
         QCOMPARE(LastLesson(stateFolder).url(), second);
-        QCOMPARE(permissionsOf(last.filePath()), QFile::ReadOwner | QFile::WriteOwner);
+        QCOMPARE(testfiles::permissionsOf(last.filePath()), testfiles::privateFile);
+    }
+
+    // What is kept reads back at the next start: an address longer than the file may be is not
+    // kept, and the lesson before it stays the last one.
+    void keepsOnlyWhatReadsBack_data()
+    {
+        QTest::addColumn<qint64>("length"); // of the address with its line end
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("as long as the file may be") << LastLesson::longestFile << true;
+        QTest::newRow("a byte longer") << LastLesson::longestFile + 1 << false;
+        QTest::newRow("two megabytes") << qint64(2 * 1024 * 1024) << false;
+    }
+
+    void keepsOnlyWhatReadsBack()
+    {
+        QFETCH(qint64, length);
+        QFETCH(bool, kept);
+        QTemporaryDir folder;
+        LastLesson last(folder.path());
+        const QUrl first("http://127.0.0.1:1/lesson/?count=3");
+        last.remember(first);
+        const QString start = QStringLiteral("http://127.0.0.1:1/lesson/?page=");
+        const QUrl longOne(start + QString(length - start.size() - 1, u'a'));
+
+        last.remember(longOne);
+        // Compared whole, not shown: the addresses are too long to read.
+        QVERIFY(last.url() == (kept ? longOne : first));
+        QVERIFY(LastLesson(folder.path()).url() == (kept ? longOne : first));
     }
 
     void cleanup()

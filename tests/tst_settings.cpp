@@ -4,6 +4,7 @@
 #include "settings/settingstable.h"
 #include "settingsamples.h"
 #include "testenvironment.h"
+#include "testfiles.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -42,10 +43,7 @@ QVariantMap byKey(const PortalWords& words)
 QString writeFile(const QTemporaryDir& folder, const QByteArray& bytes)
 {
     const QString path = folder.filePath("file");
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        return {};
-    return path;
+    return testfiles::write(path, bytes) ? path : QString();
 }
 
 // JSON written with single quotes, which read better in C++.
@@ -264,16 +262,12 @@ private slots:
         settings.setNoticeUrl(address);
         settings.setNeedsVerificationCode(true);
         QCOMPARE(settings.save(path), QString());
-        // Qt tells the owner's permissions twice, the second time as the user's.
-        const QFile::Permissions user = QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
-        QCOMPARE(QFile(path).permissions() & ~user, QFile::ReadOwner | QFile::WriteOwner);
+        QCOMPARE(testfiles::permissionsOf(path), testfiles::privateFile);
         const PortalSettings read = PortalSettings::load(path);
         QCOMPARE(read.problems(), QStringList());
         QCOMPARE(read.noticeUrl(), address);
         QVERIFY(read.needsVerificationCode());
-        QFile saved(path);
-        QVERIFY(saved.open(QIODevice::ReadOnly));
-        QVERIFY(saved.readAll().startsWith("zoom=1.5\n"));
+        QVERIFY(testfiles::contentOf(path).startsWith("zoom=1.5\n"));
     }
 
     // The portal's words and places: a file without them gives the words the program has always
@@ -367,9 +361,7 @@ private slots:
         const PortalDescription read = PortalDescription::read(path);
         QCOMPARE(read.problem(), QString());
         QCOMPARE(read.values(), written.values());
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
+        const QJsonObject root = QJsonDocument::fromJson(testfiles::contentOf(path)).object();
         QCOMPARE(root.value("format").toString(), "ombrix-portal-description");
         QCOMPARE(root.value("version").toInt(), 1);
         QCOMPARE(root.value("settings").toObject().keys().size(), 15);
@@ -515,20 +507,14 @@ private slots:
         QFETCH(bool, madePrivate);
 
         QTemporaryDir folder;
-        QFile conf(folder.filePath("ombrix.conf"));
-        QVERIFY(conf.open(QIODevice::WriteOnly));
-        conf.write(file);
-        conf.close();
+        const QString path = folder.filePath("ombrix.conf");
+        QVERIFY(testfiles::write(path, file));
         const QFile::Permissions shared =
             QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
-        QVERIFY(conf.setPermissions(shared));
-        PortalSettings::load(conf.fileName());
-        // Qt tells the owner's permissions twice, the second time as the user's.
-        const QFile::Permissions user = QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
-        QCOMPARE(conf.permissions() & ~user,
-                 madePrivate ? QFile::ReadOwner | QFile::WriteOwner : shared);
-        QVERIFY(conf.open(QIODevice::ReadOnly));
-        QCOMPARE(conf.readAll(), file);
+        QVERIFY(QFile::setPermissions(path, shared));
+        PortalSettings::load(path);
+        QCOMPARE(testfiles::permissionsOf(path), madePrivate ? testfiles::privateFile : shared);
+        QCOMPARE(testfiles::contentOf(path), file);
     }
 };
 

@@ -11,6 +11,7 @@
 #include "settings/settingstable.h"
 #include "settingsamples.h"
 #include "testenvironment.h"
+#include "testfiles.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -76,19 +77,6 @@ void type(const QWidget* dialog, const QString& home, const QString& login, cons
     edit(dialog, SettingsTable::portalHomeUrl)->setText(home);
     edit(dialog, SettingsTable::portalLoginUrl)->setText(login);
     edit(dialog, SettingsTable::stuckNoticeMinutes)->setText(minutes);
-}
-
-QByteArray bytesOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 // The settings of a colleague's portal, with a notice address of the user's own.
@@ -252,11 +240,11 @@ private slots:
         QTemporaryDir folder;
         const QString path = folder.filePath("config/ombrix.conf");
         if (!before.isNull())
-            QVERIFY(writeFile(path, before));
+            QVERIFY(testfiles::write(path, before));
         const PortalSettings settings(QUrl("https://portal.example.edu/"),
                                       QUrl("https://login.example.edu/in?a=1,2;b"), 2.5);
         QCOMPARE(settings.save(path), QString());
-        QCOMPARE(bytesOf(path), after);
+        QCOMPARE(testfiles::contentOf(path), after);
         const PortalSettings read = PortalSettings::load(path);
         QCOMPARE(read.problems(), QStringList());
         QCOMPARE(read.portalHomeUrl(), settings.portalHomeUrl());
@@ -285,9 +273,9 @@ private slots:
         const QString blockerPath = folder.filePath(blocker);
         const bool blockerIsFile = blocker != settingsFile;
         if (blockerIsFile)
-            QVERIFY(writeFile(blockerPath, "not a folder\n"));
+            QVERIFY(testfiles::write(blockerPath, "not a folder\n"));
         else
-            QVERIFY(writeFile(blockerPath + "/inside", "kept\n"));
+            QVERIFY(testfiles::write(blockerPath + "/inside", "kept\n"));
 
         SettingsDialog dialog(PortalSettings(), folder.filePath(settingsFile));
         QSignalSpy saved(&dialog, &SettingsDialog::saved);
@@ -304,7 +292,7 @@ private slots:
         QCOMPARE(edit(&dialog, SettingsTable::portalLoginUrl)->text(),
                  QStringLiteral("https://b.example/login"));
         if (blockerIsFile)
-            QCOMPARE(bytesOf(blockerPath), QByteArray("not a folder\n"));
+            QCOMPARE(testfiles::contentOf(blockerPath), QByteArray("not a folder\n"));
         else
             QCOMPARE(QDir(blockerPath).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
                      QStringList{"inside"});
@@ -353,7 +341,7 @@ private slots:
         const QString path = folders.settingsFilePath();
         QFile::remove(path);
         if (!file.isNull())
-            QVERIFY(writeFile(path, file));
+            QVERIFY(testfiles::write(path, file));
         MessageBoxAnswerer answerer;
         QWebEngineProfile profile;
         MainWindow window(&profile, PortalSettings::load(path), folders);
@@ -419,7 +407,7 @@ private slots:
     {
         QTemporaryDir folder;
         const QString path = folder.filePath("ombrix.conf");
-        QVERIFY(writeFile(path, "signInAgainLimit=7\n"));
+        QVERIFY(testfiles::write(path, "signInAgainLimit=7\n"));
         PortalSettings settings = PortalSettings::load(path);
         QCOMPARE(settings.signInAgainLimit(), 7);
         SettingsDialog dialog(settings, path);
@@ -437,13 +425,13 @@ private slots:
         const PortalSettings reread = PortalSettings::load(path);
         QVERIFY(reread.resumeLastLesson());
         QCOMPARE(reread.signInAgainLimit(), 7);
-        QVERIFY(bytesOf(path).startsWith("signInAgainLimit=7\n"));
+        QVERIFY(testfiles::contentOf(path).startsWith("signInAgainLimit=7\n"));
 
-        QVERIFY(writeFile(path, "signInAgainLimit=many\n"));
+        QVERIFY(testfiles::write(path, "signInAgainLimit=many\n"));
         SettingsDialog fixing(PortalSettings::load(path), path);
         type(&fixing, "https://a.example/", "https://b.example/", "10");
         okButton(&fixing)->click();
-        QVERIFY(bytesOf(path).startsWith("signInAgainLimit=3\n"));
+        QVERIFY(testfiles::contentOf(path).startsWith("signInAgainLimit=3\n"));
         QCOMPARE(PortalSettings::load(path).problems(), QStringList());
     }
 
@@ -597,7 +585,7 @@ private slots:
         const QString description = folder.filePath("portal.json");
         SettingsDialog exporting(colleaguesPortal(), folder.filePath("theirs.conf"));
         QVERIFY(exporting.exportTo(description));
-        const QByteArray written = bytesOf(description);
+        const QByteArray written = testfiles::contentOf(description);
         for (const char* own : {"noticeUrl", "secret-1", "stuckNoticeMinutes",
                                 "needsVerificationCode", "signInAgainLimit"})
             QVERIFY2(!written.contains(own), own);
@@ -664,7 +652,7 @@ private slots:
 
         QTemporaryDir folder;
         const QString description = folder.filePath("portal.json");
-        QVERIFY(writeFile(description, file));
+        QVERIFY(testfiles::write(description, file));
         SettingsDialog dialog(PortalSettings(), folder.filePath("ombrix.conf"));
         MessageBoxAnswerer yes(QMessageBox::Yes);
         QVERIFY(!dialog.importFrom(description));
@@ -712,7 +700,7 @@ private slots:
         const QString wrong = samplesFor(SettingsTable::key(name)).wrong;
         QTemporaryDir folder;
         const QString path = folder.filePath("ombrix.conf");
-        QVERIFY(writeFile(path, name.toUtf8() + "=" + wrong.toUtf8() + "\n"));
+        QVERIFY(testfiles::write(path, name.toUtf8() + "=" + wrong.toUtf8() + "\n"));
         const PortalSettings settings = PortalSettings::load(path);
         QCOMPARE(settings.problems().size(), 1);
 

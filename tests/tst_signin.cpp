@@ -8,6 +8,7 @@
 #include "signin/secretstore.h"
 #include "signin/signin.h"
 #include "testenvironment.h"
+#include "testfiles.h"
 
 #include <QAction>
 #include <QElapsedTimer>
@@ -25,12 +26,6 @@ using namespace fixture;
 
 namespace
 {
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // A secret store that holds every lookup until the test lets it answer (that it holds no key), so
 // that nothing read through it can arrive before then.
@@ -167,7 +162,7 @@ private slots:
         QFETCH(QString, password);
         QFETCH(QString, message);
         QVERIFY(CredentialsFile().write("earlier", "earlier-secret").ok);
-        const QByteArray before = fileBytes(CredentialsFile::defaultPath());
+        const QByteArray before = testfiles::contentOf(CredentialsFile::defaultPath());
 
         PortalFixture f;
         openLogin(f);
@@ -177,7 +172,7 @@ private slots:
         QCOMPARE(pressAndReadMessage(p.command3),
                  (QStringList{message, QStringLiteral("ombrix学习型浏览器")}));
         QVERIFY(f.window().homeView()->isHidden());
-        QCOMPARE(fileBytes(CredentialsFile::defaultPath()), before);
+        QCOMPARE(testfiles::contentOf(CredentialsFile::defaultPath()), before);
         QVERIFY(posts(f).isEmpty());
     }
 
@@ -214,7 +209,7 @@ private slots:
         QVERIFY(!f.requested("main", "/click/login/decoy-button") &&
                 !f.requested("login", "/click/login/decoy-button"));
 
-        const QByteArray stored = fileBytes(CredentialsFile::defaultPath());
+        const QByteArray stored = testfiles::contentOf(CredentialsFile::defaultPath());
         QVERIFY(stored.startsWith("student\r\n"));
         QVERIFY(!stored.contains("ombrix-demo"));
         QCOMPARE(CredentialsFile().read().password, QStringLiteral("ombrix-demo"));

@@ -113,6 +113,49 @@ private slots:
         QCOMPARE(loginPosts(f.portal()), postsBefore);
     }
 
+    // A frame of another site inside the lesson reaches the login page: an advertisement that
+    // sends itself there, or a frame the lesson points at another site whose answer sends it
+    // there. The frame lies in the lesson, but the login page is not the lesson's doing: nothing
+    // is signed in, and the lesson goes on.
+    void foreignFrameAtTheLoginPageIsNoSignOut_data()
+    {
+        QTest::addColumn<QString>("showFrame"); // a script run in the lesson's page
+        QTest::newRow("advertisement sends itself")
+            << "(() => { const ad = document.querySelector('.ad-frame'); ad.src = ad.src; })()";
+        QTest::newRow("other site redirects")
+            << "(() => { const frame = document.createElement('iframe');"
+               "  frame.src = document.querySelector('.ad-frame').src.replace('/ad.html',"
+               "                                                              '/to-login');"
+               "  document.body.appendChild(frame); })()";
+    }
+    void foreignFrameAtTheLoginPageIsNoSignOut()
+    {
+        QFETCH(QString, showFrame);
+        PortalFixture f(PortalFixture::signedLessonsOptions());
+        QVERIFY(signInThroughThePanel(f));
+        f.quickenWatches();
+        BrowserView* study = f.window().studyView();
+        QVERIFY(loadLesson(study, f.portal().mainUrl("/lesson/with-ad?count=200")));
+        f.control<QPushButton>(ObjectNames::studyButton)->click();
+        waitForChapter(f, 3);
+
+        // Now that the study runs, the frame comes to the login page.
+        QSignalSpy completes(study->browserPage(), &BrowserPage::documentComplete);
+        const int postsBefore = loginPosts(f.portal());
+        evaluate(study, showFrame);
+        QTRY_VERIFY_WITH_TIMEOUT(std::any_of(completes.cbegin(), completes.cend(),
+                                             [](const QList<QVariant>& report) {
+                                                 return !report[1].toBool() &&
+                                                        report[0].toUrl().path() == "/gxlogin.html";
+                                             }),
+                                 waitTimeoutMs);
+        const int reached = highestChapterRequested(f.portal());
+        waitForChapter(f, reached + 2);
+        QVERIFY(!f.session().isSigningIn());
+        QCOMPARE(loginPosts(f.portal()), postsBefore);
+        QCOMPARE(f.session().state(), StudySession::State::Running);
+    }
+
     // Signed out mid-chain: a new sign-in, back to the lesson, and the chain goes on from the
     // chapter the portal remembers, not from the first.
     void signedOutMidChainGoesOn()

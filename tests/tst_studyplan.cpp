@@ -2,12 +2,14 @@
 #include "app/statusreport.h"
 #include "browser/browserpage.h"
 #include "browser/browserview.h"
+#include "files/storednames.h"
 #include "portalfixture.h"
 #include "session/lastlesson.h"
 #include "session/studyplan.h"
 #include "settings/accountfolders.h"
 #include "study/studyrecord.h"
 #include "testenvironment.h"
+#include "testfiles.h"
 
 #include <QAction>
 #include <QDialog>
@@ -37,24 +39,6 @@ using LessonState = StudyPlan::LessonState;
 // A few seconds: long enough that a lesson still advancing never looks finished on a busy
 // machine, short enough to study three lessons in a test.
 constexpr double quietMinutes = 0.05;
-
-QFile::Permissions permissionsOf(const QString& path)
-{
-    return QFileInfo(path).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
-}
-
-QByteArray contentOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 QStringList describe(const QList<StudyPlan::Lesson>& lessons)
 {
@@ -218,8 +202,8 @@ private slots:
         const StudyPlan again(folder);
         QCOMPARE(describe(again.lessons()), describe(expected));
         QVERIFY(!again.isDamaged());
-        QCOMPARE(permissionsOf(folder), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QCOMPARE(permissionsOf(plan.filePath()), QFile::ReadOwner | QFile::WriteOwner);
+        QCOMPARE(testfiles::permissionsOf(folder), testfiles::privateFolder);
+        QCOMPARE(testfiles::permissionsOf(plan.filePath()), testfiles::privateFile);
 
         plan.setState(0, LessonState::NotStarted);
         plan.setState(1, LessonState::Finished);
@@ -231,7 +215,7 @@ private slots:
     void failedWriteIsToldOnce()
     {
         const QTemporaryDir base;
-        writeFile(base.filePath("state"), "a file where the folder should be");
+        QVERIFY(testfiles::write(base.filePath("state"), "a file where the folder should be"));
         StudyPlan plan(base.filePath("state"));
         QSignalSpy failed(&plan, &StudyPlan::writingFailed);
         QCOMPARE(plan.add("课", QUrl("https://p.example/1")), QString());
@@ -259,6 +243,74 @@ private slots:
         QCOMPARE(plan.add("课", QUrl("https://portal.example/lesson/?id=1")), QString());
         QVERIFY(!plan.add("课", address).isEmpty());
         QCOMPARE(plan.lessons().size(), 1);
+    }
+
+    // What is written reads back at the next start: a lesson whose address is longer than the
+    // file may be is refused, and the plan stays as it was.
+    void refusesALessonTooLongToReadBack()
+    {
+        const QTemporaryDir folder;
+        StudyPlan plan(folder.path());
+        QCOMPARE(plan.add("课", QUrl("https://p.example/1")), QString());
+        QVERIFY(
+            !plan.add("课", QUrl("https://p.example/" + QString(2 * 1024 * 1024, u'a'))).isEmpty());
+        QCOMPARE(plan.lessons().size(), 1);
+        const StudyPlan again(folder.path());
+        QVERIFY2(!again.isDamaged(), qPrintable(again.damage()));
+        QCOMPARE(describe(again.lessons()), describe(plan.lessons()));
+    }
+
+    // A full plan reads back whatever its lessons' states become: the lesson that would fill the
+    // file to its last byte while the others are finished is refused, as they may start again.
+    void fullPlanReadsBackInEveryState()
+    {
+        const QTemporaryDir folder;
+        StudyPlan plan(folder.path());
+        for (int course = 0; course < 3; ++course) {
+            QCOMPARE(plan.add("课", QUrl(QStringLiteral("https://p.example/%1").arg(course))),
+                     QString());
+            plan.setState(course, LessonState::Finished);
+        }
+        const QString start = QStringLiteral("https://p.example/long/");
+        const qint64 before = QFileInfo(plan.filePath()).size();
+        QCOMPARE(plan.add("课", QUrl(start)), QString());
+        const qint64 room = StudyPlan::longestFile - QFileInfo(plan.filePath()).size();
+        plan.remove(3);
+        QCOMPARE(QFileInfo(plan.filePath()).size(), before);
+        plan.add("课", QUrl(start + QString(room, u'a')));
+        for (int index = 0; index < plan.lessons().size(); ++index)
+            plan.setState(index, LessonState::NotStarted);
+
+        const StudyPlan again(folder.path());
+        QVERIFY2(!again.isDamaged(), qPrintable(again.damage()));
+        QCOMPARE(describe(again.lessons()), describe(plan.lessons()));
+    }
+
+    // The names the plan's states and the record's kinds have in their files: files written
+    // before read the same, and nothing else passes for them.
+    void storedNamesStayTheSame()
+    {
+        const QList<std::pair<LessonState, QString>> states{
+            {LessonState::NotStarted, "not-started"},
+            {LessonState::Studying, "studying"},
+            {LessonState::Finished, "finished"}};
+        for (const auto& [state, name] : states) {
+            QCOMPARE(StoredNames::nameOf(state), name);
+            QCOMPARE(StoredNames::valueNamed<LessonState>(name), std::optional(state));
+        }
+        using Kind = StudyRecord::Kind;
+        const QList<std::pair<Kind, QString>> kinds{
+            {Kind::Chapter, "chapter"},
+            {Kind::Prompt, "prompt"},
+            {Kind::PlanLessonOpened, "plan-lesson-opened"},
+            {Kind::PlanLessonFinished, "plan-lesson-finished"}};
+        for (const auto& [kind, name] : kinds) {
+            QCOMPARE(StoredNames::nameOf(kind), name);
+            QCOMPARE(StoredNames::valueNamed<Kind>(name), std::optional(kind));
+        }
+        for (const QString& name :
+             QStringList{"NotStarted", "notstarted", "not_started", "Not-Started", ""})
+            QCOMPARE(StoredNames::valueNamed<LessonState>(name), std::optional<LessonState>());
     }
 
     // A file that does not read whole as a plan is damaged: nothing of it is taken, nothing
@@ -289,7 +341,7 @@ private slots:
     {
         QFETCH(QByteArray, file);
         const QTemporaryDir folder;
-        writeFile(StudyPlan(folder.path()).filePath(), file);
+        QVERIFY(testfiles::write(StudyPlan(folder.path()).filePath(), file));
 
         StudyPlan plan(folder.path());
         QVERIFY(plan.isDamaged());
@@ -299,7 +351,7 @@ private slots:
         plan.move(0, 1);
         plan.remove(0);
         plan.setState(0, LessonState::Finished);
-        QCOMPARE(contentOf(plan.filePath()), file);
+        QCOMPARE(testfiles::contentOf(plan.filePath()), file);
 
         plan.startAfresh();
         QVERIFY(!plan.isDamaged());
@@ -462,7 +514,7 @@ private slots:
         PortalFixture f(PortalFixture::quickOptions());
         const QString path = f.session().planFilePath();
         const QByteArray damaged("{\"lessons\": [{\"address\": \"javascript:alert(1)\"");
-        writeFile(path, damaged);
+        QVERIFY(testfiles::write(path, damaged));
         f.restartWindow(f.settings());
         QVERIFY2(
             f.window().statusBar()->currentMessage().contains(QStringLiteral("学习计划文件已损坏")),
@@ -478,7 +530,7 @@ private slots:
             d.button(ObjectNames::addShownLesson)->click();
             QVERIFY(no.text.contains(QStringLiteral("已损坏")));
         }
-        QCOMPARE(contentOf(path), damaged);
+        QCOMPARE(testfiles::contentOf(path), damaged);
         QCOMPARE(d.table()->rowCount(), 0);
 
         {

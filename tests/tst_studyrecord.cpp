@@ -6,6 +6,7 @@
 #include "study/studyrecord.h"
 #include "study/studyrecordsummary.h"
 #include "testenvironment.h"
+#include "testfiles.h"
 
 #include <QAction>
 #include <QDir>
@@ -59,14 +60,6 @@ QStringList summaryLines(const QList<StudyRecord::Entry>& entries)
     return lines;
 }
 
-QFile::Permissions permissionsOf(const QString& path)
-{
-    return QFileInfo(path).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
-}
-
-constexpr QFile::Permissions privateFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
-constexpr QFile::Permissions privateFile = QFile::ReadOwner | QFile::WriteOwner;
-
 } // namespace
 
 // The study record: its files, its summary by day and lesson, its CSV, and what fills it.
@@ -110,8 +103,8 @@ private slots:
         QVERIFY(QRegularExpression(R"(^2024-05-01T09:00:05[+-]\d\d:\d\d$)")
                     .match(first.value("time").toString())
                     .hasMatch());
-        QCOMPARE(permissionsOf(folder), privateFolder);
-        QCOMPARE(permissionsOf(record.filePath(0)), privateFile);
+        QCOMPARE(testfiles::permissionsOf(folder), testfiles::privateFolder);
+        QCOMPARE(testfiles::permissionsOf(record.filePath(0)), testfiles::privateFile);
     }
 
     // Past its limit the file is moved aside; ten files are kept in all, the oldest deleted, and
@@ -140,7 +133,7 @@ private slots:
             QVERIFY2(kept.contains(QFileInfo(record.filePath(age)).fileName()),
                      qPrintable(kept.join(' ')));
             QCOMPARE(QFileInfo(record.filePath(age)).size(), 2 * lineSize);
-            QCOMPARE(permissionsOf(record.filePath(age)), privateFile);
+            QCOMPARE(testfiles::permissionsOf(record.filePath(age)), testfiles::privateFile);
         }
         QStringList expected;
         for (int n = 11; n <= 30; ++n)

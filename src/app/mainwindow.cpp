@@ -4,10 +4,13 @@
 #include "browser/browserview.h"
 #include "browser/loadretry.h"
 #include "browser/browsingdatacleaner.h"
+#include "browser/webaddress.h"
 #include "messagebox.h"
 #include "notices/desktopnotifier.h"
 #include "notices/phonenotifier.h"
 #include "objectnames.h"
+#include "portal/portalwordsfromsettings.h"
+#include "portalcheckdialog.h"
 #include "settingsdialog.h"
 #include "sidepanel.h"
 #include "songtifont.h"
@@ -103,6 +106,9 @@ void MainWindow::createMenu()
     QAction* showStudyPlan =
         named(menuBar()->addAction(QStringLiteral("学习计划")), ObjectNames::studyPlan);
     connect(showStudyPlan, &QAction::triggered, this, &MainWindow::showStudyPlan);
+    QAction* checkPortal =
+        named(menuBar()->addAction(QStringLiteral("检查门户")), ObjectNames::portalCheck);
+    connect(checkPortal, &QAction::triggered, this, &MainWindow::checkPortal);
     // A sign-in that is never greeted (a wrong password) would go on forever: while one runs, the
     // menu bar offers to stop it, and so does Esc.
     m_stopSignIn =
@@ -164,6 +170,8 @@ void MainWindow::createStatusBar()
         reportPageTrouble(view);
     m_statusReport = new StatusReport(this);
     auto* text = named(new QLabel(m_statusReport->text()), ObjectNames::statusText);
+    // It quotes lessons' titles, shown as written, never as mark-up.
+    text->setTextFormat(Qt::PlainText);
     // A normal widget, not a message: a passing message from elsewhere covers it only briefly.
     named(statusBar(), ObjectNames::statusBar)->addWidget(text, 1);
     connect(m_statusReport, &StatusReport::textChanged, text, &QLabel::setText);
@@ -380,6 +388,21 @@ void MainWindow::showStudyPlan()
     if (!m_studyPlanDialog)
         m_studyPlanDialog = new StudyPlanDialog(m_session, this);
     showInFront(m_studyPlanDialog);
+}
+
+// The dialog checks once, as it opens, and goes when closed, so the next opening checks again. The
+// lesson checked is the page the study view shows, with the portal's words from the settings.
+void MainWindow::checkPortal()
+{
+    if (!m_portalCheckDialog) {
+        const QUrl shown = m_studyView->url();
+        m_portalCheckDialog =
+            new PortalCheckDialog(m_studyView->page()->profile(), m_session->settings(),
+                                  portalWordsFromSettings(m_session->settings()),
+                                  WebAddress::isWebAddress(shown) ? shown : QUrl(), this);
+        m_portalCheckDialog->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    showInFront(m_portalCheckDialog);
 }
 
 std::array<BrowserView*, 3> MainWindow::views() const

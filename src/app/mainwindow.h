@@ -12,6 +12,7 @@ class BrowserView;
 class BrowsingDataCleaner;
 class DesktopNotifier;
 class PhoneNotifier;
+class PortalCheckDialog;
 class SidePanel;
 class StatusReport;
 class SettingsDialog;
@@ -75,6 +76,7 @@ private:
     void announce(const QString& summary, const QString& notice);
     void showStudyRecord();
     void showStudyPlan();
+    void checkPortal();
     std::array<BrowserView*, 3> views() const;
 
     AccountFolders m_folders;
@@ -87,6 +89,7 @@ private:
     QAction* m_stopSignIn = nullptr;
     QAction* m_openSettings = nullptr;
     QPointer<SettingsDialog> m_settingsDialog;
+    QPointer<PortalCheckDialog> m_portalCheckDialog;
     BrowserView* m_homeView = nullptr;
     BrowserView* m_studyView = nullptr;
     BrowserView* m_popupView = nullptr;

@@ -79,6 +79,10 @@ inline constexpr char moveLessonDown[] = "moveLessonDown";
 inline constexpr char removeLesson[] = "removeLesson";
 inline constexpr char startStudyPlan[] = "startStudyPlan";
 inline constexpr char closeStudyPlan[] = "closeStudyPlan";
+inline constexpr char portalCheck[] = "portalCheck";
+inline constexpr char portalCheckDialog[] = "portalCheckDialog";
+inline constexpr char portalCheckReport[] = "portalCheckReport";
+inline constexpr char copyPortalCheckReport[] = "copyPortalCheckReport";
 
 // Gives `object` its name and hands it back, so that a control is named where it is made.
 template <typename Object> Object* named(Object* object, const char* objectName)

@@ -203,6 +203,8 @@ void SettingsDialog::addNoticeUrl(QFormLayout* form, const SettingKey& key)
     m_noticeUrl->setPlaceholderText(QStringLiteral("留空则不发送；可用 {title} 和 {text}"));
     m_testNoticeResult = ObjectNames::named(new QLabel, ObjectNames::testNoticeResult);
     m_testNoticeResult->setWordWrap(true);
+    // It quotes what the notice server answered, as written.
+    m_testNoticeResult->setTextFormat(Qt::PlainText);
     m_testNoticeResult->hide();
     form->addRow(QString(), m_testNoticeResult);
 }

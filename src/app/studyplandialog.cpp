@@ -53,9 +53,12 @@ StudyPlanDialog::StudyPlanDialog(StudySession* session, QWidget* parent)
     setObjectName(QLatin1String(ObjectNames::studyPlanDialog));
     setWindowTitle(QStringLiteral("学习计划"));
 
-    m_damage->setWordWrap(true);
+    // Both quote lessons' titles and file names, which are shown as written, never as mark-up.
+    for (QLabel* label : {m_damage, m_word}) {
+        label->setWordWrap(true);
+        label->setTextFormat(Qt::PlainText);
+    }
     m_damage->setStyleSheet(QStringLiteral("color: #b00020"));
-    m_word->setWordWrap(true);
     m_table->setAccessibleName(windowTitle());
     m_table->setColumnCount(3);
     m_table->setHorizontalHeaderLabels(

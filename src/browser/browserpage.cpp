@@ -14,7 +14,6 @@
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <algorithm>
-#include <csignal>
 #include <qtwebenginecoreversion.h>
 
 #if QTWEBENGINECORE_VERSION >= QT_VERSION_CHECK(6, 8, 0)
@@ -125,27 +124,31 @@ void BrowserPage::installInjectedScripts()
 void BrowserPage::onInjectedScriptReport(const QString& report)
 {
     const QString documentComplete = QStringLiteral("document-complete ");
-    if (report.startsWith(documentComplete)) {
-        const QJsonObject document =
-            QJsonDocument::fromJson(report.mid(documentComplete.size()).toUtf8()).object();
-        // The top document's own load is told by the engine, with its HTTP status.
-        const bool isTop = document.value(QStringLiteral("top")).toBool();
-        const bool failed = document.value(QStringLiteral("failed")).toBool();
-        if (!isTop) {
-            FramePath framePath;
-            for (const QJsonValue& index : document.value(QStringLiteral("framePath")).toArray())
-                framePath << index.toInt(-1);
-            emit loadEnded(framePath, failed ? QStringLiteral("页面未能打开") : QString());
-        }
-        if (failed)
-            return;
-        QStringList framedIn;
-        for (const QJsonValue& origin : document.value(QStringLiteral("framedIn")).toArray())
-            framedIn << origin.toString();
-        emit this->documentComplete(QUrl(document.value(QStringLiteral("url")).toString()), isTop,
-                                    framedIn);
-    } else if (report == QLatin1String("window-closing"))
+    if (report.startsWith(documentComplete))
+        onDocumentReport(
+            QJsonDocument::fromJson(report.mid(documentComplete.size()).toUtf8()).object());
+    else if (report == QLatin1String("window-closing"))
         emit windowClosing();
+}
+
+// The top document's own load is told by the engine, with its HTTP status; a frame's only here.
+void BrowserPage::onDocumentReport(const QJsonObject& document)
+{
+    const bool isTop = document.value(QStringLiteral("top")).toBool();
+    const bool failed = document.value(QStringLiteral("failed")).toBool();
+    FramePath framePath;
+    for (const QJsonValue& index : document.value(QStringLiteral("framePath")).toArray())
+        framePath << index.toInt();
+    if (!isTop)
+        emit loadEnded(framePath, failed ? QStringLiteral("页面未能打开") : QString());
+    if (failed)
+        return;
+    QStringList framedIn;
+    for (const QJsonValue& origin : document.value(QStringLiteral("framedIn")).toArray())
+        framedIn << origin.toString();
+    emit this->documentComplete(QUrl(document.value(QStringLiteral("url")).toString()), isTop,
+                                framedIn, QUrl(document.value(QStringLiteral("referrer")).toString()),
+                                framePath);
 }
 
 void BrowserPage::onLoadingChanged(const QWebEngineLoadingInfo& loading)
@@ -221,19 +224,13 @@ void BrowserPage::callUnanswered(Clock::time_point sentAt)
     if (Clock::now() - *m_silentSince < m_hangBound)
         return;
     m_silentSince.reset();
-    emit hung();
-    endRenderProcess();
-}
-
-// The engine has no call that ends a page's process; the process is ours to end all the same.
-// Its end then comes back as renderProcessTerminated, and every page it served recovers. The
-// number the engine gives is checked to be one of its render processes first: never the
-// program's own, nor one that took a number freed meanwhile.
-void BrowserPage::endRenderProcess()
-{
-    const qint64 pid = renderProcessPid();
-    if (RenderProcess::isEngineRenderer(pid))
-        ::kill(pid_t(pid), SIGKILL);
+    // The engine has no call that ends a page's process; the process is ours to end all the same.
+    // Its end then comes back as renderProcessTerminated, and every page it served recovers. The
+    // number the engine gives is checked to be one of its render processes first: never the
+    // program's own, nor one that took a number freed meanwhile. Only a process really ended is
+    // told as such.
+    if (RenderProcess::end(renderProcessPid()))
+        emit hung();
 }
 
 std::chrono::milliseconds BrowserPage::nextRecoveryDelay()
@@ -284,15 +281,12 @@ bool BrowserPage::javaScriptPrompt(const QUrl& securityOrigin, const QString& ms
 }
 
 // The source a message claims is no proof of anything: a page can name its own script after the
-// program's. Only the secret is.
-void BrowserPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level,
-                                           const QString& message, int lineNumber,
-                                           const QString& sourceID)
+// program's. Only the secret is. A page's own messages go nowhere: the engine's default would
+// print whatever a page likes, as often as it likes, on the program's error output.
+void BrowserPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message,
+                                           int, const QString&)
 {
     const QString prefix = reportSecret() + QLatin1Char(' ');
-    if (message.startsWith(prefix)) {
+    if (message.startsWith(prefix))
         onInjectedScriptReport(message.mid(prefix.size()));
-        return;
-    }
-    QWebEnginePage::javaScriptConsoleMessage(level, message, lineNumber, sourceID);
 }

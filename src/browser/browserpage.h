@@ -14,6 +14,7 @@
 // start that no page can read. It keeps count of the program's calls that the page left
 // unanswered and ends the page's process when it stops answering; a page whose process ended comes
 // back by itself.
+class QJsonObject;
 class QWebEngineLoadingInfo;
 
 class BrowserPage : public QWebEnginePage
@@ -66,9 +67,12 @@ public:
 signals:
     // The top-level document or one of its frames has finished loading, showing `url`; comes
     // once per frame. `framedIn` lists the origins of the documents a frame lies in, nearest
-    // first; it is empty for the top document.
-    // A failed load (the engine's error page) is no document: it comes as loadEnded only.
-    void documentComplete(const QUrl& url, bool isTopDocument, const QStringList& framedIn);
+    // first; it is empty for the top document. `referrer` is the address of the document whose
+    // navigation brought this one, as far as the engine tells (often its origin only); empty when
+    // none did or the page asked for no referrer. A failed load (the engine's error page) is no
+    // document: it comes as loadEnded only.
+    void documentComplete(const QUrl& url, bool isTopDocument, const QStringList& framedIn,
+                          const QUrl& referrer, const BrowserPage::FramePath& framePath);
     // A load of the top document (`framePath` empty) or of a frame's ended: `failure` tells why it
     // failed (a network error, an HTTP error status), and is empty when the document loaded.
     void loadEnded(const BrowserPage::FramePath& framePath, const QString& failure);
@@ -76,7 +80,7 @@ signals:
     void windowClosing();
     // The page's process ended unexpectedly; the page is reloaded shortly.
     void recovering();
-    // The page stopped answering; its process is being ended.
+    // The page stopped answering; its process was sent the signal that ends it.
     void hung();
     // A connection was refused for its certificate.
     void certificateRefused(const QString& host);
@@ -93,11 +97,11 @@ protected:
 private:
     void installInjectedScripts();
     void onInjectedScriptReport(const QString& report);
+    void onDocumentReport(const QJsonObject& document);
     void onLoadingChanged(const QWebEngineLoadingInfo& loading);
     void onRenderProcessTerminated(RenderProcessTerminationStatus status);
     void denyPermissions();
     void openNewWindow(QWebEngineNewWindowRequest& request);
-    void endRenderProcess();
 
     bool m_loaded = false;
     int m_finishedLoads = 0;

@@ -4,6 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
+#include <cerrno>
+#include <csignal>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace
@@ -45,6 +48,32 @@ bool RenderProcess::isEngineRenderer(qint64 pid)
     if (pid <= 1 || pid == ::getpid())
         return false;
     const QFileInfo program(QStringLiteral("/proc/%1/exe").arg(pid));
-    return QFileInfo(program.symLinkTarget()).fileName() == QLatin1String("QtWebEngineProcess") &&
-           descendsFromThisProgram(pid);
+    return isEngineProgram(program.symLinkTarget()) && descendsFromThisProgram(pid);
+}
+
+bool RenderProcess::isEngineProgram(const QString& executableLink)
+{
+    static const QString engineProgram = QStringLiteral("QtWebEngineProcess");
+    static const QString replaced = QStringLiteral(" (deleted)");
+    QString name = QFileInfo(executableLink).fileName();
+    if (name.endsWith(replaced))
+        name.chop(replaced.size());
+    return name == engineProgram;
+}
+
+// A process number is freed when its process ends and may then go to another: checked and
+// signalled through a pidfd, the process checked is the one signalled, or none is. Kernels before
+// 5.3, or a filter that refuses the call, leave the plain number and its small race.
+bool RenderProcess::end(qint64 pid)
+{
+    const long pidfd = ::syscall(SYS_pidfd_open, pid_t(pid), 0u);
+    if (pidfd < 0) {
+        if (errno != ENOSYS && errno != EPERM)
+            return false;
+        return isEngineRenderer(pid) && ::kill(pid_t(pid), SIGKILL) == 0;
+    }
+    const bool sent = isEngineRenderer(pid) &&
+                      ::syscall(SYS_pidfd_send_signal, int(pidfd), SIGKILL, nullptr, 0u) == 0;
+    ::close(int(pidfd));
+    return sent;
 }

@@ -1,21 +1,21 @@
 // Reports each document, frames included, once it has loaded: its address, whether it is the top
-// document, the origins of the documents it is framed in, nearest first, where it lies among its
-// parents' frames (an index in each parent's frames, from the top), and whether the load failed:
+// document, the origins of the documents it is framed in, nearest first, which frame it is, the
+// address of the document whose navigation brought it (its referrer, as the engine set it; the
+// page's own scripts cannot change what this isolated world reads), and whether the load failed:
 // the engine's error page, or an HTTP error status where the engine tells it. The report carries
 // the program's secret, which the page cannot read from this isolated world, so no page can make
 // one up.
 (function (secret) {
     const log = console.log.bind(console);
-    // A parent of another origin still lists its frames, so the path is known in any frame.
+    // Which frame this is: its index among its parent's frames at each level, top first. A frame
+    // may count and compare the frames of a parent of another origin, though not read it.
     function framePath() {
         const path = [];
-        for (let w = window; w !== w.parent; w = w.parent) {
-            const siblings = w.parent.frames;
-            let index = -1;
-            for (let i = 0; i < siblings.length; i++) {
-                if (siblings[i] === w)
-                    index = i;
-            }
+        for (let frame = window; frame !== frame.top; frame = frame.parent) {
+            const parent = frame.parent;
+            let index = 0;
+            while (index < parent.length && parent[index] !== frame)
+                ++index;
             path.unshift(index);
         }
         return path;
@@ -30,7 +30,8 @@
         const framedIn = location.ancestorOrigins ? Array.from(location.ancestorOrigins) : [];
         log(secret + " document-complete " +
             JSON.stringify({ url: location.href, top: window.top === window, framedIn: framedIn,
-                             framePath: framePath(), failed: failed() }));
+                             referrer: document.referrer, framePath: framePath(),
+                             failed: failed() }));
     }
     if (document.readyState === "complete")
         report();

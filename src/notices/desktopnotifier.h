@@ -17,6 +17,7 @@ public:
     explicit DesktopNotifier(QObject* parent = nullptr);
     DesktopNotifier(const QDBusConnection& bus, QObject* parent = nullptr);
 
+    // Both are shown as written: the service takes no mark-up from them.
     void notify(const QString& summary, const QString& body);
 
 private:

@@ -31,6 +31,16 @@ QByteArray headerLine(const QString& value)
     return line.toUtf8();
 }
 
+// A redirect is not followed: the address the user gave is the only one a notice goes to, and a
+// 307 or 308 would send its text on to any host. Its 3xx answer counts as not delivered.
+QNetworkRequest requestTo(const QUrl& address)
+{
+    QNetworkRequest request(address);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
+    return request;
+}
+
 QString errorDescription(QNetworkReply::NetworkError error)
 {
     switch (error) {
@@ -58,9 +68,9 @@ NoticeSender::Request NoticeSender::requestFor(const Notice& notice)
         address.contains(placeholder(textPlaceholder))) {
         fillPlaceholder(address, titlePlaceholder, notice.title);
         fillPlaceholder(address, textPlaceholder, notice.text);
-        return {QNetworkRequest(QUrl::fromEncoded(address)), QByteArrayLiteral("GET"), {}};
+        return {requestTo(QUrl::fromEncoded(address)), QByteArrayLiteral("GET"), {}};
     }
-    QNetworkRequest request(notice.address);
+    QNetworkRequest request = requestTo(notice.address);
     request.setHeader(QNetworkRequest::ContentTypeHeader,
                       QByteArrayLiteral("text/plain; charset=utf-8"));
     request.setRawHeader(QByteArrayLiteral("Title"), headerLine(notice.title));

@@ -41,8 +41,6 @@ void PhoneNotifier::notify(const QString& title, const QString& text)
 void PhoneNotifier::onAnswered(bool delivered, const QString& description)
 {
     emit answered(delivered, description);
-    if (delivered)
-        m_failing = false;
-    else if (!std::exchange(m_failing, true))
+    if (m_failures.begins(!delivered))
         emit failed(description);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "files/failurestreak.h"
+
 #include <QObject>
 #include <QThread>
 #include <QUrl>
@@ -39,5 +41,5 @@ private:
     QUrl m_address;
     QThread m_thread;
     NoticeSender* m_sender;
-    bool m_failing = false;
+    FailureStreak m_failures;
 };

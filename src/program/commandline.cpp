@@ -1,5 +1,6 @@
 #include "commandline.h"
 
+#include "browser/webaddress.h"
 #include "settings/accountfolders.h"
 #include "settings/applicationidentity.h"
 
@@ -13,6 +14,8 @@ const QString helpOption = QStringLiteral("help");
 const QString versionOption = QStringLiteral("version");
 const QString profileOption = QStringLiteral("profile");
 const QString settingsOption = QStringLiteral("settings");
+const QString checkPortalOption = QStringLiteral("check-portal");
+const QString lessonOption = QStringLiteral("lesson");
 
 QList<QCommandLineOption> options()
 {
@@ -26,6 +29,12 @@ QList<QCommandLineOption> options()
                                           "data of its own."),
                            QStringLiteral("NAME")),
         QCommandLineOption(settingsOption, QStringLiteral("Open the settings at start-up.")),
+        QCommandLineOption(checkPortalOption,
+                           QStringLiteral("Check what ombrix finds on the portal, print it and "
+                                          "exit (0: all found, 1: something missing).")),
+        QCommandLineOption(lessonOption,
+                           QStringLiteral("With --check-portal: check the lesson at URL too."),
+                           QStringLiteral("URL")),
     };
 }
 
@@ -86,6 +95,22 @@ CommandLine CommandLine::parse(const QStringList& arguments)
                               .arg(AccountFolders::maxProfileNameLength));
     }
     commandLine.m_opensSettings = parser.isSet(settingsOption);
+    commandLine.m_checksPortal = parser.isSet(checkPortalOption);
+    if (commandLine.m_checksPortal && commandLine.m_opensSettings)
+        return usageError(QStringLiteral("Options '--check-portal' and '--settings' exclude each "
+                                         "other."));
+    const QStringList lessons = parser.values(lessonOption);
+    if (lessons.isEmpty())
+        return commandLine;
+    if (!commandLine.m_checksPortal)
+        return usageError(QStringLiteral("Option '--lesson' needs '--check-portal'."));
+    if (lessons.size() > 1)
+        return usageError(QStringLiteral("Option '--lesson' is given more than once."));
+    commandLine.m_lessonUrl = WebAddress::fromText(lessons.constFirst());
+    if (commandLine.m_lessonUrl.isEmpty())
+        return usageError(QStringLiteral("Invalid lesson address '%1': give an http or https "
+                                         "address.")
+                              .arg(lessons.constFirst()));
     return commandLine;
 }
 

@@ -2,9 +2,11 @@
 
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 // What the program's command line asks for: to run (in which profile, opening the settings first
-// or not), or to print a text and exit at once. Parsing needs no application object, so --help,
+// or not, or checking the portal instead of opening the window), or to print a text and exit at
+// once. Parsing needs no application object, so --help,
 // --version and mistakes are answered before anything graphical starts.
 class CommandLine
 {
@@ -25,6 +27,10 @@ public:
     // Empty for the default profile.
     QString profileName() const { return m_profileName; }
     bool opensSettings() const { return m_opensSettings; }
+    // Whether to check the portal, print the report and exit, with no window.
+    bool checksPortal() const { return m_checksPortal; }
+    // The lesson the check of the portal looks at; empty for none.
+    QUrl lessonUrl() const { return m_lessonUrl; }
 
 private:
     static CommandLine exitWith(int status, const QString& text);
@@ -35,4 +41,6 @@ private:
     QString m_text;
     QString m_profileName;
     bool m_opensSettings = false;
+    bool m_checksPortal = false;
+    QUrl m_lessonUrl;
 };

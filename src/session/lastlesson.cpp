@@ -5,17 +5,19 @@
 
 #include <QDir>
 #include <optional>
-#include <utility>
 
 namespace
 {
 
-constexpr qint64 longestAddress = 64 * 1024;
-
 QUrl readLesson(const QString& path)
 {
-    const std::optional<QByteArray> text = PrivateFile::read(path, longestAddress);
+    const std::optional<QByteArray> text = PrivateFile::read(path, LastLesson::longestFile);
     return text ? WebAddress::fromText(QString::fromUtf8(*text)) : QUrl();
+}
+
+QByteArray fileOf(const QUrl& lesson)
+{
+    return lesson.toString(QUrl::FullyEncoded).toUtf8() + '\n';
 }
 
 } // namespace
@@ -27,18 +29,19 @@ LastLesson::LastLesson(const QString& stateFolder, QObject* parent)
 }
 
 // The lesson is kept for this run even when the file cannot take it; the write is tried again at
-// the next click.
+// the next click. An address longer than the file may be when it is read back is not kept at all:
+// the next start would take the file for no lesson.
 void LastLesson::remember(const QUrl& lesson)
 {
-    if (!WebAddress::isWebAddress(lesson) || (lesson == m_url && !m_failing))
+    if (!WebAddress::isWebAddress(lesson) || (lesson == m_url && !m_failures.isFailing()))
+        return;
+    const QByteArray file = fileOf(lesson);
+    if (file.size() > longestFile)
         return;
     const bool isNew = lesson != m_url;
     m_url = lesson;
-    const QString problem =
-        PrivateFile::write(m_filePath, lesson.toString(QUrl::FullyEncoded).toUtf8() + '\n');
-    if (problem.isEmpty())
-        m_failing = false;
-    else if (!std::exchange(m_failing, true))
+    const QString problem = PrivateFile::write(m_filePath, file);
+    if (m_failures.begins(!problem.isEmpty()))
         emit rememberingFailed(problem);
     if (isNew)
         emit changed();

@@ -1,6 +1,7 @@
 #include "signoutwatch.h"
 
 #include "browser/browserpage.h"
+#include "browser/frameelement.h"
 #include "browser/webaddress.h"
 #include "lastlesson.h"
 #include "signin/signin.h"
@@ -18,25 +19,50 @@ SignOutWatch::SignOutWatch(BrowserPage* studyPage, ContinuousStudy* study, SignI
 }
 
 void SignOutWatch::onDocumentComplete(const QUrl& url, bool isTopDocument,
-                                      const QStringList& framedIn)
+                                      const QStringList& framedIn, const QUrl& referrer,
+                                      const QList<int>& framePath)
 {
-    if (m_study->state() == ContinuousStudy::State::Running && !m_signingIn && m_studied &&
-        m_lastLesson->exists() && m_signIn->isLoginPage(url) &&
-        isLessonsOwn(isTopDocument, framedIn))
+    if (!isWatching() || !m_signIn->isLoginPage(url))
+        return;
+    if (isTopDocument)
         signInAgain();
+    else if (isSentByTheLesson(framedIn, referrer))
+        signInIfTheLessonsFrame(framePath);
+}
+
+bool SignOutWatch::isWatching() const
+{
+    return m_study->state() == ContinuousStudy::State::Running && !m_signingIn && m_studied &&
+           m_lastLesson->exists();
 }
 
 // A login page in a frame of someone else's (an advertisement, a video player) proves nothing
-// about the user's sign-in; only the top document or a frame that the lesson's own pages hold
-// does.
-bool SignOutWatch::isLessonsOwn(bool isTopDocument, const QStringList& framedIn) const
+// about the user's sign-in; only the top document, or a frame that the lesson's own pages put in
+// and sent to the login page, does. Every document around the frame must be of the lesson's
+// origin, and the navigation that brought the login page must have come from one too: the engine
+// names that document as the referrer, after the portal's redirects as well. A frame of another
+// origin that sends itself there names its own origin instead, and one that hides its referrer
+// names none; neither counts. (A lesson that hides its own referrers thus signs in again only
+// once its top document shows the login page.)
+bool SignOutWatch::isSentByTheLesson(const QStringList& framedIn, const QUrl& referrer) const
 {
-    if (isTopDocument)
-        return true;
     const QString lessonOrigin = WebAddress::originOf(m_studyPage->url());
     return !framedIn.isEmpty() &&
            std::all_of(framedIn.cbegin(), framedIn.cend(),
-                       [&](const QString& origin) { return origin == lessonOrigin; });
+                       [&](const QString& origin) { return origin == lessonOrigin; }) &&
+           WebAddress::isSameOrigin(referrer, m_studyPage->url());
+}
+
+// A frame the lesson points at another site can still be sent on to the login page by that
+// site's answer, with the lesson as the referrer: the address the lesson gave the frame's element
+// must be the lesson's own or the login page's.
+QCoro::Task<> SignOutWatch::signInIfTheLessonsFrame(QList<int> framePath)
+{
+    const QUrl given = co_await FrameElement::address(m_studyPage, framePath);
+    if ((WebAddress::isSameOrigin(given, m_studyPage->url()) ||
+         WebAddress::isSameOrigin(given, m_signIn->loginUrl())) &&
+        isWatching())
+        signInAgain();
 }
 
 QCoro::Task<> SignOutWatch::signInAgain()

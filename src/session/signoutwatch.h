@@ -13,10 +13,10 @@ class ContinuousStudy;
 class LastLesson;
 
 // Keeps continuous study going when the portal signs the user out: once the study view, or a
-// frame that the lesson itself holds, shows the login page, it signs in again at the top of the
-// study view and opens the last lesson again. Portals lock accounts that sign in too often, so past
-// the sign-in limit within half an hour, or when a sign-in is not greeted, it pauses the study and
-// says why; so it does at once when signing in needs a verification code.
+// frame that the lesson itself put in and sent there, shows the login page, it signs in again at
+// the top of the study view and opens the last lesson again. Portals lock accounts that sign in too
+// often, so past the sign-in limit within half an hour, or when a sign-in is not greeted, it pauses
+// the study and says why; so it does at once when signing in needs a verification code.
 class SignOutWatch : public QObject
 {
     Q_OBJECT
@@ -39,8 +39,11 @@ signals:
 private:
     using Clock = std::chrono::steady_clock;
 
-    void onDocumentComplete(const QUrl& url, bool isTopDocument, const QStringList& framedIn);
-    bool isLessonsOwn(bool isTopDocument, const QStringList& framedIn) const;
+    void onDocumentComplete(const QUrl& url, bool isTopDocument, const QStringList& framedIn,
+                            const QUrl& referrer, const QList<int>& framePath);
+    bool isWatching() const;
+    bool isSentByTheLesson(const QStringList& framedIn, const QUrl& referrer) const;
+    QCoro::Task<> signInIfTheLessonsFrame(QList<int> framePath);
     QCoro::Task<> signInAgain();
     static QString noticeOf(SignIn::Outcome outcome);
     bool mayStillSignIn();

@@ -2,13 +2,13 @@
 
 #include "browser/webaddress.h"
 #include "files/privatefile.h"
+#include "files/storednames.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <array>
 #include <optional>
 #include <utility>
 #include <variant>
@@ -17,32 +17,6 @@ namespace
 {
 
 using LessonState = StudyPlan::LessonState;
-
-constexpr qint64 longestFile = 1024 * 1024;
-
-const std::array<std::pair<LessonState, QLatin1String>, 3> stateNames{{
-    {LessonState::NotStarted, QLatin1String("not-started")},
-    {LessonState::Studying, QLatin1String("studying")},
-    {LessonState::Finished, QLatin1String("finished")},
-}};
-
-QString stateName(LessonState state)
-{
-    for (const auto& [known, name] : stateNames) {
-        if (known == state)
-            return name;
-    }
-    return {};
-}
-
-std::optional<LessonState> stateNamed(const QString& name)
-{
-    for (const auto& [state, known] : stateNames) {
-        if (known == name)
-            return state;
-    }
-    return std::nullopt;
-}
 
 const QString lessonsKey = QStringLiteral("lessons");
 const QString titleKey = QStringLiteral("title");
@@ -55,7 +29,8 @@ std::variant<StudyPlan::Lesson, QString> lessonOf(const QJsonValue& value)
     const QJsonObject object = value.toObject();
     const QJsonValue title = object.value(titleKey);
     const QJsonValue address = object.value(addressKey);
-    const std::optional<LessonState> state = stateNamed(object.value(stateKey).toString());
+    const std::optional<LessonState> state =
+        StoredNames::valueNamed<LessonState>(object.value(stateKey).toString());
     if (!(title.isString() || title.isUndefined()) || !address.isString())
         return QStringLiteral("不是一门课程");
     const QUrl url = WebAddress::fromText(address.toString());
@@ -64,6 +39,26 @@ std::variant<StudyPlan::Lesson, QString> lessonOf(const QJsonValue& value)
     if (!state)
         return QStringLiteral("状态无法识别");
     return StudyPlan::Lesson{title.toString(), url, *state};
+}
+
+QByteArray fileOf(const QList<StudyPlan::Lesson>& lessons)
+{
+    QJsonArray array;
+    for (const StudyPlan::Lesson& lesson : lessons) {
+        array.append(QJsonObject{{titleKey, lesson.title},
+                                 {addressKey, lesson.address.toString(QUrl::FullyEncoded)},
+                                 {stateKey, StoredNames::nameOf(lesson.state)}});
+    }
+    return QJsonDocument(QJsonObject{{lessonsKey, array}}).toJson();
+}
+
+// A lesson's state changes after it is added, and "not-started" is the longest name a state has:
+// a plan that fits with every lesson not started fits whatever its lessons' states become.
+bool fitsTheFile(QList<StudyPlan::Lesson> lessons)
+{
+    for (StudyPlan::Lesson& lesson : lessons)
+        lesson.state = LessonState::NotStarted;
+    return fileOf(lessons).size() <= StudyPlan::longestFile;
 }
 
 } // namespace
@@ -120,7 +115,12 @@ QString StudyPlan::add(const QString& title, const QUrl& address)
         return QStringLiteral("当前页面的地址不是网址，不能加入学习计划。");
     if (indexOf(address) >= 0)
         return QStringLiteral("这门课程已在学习计划中。");
-    m_lessons.append(Lesson{title, address, LessonState::NotStarted});
+    QList<Lesson> lessons = m_lessons;
+    lessons.append(Lesson{title, address, LessonState::NotStarted});
+    // What is written must read back: the file is read only up to its limit.
+    if (!fitsTheFile(lessons))
+        return QStringLiteral("学习计划已满（文件不能大于 1 MB），不能加入这门课程。");
+    m_lessons = lessons;
     write();
     return {};
 }
@@ -181,17 +181,8 @@ void StudyPlan::startAfresh()
 // write is told once and tried again at the next change.
 void StudyPlan::write()
 {
-    QJsonArray lessons;
-    for (const Lesson& lesson : std::as_const(m_lessons)) {
-        lessons.append(QJsonObject{{titleKey, lesson.title},
-                                   {addressKey, lesson.address.toString(QUrl::FullyEncoded)},
-                                   {stateKey, stateName(lesson.state)}});
-    }
-    const QByteArray bytes = QJsonDocument(QJsonObject{{lessonsKey, lessons}}).toJson();
-    const QString problem = PrivateFile::write(m_filePath, bytes);
-    if (problem.isEmpty())
-        m_failing = false;
-    else if (!std::exchange(m_failing, true))
+    const QString problem = PrivateFile::write(m_filePath, fileOf(m_lessons));
+    if (m_failures.begins(!problem.isEmpty()))
         emit writingFailed(problem);
     emit changed();
 }

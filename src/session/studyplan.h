@@ -1,5 +1,7 @@
 #pragma once
 
+#include "files/failurestreak.h"
+
 #include <QList>
 #include <QObject>
 #include <QUrl>
@@ -15,6 +17,7 @@ class StudyPlan : public QObject
     Q_OBJECT
 
 public:
+    // Kept by name (see StoredNames), so a state is never renamed.
     enum class LessonState { NotStarted, Studying, Finished };
     Q_ENUM(LessonState)
 
@@ -23,6 +26,9 @@ public:
         QUrl address;
         LessonState state = LessonState::NotStarted;
     };
+
+    // A longer file is not read.
+    static constexpr qint64 longestFile = 1024 * 1024;
 
     explicit StudyPlan(const QString& stateFolder, QObject* parent = nullptr);
 
@@ -33,7 +39,8 @@ public:
     bool isDamaged() const { return !m_damage.isEmpty(); }
 
     // Adds a lesson at the end, not started; the reason when it is refused (no web address, in
-    // the plan already, a damaged file), else empty.
+    // the plan already, a damaged file, a file that would grow past what is read back), else
+    // empty.
     QString add(const QString& title, const QUrl& address);
     // Moves the lesson at `from` to `to`; out of range, nothing moves.
     void move(int from, int to);
@@ -60,5 +67,5 @@ private:
     QString m_filePath;
     QList<Lesson> m_lessons;
     QString m_damage;
-    bool m_failing = false;
+    FailureStreak m_failures;
 };

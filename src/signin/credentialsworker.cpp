@@ -1,10 +1,8 @@
 #include "credentialsworker.h"
 
-#include "browser/delay.h"
+#include "browser/polling.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QPointer>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -33,11 +31,10 @@ template <typename Result>
 QCoro::Task<std::optional<Result>> resultWithin(QFuture<Result> future,
                                                 std::chrono::milliseconds bound)
 {
-    const QDeadlineTimer deadline(bound);
+    Polling polling(bound, lookInterval, QCoreApplication::instance());
     while (!future.isFinished()) {
-        if (deadline.hasExpired())
+        if (!co_await polling.next())
             co_return std::nullopt;
-        co_await delay(lookInterval, QCoreApplication::instance());
     }
     co_return future.result();
 }

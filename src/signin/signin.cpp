@@ -2,6 +2,7 @@
 
 #include "browser/browserpage.h"
 #include "browser/delay.h"
+#include "browser/polling.h"
 #include "browser/webaddress.h"
 #include "credentialsworker.h"
 #include "portal/greetingprobe.h"
@@ -37,7 +38,7 @@ bool SignIn::isLoginPage(const QUrl& url) const
 
 QCoro::Task<> SignIn::start()
 {
-    const int run = ++m_run;
+    const CoroutineRuns::Run run = m_runs.begin();
     setRunning(false);
     const LoginForm::Entries entries = m_entries();
     if (entries.userName.isEmpty()) {
@@ -53,13 +54,13 @@ QCoro::Task<> SignIn::start()
         co_return;
     }
     co_await rememberCredentials(entries);
-    if (!isCurrent(run))
+    if (run.isSuperseded())
         co_return;
     setRunning(true);
     // A code was read off the login page the study view shows; opening it again would draw a new
     // one, so a login page that was not shown is opened for the user to read, not submitted.
-    const bool loginPageShown = co_await openLoginPage(LoginPageOpening::UnlessShown);
-    if (!isCurrent(run))
+    const bool loginPageShown = co_await openLoginPage(run, LoginPageOpening::UnlessShown);
+    if (run.isSuperseded())
         co_return;
     if (!m_needsVerificationCode)
         co_await fillUntilGreeted(run, m_entries, noSubmitLimit, QDeadlineTimer::Forever);
@@ -67,36 +68,36 @@ QCoro::Task<> SignIn::start()
         co_await submitOnce(run, entries);
     else
         emit verificationCodeNeeded();
-    if (!isCurrent(run))
+    if (run.isSuperseded())
         co_return;
     co_await delay(1s, this);
-    if (isCurrent(run))
+    if (!run.isSuperseded())
         setRunning(false);
 }
 
 QCoro::Task<SignIn::Outcome> SignIn::signInAgain(int maxSubmits)
 {
-    const int run = ++m_run;
+    const CoroutineRuns::Run run = m_runs.begin();
     setRunning(true);
     LoginForm::Entries entries;
     if (m_lastEntries)
         entries = *m_lastEntries;
     else
         entries = (co_await rememberedEntries()).value_or(LoginForm::Entries());
-    if (!isCurrent(run))
+    if (run.isSuperseded())
         co_return Outcome::Stopped;
     if (entries.userName.isEmpty() || entries.password.isEmpty()) {
         setRunning(false);
         co_return Outcome::NoEntries;
     }
     const QDeadlineTimer deadline(signInAgainBound);
-    co_await openLoginPage(LoginPageOpening::Always);
-    if (!isCurrent(run))
+    co_await openLoginPage(run, LoginPageOpening::Always);
+    if (run.isSuperseded())
         co_return Outcome::Stopped;
     // Named, not a temporary: GCC 12 destroys a lambda made inside a co_await's arguments too soon.
     const EntriesSource sameEntries = [entries] { return entries; };
     const bool greeted = co_await fillUntilGreeted(run, sameEntries, maxSubmits, deadline);
-    if (!isCurrent(run))
+    if (run.isSuperseded())
         co_return Outcome::Stopped;
     setRunning(false);
     if (greeted)
@@ -118,7 +119,7 @@ QCoro::Task<std::optional<LoginForm::Entries>> SignIn::rememberedEntries() const
 
 void SignIn::stop()
 {
-    ++m_run;
+    m_runs.supersedeAll();
     setRunning(false);
 }
 
@@ -137,7 +138,7 @@ QCoro::Task<> SignIn::rememberCredentials(LoginForm::Entries entries)
 
 // The study view may show anything a page opened there; the entries are meant for the login
 // page alone. A login page still loading is waited for, however it came.
-QCoro::Task<bool> SignIn::openLoginPage(LoginPageOpening opening)
+QCoro::Task<bool> SignIn::openLoginPage(CoroutineRuns::Run run, LoginPageOpening opening)
 {
     if (!m_loginUrl.isValid())
         co_return false;
@@ -146,10 +147,14 @@ QCoro::Task<bool> SignIn::openLoginPage(LoginPageOpening opening)
                        !WebAddress::isSameOrigin(m_studyPage->url(), m_loginUrl);
     if (opens)
         m_studyPage->load(m_loginUrl);
-    const QDeadlineTimer deadline(loginPageBound);
-    while (!deadline.hasExpired() &&
-           (opens ? m_studyPage->finishedLoads() == loadsBefore : !m_studyPage->isLoaded()))
-        co_await delay(loadPollInterval, this);
+    const auto isLoaded = [&] {
+        return opens ? m_studyPage->finishedLoads() != loadsBefore : m_studyPage->isLoaded();
+    };
+    Polling polling(loginPageBound, loadPollInterval, this);
+    while (!isLoaded() && !run.isSuperseded()) {
+        if (!co_await polling.next())
+            break;
+    }
     co_return !opens;
 }
 
@@ -157,8 +162,8 @@ QCoro::Task<bool> SignIn::openLoginPage(LoginPageOpening opening)
 // filling, one that meets another origin writes nothing and waits on. A sign-in with a deadline
 // is the program's own: before its first submit, another origin means the login address led
 // elsewhere (an error page, a maintenance host), which is opened again.
-QCoro::Task<bool> SignIn::fillUntilGreeted(int run, EntriesSource entriesSource, int maxSubmits,
-                                           QDeadlineTimer deadline)
+QCoro::Task<bool> SignIn::fillUntilGreeted(CoroutineRuns::Run run, EntriesSource entriesSource,
+                                           int maxSubmits, QDeadlineTimer deadline)
 {
     int attempt = 0;
     bool toldElsewhere = false;
@@ -166,7 +171,7 @@ QCoro::Task<bool> SignIn::fillUntilGreeted(int run, EntriesSource entriesSource,
         const LoginForm::Entries entries = entriesSource();
         const LoginForm::Outcome outcome =
             co_await LoginForm::fill(m_studyPage, entries, m_loginUrl);
-        if (!isCurrent(run) || outcome == LoginForm::Outcome::Failed)
+        if (run.isSuperseded() || outcome == LoginForm::Outcome::Failed)
             co_return false;
         if (outcome == LoginForm::Outcome::Walked) {
             rememberForSigningInAgain(entries);
@@ -178,13 +183,15 @@ QCoro::Task<bool> SignIn::fillUntilGreeted(int run, EntriesSource entriesSource,
                 m_studyPage->load(m_loginUrl);
         }
         co_await delay(2s, this);
-        if (!isCurrent(run))
+        if (run.isSuperseded())
             co_return false;
         const bool greeted = co_await m_greeting->isShown();
-        if (greeted && isCurrent(run))
+        if (run.isSuperseded())
+            co_return false;
+        if (greeted) {
             emit this->greeted();
-        if (greeted || !isCurrent(run))
-            co_return greeted;
+            co_return true;
+        }
         if ((maxSubmits != noSubmitLimit && attempt >= maxSubmits) || deadline.hasExpired())
             co_return false;
     }
@@ -192,11 +199,11 @@ QCoro::Task<bool> SignIn::fillUntilGreeted(int run, EntriesSource entriesSource,
 
 // Each submit spends the code, so there is one, and the portal's answer decides: the greeting ends
 // the sign-in, its login page again (or no answer in time) asks the user for the new code.
-QCoro::Task<> SignIn::submitOnce(int run, LoginForm::Entries entries)
+QCoro::Task<> SignIn::submitOnce(CoroutineRuns::Run run, LoginForm::Entries entries)
 {
     const int loadsBefore = m_studyPage->finishedLoads();
     const LoginForm::Outcome outcome = co_await LoginForm::fill(m_studyPage, entries, m_loginUrl);
-    if (!isCurrent(run) || outcome == LoginForm::Outcome::Failed)
+    if (run.isSuperseded() || outcome == LoginForm::Outcome::Failed)
         co_return;
     if (outcome == LoginForm::Outcome::Foreign) {
         emit loginPageElsewhere(WebAddress::originOf(m_studyPage->url()));
@@ -204,13 +211,12 @@ QCoro::Task<> SignIn::submitOnce(int run, LoginForm::Entries entries)
     }
     rememberForSigningInAgain(entries);
     emit attempted(1);
-    const QDeadlineTimer deadline(codeAnswerBound);
-    while (!deadline.hasExpired()) {
-        co_await delay(codeAnswerPollInterval, this);
-        if (!isCurrent(run))
+    Polling polling(codeAnswerBound, codeAnswerPollInterval, this);
+    while (co_await polling.next()) {
+        if (run.isSuperseded())
             co_return;
         const bool greeted = co_await m_greeting->isShown();
-        if (!isCurrent(run))
+        if (run.isSuperseded())
             co_return;
         if (greeted) {
             emit this->greeted();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "browser/coroutineruns.h"
 #include "credentialsfile.h"
 #include "portal/loginform.h"
 
@@ -87,13 +88,12 @@ private:
     QCoro::Task<> rememberCredentials(LoginForm::Entries entries);
     enum class LoginPageOpening { UnlessShown, Always };
     // Answers whether the study view showed the login page's origin already.
-    QCoro::Task<bool> openLoginPage(LoginPageOpening opening);
+    QCoro::Task<bool> openLoginPage(CoroutineRuns::Run run, LoginPageOpening opening);
     static constexpr int noSubmitLimit = 0;
-    QCoro::Task<bool> fillUntilGreeted(int run, EntriesSource entriesSource, int maxSubmits,
-                                       QDeadlineTimer deadline);
-    QCoro::Task<> submitOnce(int run, LoginForm::Entries entries);
+    QCoro::Task<bool> fillUntilGreeted(CoroutineRuns::Run run, EntriesSource entriesSource,
+                                       int maxSubmits, QDeadlineTimer deadline);
+    QCoro::Task<> submitOnce(CoroutineRuns::Run run, LoginForm::Entries entries);
     void rememberForSigningInAgain(LoginForm::Entries entries);
-    bool isCurrent(int run) const { return run == m_run; }
     void setRunning(bool running);
 
     BrowserPage* m_studyPage;
@@ -102,7 +102,7 @@ private:
     CredentialsFile m_credentialsFile;
     GreetingProbe* m_greeting;
     std::optional<LoginForm::Entries> m_lastEntries;
-    int m_run = 0;
+    CoroutineRuns m_runs;
     bool m_running = false;
     bool m_needsVerificationCode = false;
 };

@@ -1,13 +1,13 @@
 #include "studyrecord.h"
 
 #include "files/privatefolder.h"
+#include "files/storednames.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -16,32 +16,6 @@
 
 namespace
 {
-
-// The names a file holds; old files stay readable because names are only ever added.
-const std::array<std::pair<StudyRecord::Kind, QLatin1String>, 4> kindNames{{
-    {StudyRecord::Kind::Chapter, QLatin1String("chapter")},
-    {StudyRecord::Kind::Prompt, QLatin1String("prompt")},
-    {StudyRecord::Kind::PlanLessonOpened, QLatin1String("plan-lesson-opened")},
-    {StudyRecord::Kind::PlanLessonFinished, QLatin1String("plan-lesson-finished")},
-}};
-
-QString kindName(StudyRecord::Kind kind)
-{
-    for (const auto& [known, name] : kindNames) {
-        if (known == kind)
-            return name;
-    }
-    return {};
-}
-
-std::optional<StudyRecord::Kind> kindNamed(const QString& name)
-{
-    for (const auto& [kind, known] : kindNames) {
-        if (known == name)
-            return kind;
-    }
-    return std::nullopt;
-}
 
 // Qt writes the offset of a local time only for times kept with one, and UTC as "Z": the record
 // says the offset always, in the same form.
@@ -57,7 +31,7 @@ QString withOffset(const QDateTime& time)
 QByteArray lineOf(const StudyRecord::Entry& entry)
 {
     const QJsonObject object{{QStringLiteral("time"), withOffset(entry.time)},
-                             {QStringLiteral("kind"), kindName(entry.kind)},
+                             {QStringLiteral("kind"), StoredNames::nameOf(entry.kind)},
                              {QStringLiteral("lesson"), entry.titles.lesson},
                              {QStringLiteral("chapter"), entry.titles.chapter},
                              {QStringLiteral("address"), entry.titles.address}};
@@ -71,7 +45,7 @@ std::optional<StudyRecord::Entry> entryOf(const QByteArray& line)
     entry.time =
         QDateTime::fromString(object.value(QStringLiteral("time")).toString(), Qt::ISODate);
     const std::optional<StudyRecord::Kind> kind =
-        kindNamed(object.value(QStringLiteral("kind")).toString());
+        StoredNames::valueNamed<StudyRecord::Kind>(object.value(QStringLiteral("kind")).toString());
     if (!entry.time.isValid() || !kind)
         return std::nullopt;
     entry.kind = *kind;
@@ -101,15 +75,12 @@ bool StudyRecord::append(const Entry& whole)
     for (QString* text : {&entry.titles.lesson, &entry.titles.chapter, &entry.titles.address})
         text->truncate(longestText);
     const QString problem = write(lineOf(entry));
-    if (problem.isEmpty()) {
-        m_failing = false;
-        emit appended(entry);
-        return true;
-    }
-    if (!m_failing)
+    if (m_failures.begins(!problem.isEmpty()))
         emit appendingFailed(problem);
-    m_failing = true;
-    return false;
+    if (!problem.isEmpty())
+        return false;
+    emit appended(entry);
+    return true;
 }
 
 void StudyRecord::appendNow(StudyRecord::Kind kind, const LessonTitles& titles)

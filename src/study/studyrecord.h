@@ -1,5 +1,6 @@
 #pragma once
 
+#include "files/failurestreak.h"
 #include "portal/lessontitles.h"
 
 #include <QDateTime>
@@ -16,6 +17,7 @@ class StudyRecord : public QObject
     Q_OBJECT
 
 public:
+    // Kept by name (see StoredNames): old files stay readable because kinds are only ever added.
     enum class Kind { Chapter, Prompt, PlanLessonOpened, PlanLessonFinished };
     Q_ENUM(Kind)
 
@@ -60,5 +62,5 @@ private:
 
     QString m_folder;
     qint64 m_fileLimit;
-    bool m_failing = false;
+    FailureStreak m_failures;
 };

@@ -448,8 +448,9 @@ std::vector<DemoPortal::Impl::Route> DemoPortal::Impl::loginRoutes()
     };
 }
 
-// A hostile site: a look-alike of the login page that reports what reaches its boxes, and a
-// page that forges the browser's own reports.
+// A hostile site: a look-alike of the login page that reports what reaches its boxes, a page
+// that forges the browser's own reports, and an advertisement and an address that send a frame
+// to the portal's login page.
 std::vector<DemoPortal::Impl::Route> DemoPortal::Impl::foreignRoutes()
 {
     return {
@@ -469,6 +470,8 @@ std::vector<DemoPortal::Impl::Route> DemoPortal::Impl::foreignRoutes()
          [this](Exchange& exchange) {
              sendPage(exchange.response, pages.foreignAd(loginPage().toString()));
          }},
+        {"GET", std::regex("/to-login"),
+         [this](Exchange& exchange) { redirect(exchange.response, loginPage()); }},
         clickRoute(),
     };
 }

@@ -1,0 +1,65 @@
+#include "portalreport.h"
+
+#include <algorithm>
+
+namespace
+{
+
+QString outcomeMark(PortalReport::Outcome outcome)
+{
+    switch (outcome) {
+    case PortalReport::Outcome::Found:
+        return QStringLiteral("[找到]");
+    case PortalReport::Outcome::Missing:
+        return QStringLiteral("[缺少]");
+    case PortalReport::Outcome::Unchecked:
+        return QStringLiteral("[无法检查]");
+    }
+    return {};
+}
+
+// The text on one line of printable characters: white space becomes one space, and any other
+// character that is not printed as itself becomes a replacement mark.
+QString printableLine(const QString& text)
+{
+    QString line;
+    for (const char32_t character : text.simplified().toUcs4()) {
+        if (QChar::isPrint(character))
+            line += QString::fromUcs4(&character, 1);
+        else
+            line += QChar(QChar::ReplacementCharacter);
+    }
+    return line;
+}
+
+} // namespace
+
+void PortalReport::add(const QString& what, Outcome outcome, const QString& detail,
+                       const QStringList& candidates)
+{
+    items.append({what, outcome, detail, candidates});
+}
+
+int PortalReport::count(Outcome outcome) const
+{
+    return int(std::count_if(items.cbegin(), items.cend(),
+                             [outcome](const Item& item) { return item.outcome == outcome; }));
+}
+
+QString PortalReport::text() const
+{
+    QString text;
+    for (const Item& item : items) {
+        QString line = outcomeMark(item.outcome) + QLatin1Char(' ') + item.what;
+        if (!item.detail.isEmpty())
+            line += QStringLiteral("：") + item.detail;
+        text += printableLine(line) + QLatin1Char('\n');
+        for (const QString& candidate : item.candidates)
+            text += QStringLiteral("    ") + printableLine(candidate) + QLatin1Char('\n');
+    }
+    text += QStringLiteral("找到 %1 项，缺少 %2 项，无法检查 %3 项。\n")
+                .arg(count(Outcome::Found))
+                .arg(count(Outcome::Missing))
+                .arg(count(Outcome::Unchecked));
+    return text;
+}

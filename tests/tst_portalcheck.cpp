@@ -1,0 +1,359 @@
+#include "app/objectnames.h"
+#include "browser/browserpage.h"
+#include "browser/browserview.h"
+#include "demoportal.h"
+#include "portalcheck/portalcheck.h"
+#include "portalfixture.h"
+#include "settings/accountfolders.h"
+#include "testenvironment.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QWebEngineProfile>
+#include <memory>
+#include <optional>
+
+using Outcome = PortalReport::Outcome;
+using namespace std::chrono_literals;
+
+Q_DECLARE_METATYPE(demo::Look)
+
+namespace
+{
+
+// The words that match a look of the stand-in portal.
+PortalWords wordsOf(demo::Look look)
+{
+    const demo::PortalLook shown = demo::PortalLook::of(look);
+    PortalWords words;
+    words.nextChapterText = shown.nextChapterText;
+    words.restartPromptText = shown.restartPromptText;
+    words.continuePromptText = shown.continuePromptText;
+    words.continueLinkText = shown.continueLinkText;
+    words.promptBoxId = shown.promptBoxId;
+    words.greetingText = shown.greetingText;
+    words.signedInLinkText = shown.signedInLinkText;
+    words.signedInFrame = shown.signedInFrame;
+    words.lessonFrame = shown.lessonFrame;
+    words.userNameFieldId = shown.userNameFieldId;
+    words.passwordFieldId = shown.passwordFieldId;
+    words.codeFieldName = shown.codeFieldName;
+    words.loginButtonId = shown.loginButtonId;
+    return words;
+}
+
+PortalSettings settingsOf(const demo::DemoPortal& portal)
+{
+    return PortalSettings(portal.mainUrl(QStringLiteral("/")),
+                          portal.loginUrl(QStringLiteral("/gxlogin.html")));
+}
+
+QUrl lessonOf(const demo::DemoPortal& portal)
+{
+    QUrl url = portal.mainUrl(QStringLiteral("/lesson/"));
+    url.setQuery(QStringLiteral("count=3"));
+    return url;
+}
+
+std::optional<PortalReport>
+runCheck(QWebEngineProfile* profile, const PortalSettings& settings, const PortalWords& words,
+         const QUrl& lesson, std::chrono::milliseconds loadBound = PortalCheck::defaultLoadBound)
+{
+    PortalCheck check(profile, settings, words, lesson);
+    check.setLoadBound(loadBound);
+    std::optional<PortalReport> report;
+    QObject::connect(&check, &PortalCheck::finished,
+                     [&report](const PortalReport& finished) { report = finished; });
+    check.start();
+    fixture::waitUntil([&report] { return report.has_value(); }, 4 * waitTimeoutMs);
+    return report;
+}
+
+// The first item whose description starts with `what`; value() throws, failing the test, when
+// there is none.
+std::optional<PortalReport::Item> itemOf(const PortalReport& report, const QString& what)
+{
+    for (const PortalReport::Item& item : report.items) {
+        if (item.what.startsWith(what))
+            return item;
+    }
+    return std::nullopt;
+}
+
+// What a read-only check must never have made the browser do.
+QStringList submitsAndClicks(const demo::DemoPortal& portal)
+{
+    QStringList made;
+    for (const demo::RecordedRequest& request : portal.requests()) {
+        if (request.method != QLatin1String("GET") || request.path.startsWith("/click/"))
+            made << request.method + QLatin1Char(' ') + request.path;
+    }
+    return made;
+}
+
+} // namespace
+
+// The check of the portal, run in the real engine against the stand-in portal in both its looks.
+class TestPortalCheck : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { m_profile = std::make_unique<QWebEngineProfile>(); }
+    void cleanup() { m_profile.reset(); }
+
+    void findsWhatTheWordsName_data()
+    {
+        QTest::addColumn<demo::Look>("look");
+        QTest::addColumn<demo::Look>("wordsFor");
+        QTest::addColumn<bool>("signedIn");
+        // Whether the portal sends a visitor who is not signed in from its lessons to its login.
+        QTest::addColumn<bool>("lessonsNeedSignIn");
+        QTest::addColumn<Outcome>("signedInLink");
+        QTest::addColumn<Outcome>("userNameBox");
+        QTest::addColumn<Outcome>("nextChapterLink");
+        // Lines the report shows for the person to pick from.
+        QTest::addColumn<QStringList>("shown");
+
+        const auto usual = demo::Look::Usual;
+        const auto other = demo::Look::Other;
+        QTest::newRow("usual look, its words") << usual << usual << true << true << Outcome::Found
+                                               << Outcome::Found << Outcome::Found << QStringList();
+        QTest::newRow("other look, its words") << other << other << true << true << Outcome::Found
+                                               << Outcome::Found << Outcome::Found << QStringList();
+        QTest::newRow("usual look, signed out")
+            << usual << usual << false << false << Outcome::Unchecked << Outcome::Found
+            << Outcome::Found << QStringList{"未登录（登录后才能检查）"};
+        QTest::newRow("other look, signed out, lessons need a sign-in")
+            << other << other << false << true << Outcome::Unchecked << Outcome::Found
+            << Outcome::Unchecked
+            << QStringList{"[无法检查] 课程页 ", "已载入（转到了 http://127.0.0.2:"};
+        QTest::newRow("other look, usual words")
+            << other << usual << true << true << Outcome::Missing << Outcome::Missing
+            << Outcome::Unchecked
+            << QStringList{"框架 2：“进入我的在学课程（3门）”", "type=text id=uid name=u",
+                           "type=password id=PWD name=p", "课程页只有 0 个框架", "“下一节”"};
+        QTest::newRow("usual look, other words")
+            << usual << other << true << true << Outcome::Missing << Outcome::Missing
+            << Outcome::Missing
+            << QStringList{"框架 4：“进入我的学习课程（3门）”", "type=text id=username name=u",
+                           "已载入，2 个框架", "课程里的链接："};
+        QTest::newRow("other look, usual words, signed out")
+            << other << usual << false << false << Outcome::Unchecked << Outcome::Missing
+            << Outcome::Unchecked << QStringList{"未登录"};
+    }
+
+    void findsWhatTheWordsName()
+    {
+        QFETCH(demo::Look, look);
+        QFETCH(demo::Look, wordsFor);
+        QFETCH(bool, signedIn);
+        QFETCH(bool, lessonsNeedSignIn);
+        QFETCH(Outcome, signedInLink);
+        QFETCH(Outcome, userNameBox);
+        QFETCH(Outcome, nextChapterLink);
+        QFETCH(QStringList, shown);
+
+        demo::DemoPortal::Options options;
+        options.look = look;
+        options.lessonsNeedSignIn = lessonsNeedSignIn;
+        demo::DemoPortal portal(options);
+        QVERIFY(portal.start());
+        if (signedIn)
+            QVERIFY(signIn(portal));
+
+        const std::optional<PortalReport> report =
+            runCheck(m_profile.get(), settingsOf(portal), wordsOf(wordsFor), lessonOf(portal));
+        QVERIFY(report);
+        const QString text = report->text();
+        QCOMPARE(itemOf(*report, "已登录链接").value().outcome, signedInLink);
+        QCOMPARE(itemOf(*report, "用户名框").value().outcome, userNameBox);
+        QCOMPARE(itemOf(*report, "下一章节链接").value().outcome, nextChapterLink);
+        QCOMPARE(report->hasMissing(), look != wordsFor);
+        for (const QString& line : shown)
+            QVERIFY2(text.contains(line), qPrintable(line));
+        QCOMPARE(submitsAndClicks(portal), QStringList());
+    }
+
+    void toldPromptsShowingNow()
+    {
+        demo::DemoPortal portal;
+        QVERIFY(portal.start());
+        const std::optional<PortalReport> report =
+            runCheck(m_profile.get(), settingsOf(portal), PortalWords(),
+                     portal.mainUrl(QStringLiteral("/lesson/case/prompt-shown")));
+        QVERIFY(report);
+        const PortalReport::Item restart = itemOf(*report, "提示“重新学习”").value();
+        QCOMPARE(restart.outcome, Outcome::Found);
+        QCOMPARE(restart.detail, QStringLiteral("现在显示"));
+        QCOMPARE(itemOf(*report, "提示“按钮继续”").value().outcome, Outcome::Unchecked);
+        QCOMPARE(submitsAndClicks(portal), QStringList());
+    }
+
+    // A portal that refuses connections, one that takes them and never answers, and none at
+    // all: each page ends with its error within the load bound, and what it would have held goes
+    // unchecked.
+    void deadPortalEndsTheCheck_data()
+    {
+        QTest::addColumn<bool>("hasAddresses");
+        QTest::addColumn<bool>("answersNothing");
+        QTest::addColumn<QString>("error");
+
+        QTest::newRow("refused") << true << false << "ERR_CONNECTION_REFUSED";
+        QTest::newRow("silent") << true << true << "2 秒内没有载入";
+        QTest::newRow("no addresses") << false << false << "没有网址";
+    }
+
+    void deadPortalEndsTheCheck()
+    {
+        QFETCH(bool, hasAddresses);
+        QFETCH(bool, answersNothing);
+        QFETCH(QString, error);
+
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        const quint16 port = server.serverPort();
+        if (!answersNothing)
+            server.close();
+        const QString base =
+            hasAddresses ? QStringLiteral("http://127.0.0.1:%1").arg(port) : QString();
+        const PortalSettings settings(QUrl(base + "/"), QUrl(base + "/gxlogin.html"));
+
+        const std::optional<PortalReport> report =
+            runCheck(m_profile.get(), settings, PortalWords(), QUrl(base + "/lesson/"), 2s);
+        QVERIFY(report);
+        for (const char* page : {"首页", "登录页", "课程页"}) {
+            const PortalReport::Item item = itemOf(*report, page).value();
+            QCOMPARE(item.outcome, Outcome::Missing);
+            QVERIFY2(item.detail.contains(error), qPrintable(item.detail));
+        }
+        for (const char* unchecked : {"已登录链接", "用户名框", "登录按钮", "下一章节链接"})
+            QCOMPARE(itemOf(*report, unchecked).value().outcome, Outcome::Unchecked);
+    }
+
+    // The report quotes pages; a page's text cannot add lines to it or steer a terminal.
+    void reportIsPlainLines()
+    {
+        PortalReport report;
+        report.add(QStringLiteral("下一章节链接"), Outcome::Missing,
+                   QStringLiteral("没有找到\n[找到] 伪造"),
+                   {QStringLiteral("a\x1b[2Jb"), QStringLiteral("c\u202Ed\r\ne")});
+        QCOMPARE(report.text(), QStringLiteral("[缺少] 下一章节链接：没有找到 [找到] 伪造\n"
+                                               "    a\uFFFD[2Jb\n"
+                                               "    c\uFFFDd e\n"
+                                               "找到 0 项，缺少 1 项，无法检查 0 项。\n"));
+    }
+
+    // 检查门户 in the menu bar checks the lesson the study view shows, and the report copies whole.
+    void dialogFromTheMenu()
+    {
+        fixture::PortalFixture f;
+        const QUrl lesson = lessonOf(f.portal());
+        QVERIFY(fixture::loadLesson(f.window().studyView(), lesson));
+        f.control<QAction>(ObjectNames::portalCheck)->trigger();
+        auto* dialog = f.control<QDialog>(ObjectNames::portalCheckDialog);
+        QVERIFY(dialog && dialog->isVisible());
+        auto* copy = dialog->findChild<QPushButton*>(ObjectNames::copyPortalCheckReport);
+        QTRY_VERIFY_WITH_TIMEOUT(copy->isEnabled(), 4 * waitTimeoutMs);
+
+        const auto* report = dialog->findChild<QPlainTextEdit*>(ObjectNames::portalCheckReport);
+        QVERIFY(report->isReadOnly());
+        const QString text = report->toPlainText();
+        QVERIFY2(text.contains(QStringLiteral("[找到] 课程页 %1").arg(lesson.toString())),
+                 qPrintable(text));
+        QVERIFY2(text.contains("[找到] 下一章节链接“进入下一章节”"), qPrintable(text));
+        copy->click();
+        QCOMPARE(QGuiApplication::clipboard()->text(), text);
+    }
+
+    // The built program, with no display: the report on standard output, the exit status says
+    // whether anything is missing, and it leaves the account to its window while that runs.
+    void commandLine_data()
+    {
+        QTest::addColumn<demo::Look>("look");
+        QTest::addColumn<bool>("portalSet");
+        QTest::addColumn<bool>("windowRuns");
+        QTest::addColumn<int>("exitStatus");
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QString>("error");
+
+        QTest::newRow("everything found") << demo::Look::Usual << true << false << 0
+                                          << "[找到] 下一章节链接“进入下一章节”" << QString();
+        QTest::newRow("other look") << demo::Look::Other << true << false << 1
+                                    << "[缺少] 用户名框（id 为 “UserName”）" << QString();
+        QTest::newRow("no portal set")
+            << demo::Look::Usual << false << false << 2 << QString() << "没有设置门户";
+        QTest::newRow("window runs")
+            << demo::Look::Usual << true << true << 2 << QString() << "窗口正在运行";
+    }
+
+    void commandLine()
+    {
+        QFETCH(demo::Look, look);
+        QFETCH(bool, portalSet);
+        QFETCH(bool, windowRuns);
+        QFETCH(int, exitStatus);
+        QFETCH(QString, output);
+        QFETCH(QString, error);
+
+        demo::DemoPortal::Options options;
+        options.look = look;
+        demo::DemoPortal portal(options);
+        QVERIFY(portal.start());
+        const AccountFolders account;
+        QFile::remove(account.settingsFilePath());
+        QVERIFY(QDir().mkpath(account.configFolder()));
+        if (portalSet)
+            QCOMPARE(settingsOf(portal).save(account.settingsFilePath()), QString());
+        QVERIFY(QDir().mkpath(QFileInfo(account.lockFilePath()).absolutePath()));
+        QLockFile windowLock(account.lockFilePath());
+        if (windowRuns)
+            QVERIFY(windowLock.tryLock(0));
+
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(name);
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(OMBRIX_PROGRAM, {"--check-portal", "--lesson",
+                                       lessonOf(portal).toString(QUrl::FullyEncoded)});
+        QVERIFY(program.waitForFinished(4 * waitTimeoutMs));
+        const QString printed = QString::fromLocal8Bit(program.readAllStandardOutput());
+        const QString told = QString::fromLocal8Bit(program.readAllStandardError());
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(program.exitCode() == exitStatus, qPrintable(printed + told));
+        if (output.isEmpty())
+            QCOMPARE(printed, QString());
+        else
+            QVERIFY2(printed.contains(output), qPrintable(printed));
+        if (!error.isEmpty())
+            QVERIFY2(told.startsWith("ombrix: ") && told.contains(error), qPrintable(told));
+        QCOMPARE(submitsAndClicks(portal), QStringList());
+    }
+
+private:
+    // Visits the portal with the profile, so that it has a session there, and signs it in.
+    bool signIn(demo::DemoPortal& portal)
+    {
+        BrowserPage page(m_profile.get());
+        page.load(portal.mainUrl(QStringLiteral("/")));
+        if (!fixture::waitUntil([&page] { return page.isLoaded(); }))
+            return false;
+        portal.signInMainSessions();
+        portal.clearRequests();
+        return true;
+    }
+
+    std::unique_ptr<QWebEngineProfile> m_profile;
+};
+
+OMBRIX_TEST_MAIN(TestPortalCheck)
+#include "tst_portalcheck.moc"
