@@ -11,3 +11,7 @@ class PortalFixture;
 // a plain one; lessons of another course are another lesson to the portal. A long chapter can
 // take the engine longer than the tests' page loads may. Answers the lesson's address.
 QUrl openLesson(fixture::PortalFixture& f, int chapters, int padBytes, int course = 0);
+
+// Quits the application once its standard input is closed: how a benchmark ends a child program
+// it started, leaving the child to clean up after itself.
+void quitWhenInputCloses();

@@ -74,8 +74,8 @@ Sample takeSample(const QString& label, int chapters, const QElapsedTimer& clock
                   ProcessTreeMemory::sample(getpid())};
 }
 
-// A tick still waiting on its page would come back to a window that is gone. One probe and one
-// click answer within milliseconds, so a few intervals after the last tick none is left.
+// A tick still waiting on its page would come back to a window that is gone. A tick answers within
+// milliseconds, so a few intervals after the last tick none is left.
 void stopStudy(StudySession* session, int intervalMs)
 {
     if (session->state() == StudySession::State::Running)

@@ -9,6 +9,8 @@ public:
     struct Sample {
         double seconds = 0;
         int processes = 0;
+        // The root's own share, without the processes below it.
+        double rootSeconds = 0;
     };
 
     static Sample sample(pid_t root);

@@ -1,25 +1,37 @@
-// Prints what continuous study costs: the time and the window freeze of one page probe on
-// lessons of growing size, and the processor time a minute of study takes.
+// Prints what continuous study costs: the time and the window freeze of one lesson tick on lessons
+// of growing size, and the processor time a minute of study takes beside the floor, a bare window
+// of three browser views that clicks the next-chapter link with one in-page script every 5 s
+// (ombrix-bench-bare --study). The program and the floor each run as a child process against the
+// same in-process stand-in portal, in turn, twice each, studying a lesson of 200 KB chapters and
+// waiting on a lesson that has no next chapter; each child's whole process tree is measured.
+// Usage: ombrix-bench-study [--seconds N]
+// (ombrix-bench-study --window HOME_URL LOGIN_URL LESSON_URL is the program's side: the window
+// opens the lesson in its study view and studies it until its standard input closes.)
 
+#include "app/mainwindow.h"
+#include "app/objectnames.h"
 #include "benchcommandline.h"
 #include "benchsupport.h"
 #include "browser/browserpage.h"
+#include "browser/browserprofile.h"
 #include "browser/browserview.h"
 #include "browser/pagescript.h"
 #include "loopstallmeter.h"
-#include "portal/lessonprobe.h"
+#include "portal/lessontick.h"
 #include "portalfixture.h"
 #include "processtreecpu.h"
-#include "study/continuousstudy.h"
+#include "settings/accountfolders.h"
 #include "testenvironment.h"
 
 #include <QElapsedTimer>
-#include <QSignalSpy>
+#include <QProcess>
+#include <QPushButton>
 #include <QThread>
+#include <QWebEngineProfile>
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <optional>
-#include <unistd.h>
 
 using namespace fixture;
 
@@ -27,15 +39,18 @@ namespace
 {
 
 const QString nextChapterMarker = QStringLiteral("进入下一章节");
-constexpr int probeRuns = 20;
+constexpr int tickRuns = 20;
 constexpr int studyChapters = 1000; // more than any run can get through
 constexpr int studyPadBytes = 200 * 1024;
+constexpr int childStartBoundMs = 120000;
+// The first seconds of a child, its lesson just loaded, are not what a minute of study costs.
+constexpr int settleMs = 5000;
 
 struct FrameSize {
     const char* label;
     int bytes;
 };
-constexpr FrameSize probedFrames[] = {
+constexpr FrameSize tickedFrames[] = {
     {"100 KB", 100 * 1024}, {"1 MB", 1024 * 1024}, {"10 MB", 10 * 1024 * 1024}};
 
 double ms(qint64 ns)
@@ -50,7 +65,15 @@ qint64 median(QList<qint64> times)
     return (times[middle - 1] + times[middle]) / 2;
 }
 
-struct ProbeFigures {
+QUrl lessonUrl(const demo::DemoPortal& portal, int chapters, int padBytes, int course)
+{
+    return portal.mainUrl(QStringLiteral("/lesson/?count=%1&pad=%2&course=%3")
+                              .arg(chapters)
+                              .arg(padBytes)
+                              .arg(course));
+}
+
+struct TickFigures {
     qint64 medianNs;
     qint64 maxNs;
     qint64 longestStallNs;
@@ -58,92 +81,60 @@ struct ProbeFigures {
     qint64 emptyCallNs;
 };
 
-// The parts of a probe apart: the search as the page times it, and a call that does nothing.
-std::pair<qint64, qint64> measureProbeParts(PortalFixture& f)
+// The parts of a tick apart: its reading, serialising and searching the lesson frame, as the page
+// times it; and a call that does nothing.
+std::pair<qint64, qint64> measureTickParts(PortalFixture& f)
 {
-    BrowserPage* page = f.window().studyView()->browserPage();
     QJsonArray marker;
     marker.append(nextChapterMarker);
     QList<qint64> searches;
     QList<qint64> calls;
-    for (int run = 0; run < probeRuns; ++run) {
+    for (int run = 0; run < tickRuns; ++run) {
         const QVariant searchMs = QCoro::waitFor(
-            PageScript::call(page, QStringLiteral(":/bench/timedsearch.js"), marker));
+            PageScript::call(f.studyPage(), QStringLiteral(":/bench/timedsearch.js"), marker));
         searches << qint64(searchMs.toDouble() * 1e6);
         QElapsedTimer clock;
         clock.start();
-        QCoro::waitFor(PageScript::call(page, QStringLiteral(":/bench/nothing.js")));
+        QCoro::waitFor(PageScript::call(f.studyPage(), QStringLiteral(":/bench/nothing.js")));
         calls << clock.nsecsElapsed();
     }
     return {median(searches), median(calls)};
 }
 
-ProbeFigures measureProbe(PortalFixture& f, int padBytes)
+// A lesson of one chapter has nothing to press: every tick reads and searches it whole.
+TickFigures measureTick(PortalFixture& f, int padBytes)
 {
-    openLesson(f, 2, padBytes);
-    LessonProbe* probe = f.session().lessonProbe();
+    openLesson(f, 1, padBytes);
     QList<qint64> times;
     LoopStallMeter stalls;
     stalls.start();
-    for (int run = 0; run < probeRuns; ++run) {
+    for (int run = 0; run < tickRuns; ++run) {
         QElapsedTimer clock;
         clock.start();
-        if (!QCoro::waitFor(probe->contains(nextChapterMarker)))
-            qFatal("the probe missed the next-chapter link");
+        const LessonTick::Answer answer =
+            QCoro::waitFor(LessonTick::ask(f.studyPage(), PortalWords()));
+        if (answer.reading != LessonTick::Reading::Read)
+            qFatal("the tick could not read the lesson");
         times << clock.nsecsElapsed();
     }
     stalls.stop();
-    const auto [searchNs, callNs] = measureProbeParts(f);
+    const auto [searchNs, callNs] = measureTickParts(f);
     return {median(times), *std::max_element(times.begin(), times.end()), stalls.longestGapNs(),
             searchNs, callNs};
 }
 
-struct CpuFigures {
-    double secondsPerMinute;
-    int processes;
-};
-
-// What every process of the program spends while the window goes on for `seconds`.
-CpuFigures cpuWhileRunning(int seconds)
+void printTickTable()
 {
-    const ProcessTreeCpu::Sample before = ProcessTreeCpu::sample(getpid());
-    QElapsedTimer clock;
-    clock.start();
-    QTest::qWait(seconds * 1000);
-    const ProcessTreeCpu::Sample after = ProcessTreeCpu::sample(getpid());
-    const double minutes = double(clock.nsecsElapsed()) / 60e9;
-    return {(after.seconds - before.seconds) / minutes, after.processes};
-}
-
-struct StudyFigures {
-    CpuFigures idle;
-    CpuFigures studying;
-    int chapters;
-};
-
-// Measures the open lesson before and after the window's own study starts, 5 s watches and all,
-// so the study's share stands apart from what the open pages cost by themselves.
-StudyFigures measureStudy(PortalFixture& f, int seconds)
-{
-    openLesson(f, studyChapters, studyPadBytes);
-    const CpuFigures idle = cpuWhileRunning(seconds);
-    ContinuousStudy* study = f.session().study();
-    QSignalSpy advanced(study, &ContinuousStudy::chapterAdvanced);
-    study->start();
-    const CpuFigures studying = cpuWhileRunning(seconds);
-    return {idle, studying, int(advanced.count())};
-}
-
-void printProbeTable(PortalFixture& f)
-{
-    std::printf("Lesson probe round trip, %d runs per frame; longest event-loop stall during "
-                "them (gap between 1 ms ticks);\nmedians of the search alone as the page times it, "
+    PortalFixture f(demo::DemoPortal::Options(), PortalFixture::Profile::Persistent);
+    std::printf("Lesson tick round trip on a lesson with nothing to press, %d runs per frame; "
+                "longest event-loop stall during them (gap between 1 ms ticks);\nmedians of "
+                "the tick's reading (serialising and searching the frame) as the page times it, "
                 "and of a page call that does nothing\n",
-                probeRuns);
+                tickRuns);
     std::printf("%-14s %12s %12s %12s %12s %12s\n", "frame mark-up", "median ms", "max ms",
-                "stall ms", "search ms", "call ms");
-    for (const FrameSize& frame : probedFrames) {
-        const ProbeFigures figures = measureProbe(f, frame.bytes);
+                "stall ms", "reading ms", "call ms");
+    for (const FrameSize& frame : tickedFrames) {
+        const TickFigures figures = measureTick(f, frame.bytes);
         std::printf("%-14s %12.1f %12.1f %12.1f %12.1f %12.1f\n", frame.label, ms(figures.medianNs),
                     ms(figures.maxNs), ms(figures.longestStallNs), ms(figures.inPageSearchNs),
                     ms(figures.emptyCallNs));
@@ -151,36 +142,159 @@ void printProbeTable(PortalFixture& f)
     }
 }
 
-void printStudyTable(PortalFixture& f, int seconds)
+struct Contender {
+    const char* label;
+    QString program;
+    QStringList arguments;
+};
+
+struct ChildCpu {
+    double treePerMinute;
+    double ownPerMinute; // the child's own process, without the engine's below it
+};
+
+// Starts the child, waits until it studies, and gives the processor seconds a minute it spends
+// over `seconds` after it has settled.
+ChildCpu cpuOfChild(const Contender& contender, int seconds)
 {
-    std::printf("\nCPU seconds per minute of all processes, %d s each, 200 KB lesson frame\n",
+    QProcess child;
+    child.setStandardErrorFile(QProcess::nullDevice());
+    child.start(contender.program, contender.arguments);
+    QByteArray output;
+    const bool studying = waitUntil(
+        [&] {
+            output += child.readAllStandardOutput();
+            return output.contains("studying") || child.state() == QProcess::NotRunning;
+        },
+        childStartBoundMs);
+    if (!studying || child.state() == QProcess::NotRunning)
+        qFatal("%s did not start studying", contender.label);
+    QTest::qWait(settleMs);
+    const ProcessTreeCpu::Sample before = ProcessTreeCpu::sample(pid_t(child.processId()));
+    QElapsedTimer clock;
+    clock.start();
+    QTest::qWait(seconds * 1000);
+    const ProcessTreeCpu::Sample after = ProcessTreeCpu::sample(pid_t(child.processId()));
+    const double minutes = double(clock.nsecsElapsed()) / 60e9;
+    child.closeWriteChannel();
+    if (!child.waitForFinished(30000)) {
+        child.kill();
+        child.waitForFinished();
+    }
+    return {(after.seconds - before.seconds) / minutes,
+            (after.rootSeconds - before.rootSeconds) / minutes};
+}
+
+// As the portal's records count them: the highest chapter asked for in the course, less the first.
+int chaptersAdvanced(const demo::DemoPortal& portal, int course)
+{
+    int highest = 1;
+    for (const demo::RecordedRequest& r : portal.requests()) {
+        if (r.path == QLatin1String("/lesson/chapter") &&
+            r.query.value(QStringLiteral("course")).toInt() == course)
+            highest = std::max(highest, r.query.value(QStringLiteral("n")).toInt());
+    }
+    return highest - 1;
+}
+
+struct Phase {
+    const char* label;
+    int chapters; // 1: a lesson without a next chapter
+};
+
+// The program and the floor in turn, each on a lesson of its own, twice.
+void printFloorTable(int seconds)
+{
+    demo::DemoPortal portal{demo::DemoPortal::Options()};
+    if (!portal.start())
+        qFatal("the stand-in portal could not start");
+    const QString home = portal.mainUrl(QStringLiteral("/")).toString();
+    const QString login = portal.loginUrl(QStringLiteral("/gxlogin.html")).toString();
+    std::printf("\nCPU seconds per minute of each whole process tree, %d s each, 200 KB chapters; "
+                "the program, then the floor, twice\n",
                 seconds);
-    std::printf("%-32s %12s %12s\n", "", "CPU s/min", "processes");
+    std::printf("(own: the program's or the floor's own process, without the engine's below it)\n");
+    std::printf("%-10s %6s %10s %8s %9s %10s %8s %9s %8s\n", "", "round", "ombrix", "own",
+                "chapters", "floor", "own", "chapters", "ratio");
     std::fflush(stdout);
-    const StudyFigures figures = measureStudy(f, seconds);
-    std::printf("%-32s %12.2f %12d\n", "lesson open, study not started",
-                figures.idle.secondsPerMinute, figures.idle.processes);
-    std::printf("%-32s %12.2f %12d\n", "continuous study (5 s watches)",
-                figures.studying.secondsPerMinute, figures.studying.processes);
-    std::printf("chapters advanced during study: %d\n", figures.chapters);
+    int course = 0;
+    for (const Phase phase : {Phase{"studying", studyChapters}, Phase{"waiting", 1}}) {
+        double programTotal = 0;
+        double floorTotal = 0;
+        for (int round = 1; round <= 2; ++round) {
+            ChildCpu cpu[2] = {};
+            int chapters[2] = {};
+            for (int side = 0; side < 2; ++side) {
+                const QUrl lesson = lessonUrl(portal, phase.chapters, studyPadBytes, ++course);
+                const Contender contender =
+                    side == 0
+                        ? Contender{"ombrix",
+                                    QCoreApplication::applicationFilePath(),
+                                    {QStringLiteral("--window"), home, login, lesson.toString()}}
+                        : Contender{"the floor",
+                                    QStringLiteral(OMBRIX_BARE_PROGRAM),
+                                    {QStringLiteral("--study"), home, lesson.toString()}};
+                cpu[side] = cpuOfChild(contender, seconds);
+                chapters[side] = chaptersAdvanced(portal, course);
+            }
+            programTotal += cpu[0].treePerMinute;
+            floorTotal += cpu[1].treePerMinute;
+            std::printf("%-10s %6d %10.2f %8.2f %9d %10.2f %8.2f %9d %8.2f\n", phase.label, round,
+                        cpu[0].treePerMinute, cpu[0].ownPerMinute, chapters[0],
+                        cpu[1].treePerMinute, cpu[1].ownPerMinute, chapters[1],
+                        cpu[0].treePerMinute / cpu[1].treePerMinute);
+            std::fflush(stdout);
+        }
+        std::printf("%-10s %6s %10.2f %8s %9s %10.2f %8s %9s %8.2f\n", phase.label, "both",
+                    programTotal / 2, "", "", floorTotal / 2, "", "", programTotal / floorTotal);
+        std::fflush(stdout);
+    }
+}
+
+// The program's side of the comparison: its own window and profile, in a home of its own, opens
+// the lesson in its study view and studies it as the user's press of 连续学习 starts it.
+int studyInWindow(int argc, char** argv)
+{
+    TestEnvironment environment;
+    QApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("ombrix"));
+    const QStringList urls = app.arguments().mid(2);
+    if (urls.size() != 3)
+        qFatal("usage: ombrix-bench-study --window HOME_URL LOGIN_URL LESSON_URL");
+    quitWhenInputCloses();
+    const AccountFolders folders;
+    std::unique_ptr<QWebEngineProfile> profile(
+        BrowserProfile::create(folders.browserProfileName(), folders.browserStoragePath(),
+                               folders.browserCachePath(), nullptr));
+    MainWindow window(profile.get(), PortalSettings(QUrl(urls.at(0)), QUrl(urls.at(1))), folders,
+                      CredentialsFile());
+    window.show();
+    if (!loadLesson(window.studyView(), QUrl(urls.at(2)), childStartBoundMs))
+        qFatal("the lesson did not load");
+    window.findChild<QPushButton*>(QLatin1String(ObjectNames::studyButton))->click();
+    std::puts("studying");
+    std::fflush(stdout);
+    return QApplication::exec();
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && QByteArray(argv[1]) == "--window")
+        return studyInWindow(argc, argv);
     TestEnvironment environment;
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("ombrix"));
-    BenchCommandLine commandLine(QStringLiteral("Measures page probes and continuous study."));
+    BenchCommandLine commandLine(
+        QStringLiteral("Measures lesson ticks and continuous study beside the floor."));
     commandLine.addNumber(QStringLiteral("seconds"),
                           QStringLiteral("How long each processor-time measure lasts"), 60);
     if (const std::optional<int> exitCode = commandLine.parse(app.arguments()))
         return *exitCode;
 
-    PortalFixture f(demo::DemoPortal::Options(), PortalFixture::Profile::Persistent);
     std::printf("ombrix-bench-study: Qt %s, %d cores\n\n", qVersion(), QThread::idealThreadCount());
-    printProbeTable(f);
-    printStudyTable(f, commandLine.number(QStringLiteral("seconds")));
+    printTickTable();
+    printFloorTable(commandLine.number(QStringLiteral("seconds")));
     return 0;
 }

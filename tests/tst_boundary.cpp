@@ -143,7 +143,7 @@ private slots:
     {
         PortalFixture f;
         BrowserView* study = f.window().studyView();
-        ContinuousStudy watches(f.session().lessonProbe(), f.session().lessonActions(), 200);
+        ContinuousStudy watches(f.studyPage(), PortalWords(), 200);
         QSignalSpy hung(study->browserPage(), &BrowserPage::hung);
         // Quicker than the program's minute, as a test may be.
         study->browserPage()->setHangBound(std::chrono::seconds(20));
@@ -169,7 +169,7 @@ private slots:
     {
         PortalFixture f;
         BrowserView* study = f.window().studyView();
-        ContinuousStudy watches(f.session().lessonProbe(), f.session().lessonActions(), 200);
+        ContinuousStudy watches(f.studyPage(), PortalWords(), 200);
         QSignalSpy hung(study->browserPage(), &BrowserPage::hung);
         QSignalSpy recovering(study->browserPage(), &BrowserPage::recovering);
         QVERIFY(load(study, f.portal().mainUrl("/lesson/?count=4&busy=2")));
@@ -204,7 +204,7 @@ private slots:
     {
         PortalFixture f;
         BrowserView* study = f.window().studyView();
-        ContinuousStudy watches(f.session().lessonProbe(), f.session().lessonActions(), 200);
+        ContinuousStudy watches(f.studyPage(), PortalWords(), 200);
         QSignalSpy hung(study->browserPage(), &BrowserPage::hung);
         QSignalSpy recovering(study->browserPage(), &BrowserPage::recovering);
         QVERIFY(load(study, f.portal().mainUrl("/lesson/?count=4&hang=2")));

@@ -966,12 +966,8 @@ void TestDemoPortal::failingPathsAnswerServerErrors()
     QCOMPARE(main.get("/lesson/?count=3")->status, 200);
 }
 
-<<<<<<< HEAD
-// The foreign host's advertisement, framed in a lesson, later goes to the login page by itself.
-=======
 // The foreign host's advertisement, framed in a lesson, later goes to the login page by itself;
 // another of its addresses sends there at once.
->>>>>>> main
 void TestDemoPortal::aLessonCanHoldAForeignAdvertisement()
 {
     Visitor main(m_portal->mainUrl(QStringLiteral("/")));
@@ -990,13 +986,10 @@ void TestDemoPortal::aLessonCanHoldAForeignAdvertisement()
     QVERIFY(ad.contains(QStringLiteral("data-next=\"%1\"")
                             .arg(m_portal->loginUrl(QStringLiteral("/gxlogin.html")).toString())));
     QVERIFY(ad.contains(QStringLiteral("location.href")));
-<<<<<<< HEAD
-=======
     const auto toLogin = foreign.get("/to-login");
     QCOMPARE(toLogin->status, 303);
     QCOMPARE(toLogin->get_header_value("Location"),
              m_portal->loginUrl(QStringLiteral("/gxlogin.html")).toString().toStdString());
->>>>>>> main
 }
 
 // A lesson can name a file in mark-up in its own title and its chapters': the page holds it

@@ -5,8 +5,8 @@
 #include "testenvironment.h"
 
 #include <QSignalSpy>
-#include <QWebEngineScript>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
 
 using namespace fixture;
 using namespace std::chrono_literals;
@@ -47,11 +47,10 @@ struct RetryingPage {
     {
         QVariant answer;
         bool answered = false;
-        page.runJavaScript(script, QWebEngineScript::ApplicationWorld,
-                           [&](const QVariant& value) {
-                               answer = value;
-                               answered = true;
-                           });
+        page.runJavaScript(script, QWebEngineScript::ApplicationWorld, [&](const QVariant& value) {
+            answer = value;
+            answered = true;
+        });
         waitUntil([&] { return answered; });
         return answer;
     }
@@ -99,8 +98,8 @@ private slots:
             << "window.frames[0].location.href = window.frames[0].location.href + '&x=1'" << true
             << "页面未能打开";
         QTest::newRow("other frame, outage")
-            << "window.frames[1].location.href = window.frames[1].location.href + '&x=1'"
-            << false << "";
+            << "window.frames[1].location.href = window.frames[1].location.href + '&x=1'" << false
+            << "";
         QTest::newRow("top document, outage") << "location.reload()" << true << "网络错误";
     }
     void aFailedLoadIsTriedAgain()
@@ -136,10 +135,11 @@ private slots:
         QCOMPARE(waiting.first().at(0).toString(), QStringLiteral("服务器答复 HTTP 502"));
         QTRY_VERIFY_WITH_TIMEOUT(!recovered.isEmpty(), 2 * waitTimeoutMs);
         // Two failures in a row: the second wait is twice the first.
-        const auto longest = std::max_element(waiting.cbegin(), waiting.cend(),
-                                              [](const QList<QVariant>& a, const QList<QVariant>& b) {
-                                                  return a.at(1).toInt() < b.at(1).toInt();
-                                              });
+        const auto longest =
+            std::max_element(waiting.cbegin(), waiting.cend(),
+                             [](const QList<QVariant>& a, const QList<QVariant>& b) {
+                                 return a.at(1).toInt() < b.at(1).toInt();
+                             });
         QCOMPARE(longest->at(1).toInt(), 4);
     }
 

@@ -1,8 +1,9 @@
 #include "app/mainwindow.h"
 #include "browser/browserview.h"
-#include "portal/greetingprobe.h"
-#include "portal/lessonactions.h"
-#include "portal/lessonprobe.h"
+#include "portal/bodytext.h"
+#include "portal/greeting.h"
+#include "portal/lessontick.h"
+#include "portal/signedinlink.h"
 #include "portalfixture.h"
 #include "testenvironment.h"
 
@@ -10,8 +11,8 @@
 
 using namespace fixture;
 
-// What knows the portal's mark-up, on the stand-in portal's pages: the lesson probe, the greeting
-// and the lesson page actions.
+// What knows the portal's mark-up, on the stand-in portal's pages: the lesson tick, the greeting
+// and the signed-in link.
 class TestPortal : public QObject
 {
     Q_OBJECT
@@ -21,17 +22,48 @@ public:
     Q_ENUM(Action)
 
 private:
-    static QCoro::Task<bool> run(LessonActions* actions, Action action)
+    using Step = LessonTick::Step;
+
+    // A text no page of the stand-in portal holds.
+    static QString nowhere() { return QStringLiteral("\u2603 nowhere \u2603"); }
+
+    // Words with which a tick looks for nothing.
+    static PortalWords wordsForNothing()
     {
+        PortalWords words;
+        words.nextChapterText = words.restartPromptText = words.continuePromptText = nowhere();
+        return words;
+    }
+
+    // Words with which a tick tries `action` and nothing else. The continue link is tried on any
+    // readable lesson, whatever its texts say; the other two links are their own markers.
+    static PortalWords wordsForOnly(Action action)
+    {
+        const PortalWords usual;
+        PortalWords words = wordsForNothing();
         switch (action) {
         case Action::NextChapter:
-            return actions->clickNextChapter();
+            words.nextChapterText = usual.nextChapterText;
+            break;
         case Action::RestartPrompt:
-            return actions->answerRestartPrompt();
+            words.restartPromptText = usual.restartPromptText;
+            break;
         case Action::Continue:
+            words.continuePromptText = QStringLiteral("<body");
             break;
         }
-        return actions->clickContinue();
+        return words;
+    }
+
+    // Whether a tick sees `marker` in the lesson's mark-up: the continue prompt's marker, with a
+    // link text no page holds, so that nothing is pressed.
+    static bool tickSees(BrowserPage* page, const QString& marker)
+    {
+        PortalWords words = wordsForNothing();
+        words.continuePromptText = marker;
+        words.continueLinkText = nowhere();
+        const LessonTick::Answer answer = QCoro::waitFor(LessonTick::ask(page, words));
+        return answer.continuePrompt != Step::Absent;
     }
 
     // The test's own search of the lesson frame's mark-up, in the page's world.
@@ -44,48 +76,162 @@ private:
     }
 
 private slots:
-    void lessonProbeSearchesTheFirstFrame()
+    void tickSearchesTheLessonFrame()
     {
         PortalFixture f;
-        LessonProbe* probe = f.session().lessonProbe();
         BrowserView* view2 = f.window().studyView();
+        BrowserPage* page = f.studyPage();
 
         // A page without frames holds no lesson, whatever its own text says.
         QTRY_VERIFY_WITH_TIMEOUT(view2->isLoaded(), waitTimeoutMs);
-        QVERIFY(!QCoro::waitFor(probe->contains("")));
-        QVERIFY(!QCoro::waitFor(probe->contains("登录")));
+        QVERIFY(!tickSees(page, ""));
+        QVERIFY(!tickSees(page, "登录"));
+        QCOMPARE(QCoro::waitFor(LessonTick::ask(page, PortalWords())).reading,
+                 LessonTick::Reading::Unreadable);
 
         QVERIFY(loadLesson(view2, f.portal().mainUrl("/lesson/case/prompt-shown")));
         // The answer agrees with a search of the frame's whole mark-up.
         for (const QString marker : {"重新学习", "newmash", "NEWMASH", "进入下一章节", "<a "}) {
-            QCOMPARE(QCoro::waitFor(probe->contains(marker)), frameMarkupContains(view2, marker));
+            QCOMPARE(tickSees(page, marker), frameMarkupContains(view2, marker));
         }
         // Mark-up is searched: attribute values count; the search is case-sensitive.
-        QVERIFY(QCoro::waitFor(probe->contains("newmash")));
-        QVERIFY(!QCoro::waitFor(probe->contains("NEWMASH")));
+        QVERIFY(tickSees(page, "newmash"));
+        QVERIFY(!tickSees(page, "NEWMASH"));
         // Only the first frame is searched, never the top-level document.
-        QVERIFY(!QCoro::waitFor(probe->contains("<frameset")));
+        QVERIFY(!tickSees(page, "<frameset"));
 
-        // The page's own world cannot change what the probe sees.
+        // Texts count wherever the mark-up has them, and only there: in attribute names and
+        // values, comments, element names, template contents and adjacent text nodes, not across
+        // elements, and escaped as the mark-up writes them.
+        evaluate(view2, "(function () {"
+                        "  const doc = window.frames[0].document;"
+                        "  const box = doc.createElement('div');"
+                        "  box.innerHTML = '<span title=\"属性里的字\">x</span><!--注释里的字-->"
+                        "<b>分开</b><i>的字</i><template><p>模板里的字</p></template>"
+                        "<自定元素></自定元素><p>甲&amp;乙 丙&nbsp;丁</p>';"
+                        "  box.setAttribute('属性名', '');"
+                        "  box.appendChild(doc.createTextNode('相邻'));"
+                        "  box.appendChild(doc.createTextNode('文本'));"
+                        "  doc.body.appendChild(box);"
+                        "})()");
+        for (const QString marker :
+             {"属性里的字", "注释里的字", "模板里的字", "自定元素", "属性名", "相邻文本"}) {
+            QVERIFY2(tickSees(page, marker), qPrintable(marker));
+            QVERIFY(frameMarkupContains(view2, marker));
+        }
+        for (const QString marker :
+             {"分开的字", "没有的字", "甲&乙", "甲&amp;乙", "丙\u00a0丁", "丙&nbsp;丁", "乙 丙"}) {
+            QCOMPARE(tickSees(page, marker), frameMarkupContains(view2, marker));
+        }
+        QVERIFY(!tickSees(page, "分开的字"));
+
+        // The page's own world cannot change what the tick sees.
         evaluate(
             view2,
             "String.prototype.indexOf = function () { return -1; };"
             "Object.defineProperty(HTMLElement.prototype, 'outerHTML', {get() { return ''; }});");
-        QVERIFY(QCoro::waitFor(probe->contains("newmash")));
+        QVERIFY(tickSees(page, "newmash"));
     }
 
     void greetingIsReadFromTheText()
     {
         PortalFixture f;
         BrowserView* view2 = f.window().studyView();
-        GreetingProbe greeting(view2->browserPage());
         QVERIFY(load(view2, f.portal().mainUrl("/greeting-in-attribute.html")));
-        QVERIFY(!QCoro::waitFor(greeting.isShown()));
-        QVERIFY(QCoro::waitFor(GreetingProbe::bodyText(view2->browserPage())).contains("欢迎"));
+        QVERIFY(!QCoro::waitFor(Greeting::ask(view2->browserPage(), PortalWords())));
+        QVERIFY(QCoro::waitFor(BodyText::ask(view2->browserPage())).contains("欢迎"));
 
         f.portal().signInMainSessions();
         QVERIFY(load(view2, f.portal().mainUrl("/welcome.html")));
-        QVERIFY(QCoro::waitFor(greeting.isShown()));
+        QVERIFY(QCoro::waitFor(Greeting::ask(view2->browserPage(), PortalWords())));
+    }
+
+    // With the portal's own words, one tick presses what the lesson shows, and tells what it did
+    // and, only when it pressed, the titles from before the press.
+    void tickAnswersWhatItDid_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QList<Step>>("steps"); // next chapter, restart prompt, continue prompt
+        QTest::addColumn<QString>("clicked");   // empty: nothing may be clicked
+
+        const Step absent = Step::Absent;
+        const Step pressed = Step::Pressed;
+        QTest::newRow("next") << "next" << QList<Step>{pressed, absent, absent} << "link";
+        QTest::newRow("next, more words")
+            << "next-with-words" << QList<Step>{Step::LinkMissing, absent, absent} << "";
+        QTest::newRow("restart") << "prompt-shown" << QList<Step>{absent, pressed, absent}
+                                 << "before";
+        QTest::newRow("box hidden")
+            << "prompt-hidden" << QList<Step>{absent, Step::PromptBoxHidden, absent} << "";
+        QTest::newRow("continue") << "continue" << QList<Step>{absent, absent, pressed} << "link";
+        QTest::newRow("nothing in the frame")
+            << "next-top-only" << QList<Step>{absent, absent, absent} << "";
+    }
+
+    void tickAnswersWhatItDid()
+    {
+        QFETCH(QString, page);
+        QFETCH(QList<Step>, steps);
+        QFETCH(QString, clicked);
+
+        PortalFixture f;
+        const QUrl lesson = f.portal().mainUrl("/lesson/case/" + page);
+        QVERIFY(loadLesson(f.window().studyView(), lesson));
+        const LessonTick::Answer answer =
+            QCoro::waitFor(LessonTick::ask(f.studyPage(), PortalWords()));
+        QCOMPARE(answer.reading, LessonTick::Reading::Read);
+        QCOMPARE((QList<Step>{answer.nextChapter, answer.restartPrompt, answer.continuePrompt}),
+                 steps);
+        if (clicked.isEmpty()) {
+            QCOMPARE(answer.titles.chapter, QString());
+            QCOMPARE(answer.titles.address, QString());
+            QCOMPARE(clicksOn(f.portal(), page), QStringList());
+            return;
+        }
+        QCOMPARE(answer.titles.lesson, f.window().studyView()->page()->title());
+        QCOMPARE(answer.titles.chapter, QStringLiteral("培训学习平台 - 第1章"));
+        QCOMPARE(answer.titles.address, lesson.toString());
+        QTRY_COMPARE_WITH_TIMEOUT(clicksOn(f.portal(), page), QStringList{clicked}, waitTimeoutMs);
+    }
+
+    // A document pressed moments ago is left alone while what its press asked for comes; one
+    // whose presses lead nowhere is pressed again after that.
+    void pressedDocumentIsHeld()
+    {
+        PortalFixture f;
+        QVERIFY(loadLesson(f.window().studyView(), f.portal().mainUrl("/lesson/case/both")));
+        const auto tick = [&f] { return QCoro::waitFor(LessonTick::ask(f.studyPage(), {})); };
+        QCOMPARE(tick().continuePrompt, Step::Pressed);
+        QCOMPARE(tick().reading, LessonTick::Reading::PressedMomentsAgo);
+        QTRY_COMPARE_WITH_TIMEOUT(clicksOn(f.portal(), "both").size(), 2, waitTimeoutMs);
+        QVERIFY(waitUntil([&] { return tick().reading == LessonTick::Reading::Read; }));
+        QTRY_COMPARE_WITH_TIMEOUT(clicksOn(f.portal(), "both").size(), 4, waitTimeoutMs);
+    }
+
+    // The lesson may be the page itself, and the signed-in link may be looked for in any frame.
+    void framesAreTheWordsOwn()
+    {
+        PortalFixture f;
+        BrowserPage* page = f.studyPage();
+        QVERIFY(load(f.window().studyView(), f.portal().mainUrl("/lesson/casebody/next")));
+        QCOMPARE(QCoro::waitFor(LessonTick::ask(page, PortalWords())).reading,
+                 LessonTick::Reading::Unreadable);
+        PortalWords pageItself;
+        pageItself.lessonFrame = 0;
+        QCOMPARE(QCoro::waitFor(LessonTick::ask(page, pageItself)).nextChapter, Step::Pressed);
+        QTRY_COMPARE_WITH_TIMEOUT(clicksOn(f.portal(), "next"), QStringList{"link"}, waitTimeoutMs);
+
+        f.portal().signInMainSessions();
+        BrowserPage* home = f.window().homeView()->browserPage();
+        QVERIFY(load(f.window().homeView(), f.portal().mainUrl("/")));
+        QTRY_VERIFY_WITH_TIMEOUT(QCoro::waitFor(SignedInLink::ask(home, PortalWords())),
+                                 waitTimeoutMs);
+        PortalWords anyFrame;
+        anyFrame.signedInFrame = 0;
+        QVERIFY(QCoro::waitFor(SignedInLink::ask(home, anyFrame)));
+        PortalWords otherFrame;
+        otherFrame.signedInFrame = 3;
+        QVERIFY(!QCoro::waitFor(SignedInLink::ask(home, otherFrame)));
     }
 
     void actionsClickOnlyTheRightElement_data()
@@ -121,8 +267,12 @@ private slots:
 
         PortalFixture f;
         QVERIFY(loadLesson(f.window().studyView(), f.portal().mainUrl("/lesson/case/" + page)));
-        const bool reported = QCoro::waitFor(run(f.session().lessonActions(), action));
-        QCOMPARE(reported, !clicked.isEmpty());
+        const LessonTick::Answer answer =
+            QCoro::waitFor(LessonTick::ask(f.studyPage(), wordsForOnly(action)));
+        const Step step = action == Action::NextChapter     ? answer.nextChapter
+                          : action == Action::RestartPrompt ? answer.restartPrompt
+                                                            : answer.continuePrompt;
+        QCOMPARE(step == Step::Pressed, !clicked.isEmpty());
         if (!clicked.isEmpty())
             QTRY_COMPARE_WITH_TIMEOUT(clicksOn(f.portal(), page), QStringList{clicked},
                                       waitTimeoutMs);

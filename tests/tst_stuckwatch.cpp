@@ -19,7 +19,7 @@ private slots:
     // Time spent paused is not quiet time.
     void pausedTimeIsNotQuietTime()
     {
-        ContinuousStudy study(nullptr, nullptr, 3600 * 1000);
+        ContinuousStudy study(nullptr, PortalWords(), 3600 * 1000);
         int notices = 0;
         StuckWatch watch(&study, 0.005, [&] { ++notices; });
         study.start();
@@ -34,7 +34,7 @@ private slots:
     // A new quiet time counts from the next quiet period on; the one under way keeps its own.
     void newQuietTimeFromTheNextPeriod()
     {
-        ContinuousStudy study(nullptr, nullptr, 3600 * 1000);
+        ContinuousStudy study(nullptr, PortalWords(), 3600 * 1000);
         int notices = 0;
         StuckWatch watch(&study, 60, [&] { ++notices; });
         watch.setQuietMinutes(0.005); // before the start: the first period takes it
@@ -51,8 +51,7 @@ private slots:
     void stuckNoticeOncePerQuietTime()
     {
         PortalFixture f;
-        ContinuousStudy study(f.session().lessonProbe(), f.session().lessonActions(),
-                              quickWatchIntervalMs);
+        ContinuousStudy study(f.studyPage(), PortalWords(), quickWatchIntervalMs);
         constexpr double quietMinutes = 0.02;
         constexpr qint64 quietMs = 1200;
         QElapsedTimer sinceClick;
@@ -69,7 +68,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(quietBeforeNotice.size(), 1, waitTimeoutMs);
         QVERIFY(watch.hasNoticed());
 
-        QSignalSpy ticks(study.nextChapterTimer(), &QTimer::timeout);
+        QSignalSpy ticks(study.watchTimer(), &QTimer::timeout);
         QTRY_VERIFY_WITH_TIMEOUT(ticks.count() >= 3 * quietMs / quickWatchIntervalMs,
                                  waitTimeoutMs);
         QCOMPARE(quietBeforeNotice.size(), 1);

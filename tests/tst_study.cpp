@@ -14,7 +14,7 @@
 
 using namespace fixture;
 
-// The two watches of continuous study, on the stand-in portal's lesson pages.
+// The watch of continuous study, on the stand-in portal's lesson pages.
 class TestStudy : public QObject
 {
     Q_OBJECT
@@ -25,7 +25,7 @@ class TestStudy : public QObject
     }
 
 private slots:
-    // Before the button nothing runs; pressing it twice leaves one set of ticks.
+    // Before the button nothing runs; pressing it twice leaves one watch ticking.
     void command2StartsOneSetOfWatches()
     {
         PortalFixture f;
@@ -49,7 +49,7 @@ private slots:
     void watchesAdvanceAChainOfChapters()
     {
         PortalFixture f;
-        ContinuousStudy study(f.session().lessonProbe(), f.session().lessonActions(), 200);
+        ContinuousStudy study(f.studyPage(), PortalWords(), 200);
         QSignalSpy advanced(&study, &ContinuousStudy::chapterAdvanced);
         QVERIFY(load(f.window().studyView(), f.portal().mainUrl("/lesson/?count=4")));
 
@@ -58,7 +58,7 @@ private slots:
                                  waitTimeoutMs);
         QTRY_COMPARE_WITH_TIMEOUT(advanced.count(), 3, waitTimeoutMs);
         const int seen = f.requestCount("main", "/lesson/chapter");
-        QSignalSpy ticks(study.nextChapterTimer(), &QTimer::timeout);
+        QSignalSpy ticks(study.watchTimer(), &QTimer::timeout);
         QTRY_VERIFY_WITH_TIMEOUT(ticks.count() >= 5, waitTimeoutMs);
         QCOMPARE(f.requestCount("main", "/lesson/chapter"), seen);
         QCOMPARE(advanced.count(), 3);
@@ -69,10 +69,9 @@ private slots:
     {
         PortalFixture f;
         openCase(f, "both");
-        ContinuousStudy study(f.session().lessonProbe(), f.session().lessonActions(),
-                              PortalSettings::defaultWatchIntervalMs);
+        ContinuousStudy study(f.studyPage(), PortalWords(), PortalSettings::defaultWatchIntervalMs);
         QSignalSpy answered(&study, &ContinuousStudy::promptAnswered);
-        QCoro::waitFor(study.checkPrompts());
+        QCoro::waitFor(study.tick());
         QCOMPARE(answered.count(), 2);
         QTRY_COMPARE_WITH_TIMEOUT(clicksOn(f.portal(), "both").size(), 2, waitTimeoutMs);
         const auto requests = f.portal().requests();

@@ -264,7 +264,7 @@ private slots:
         PortalFixture f;
         const QTemporaryDir folder;
         StudyRecord record(folder.path());
-        ContinuousStudy study(f.session().lessonProbe(), f.session().lessonActions(), 200);
+        ContinuousStudy study(f.studyPage(), PortalWords(), 200);
         connect(&study, &ContinuousStudy::advanced, &record, &StudyRecord::appendNow);
         const QUrl lesson = f.portal().mainUrl("/lesson/?count=4");
         QVERIFY(load(f.window().studyView(), lesson));

@@ -58,7 +58,7 @@ private slots:
     {
         PortalFixture f;
         BrowserView* view2 = f.window().studyView();
-        ContinuousStudy study(f.session().lessonProbe(), f.session().lessonActions(), 200);
+        ContinuousStudy study(f.studyPage(), PortalWords(), 200);
         QSignalSpy advanced(&study, &ContinuousStudy::chapterAdvanced);
         QSignalSpy recovering(view2->browserPage(), &BrowserPage::recovering);
         QVERIFY(load(view2, f.portal().mainUrl("/lesson/?count=1000")));

@@ -2,8 +2,8 @@
 
 #include "browser/browserpage.h"
 #include "browser/browserview.h"
-#include "browser/loadretry.h"
 #include "browser/browsingdatacleaner.h"
+#include "browser/loadretry.h"
 #include "browser/webaddress.h"
 #include "messagebox.h"
 #include "notices/desktopnotifier.h"
@@ -158,6 +158,7 @@ void MainWindow::createViewRouter()
                               .arg(url.toDisplayString()));
     });
     router->setHomeUrl(m_session->settings().portalHomeUrl());
+    router->setWords(portalWordsFromSettings(m_session->settings()));
     connect(m_session, &StudySession::stateChanged, router, [router](StudySession::State state) {
         router->setStudyStarted(state != StudySession::State::NotStarted);
     });
@@ -451,6 +452,7 @@ void MainWindow::applySettings(const PortalSettings& settings)
     const PortalSettings previous = m_session->settings();
     m_session->applySettings(settings);
     m_router->setHomeUrl(settings.portalHomeUrl());
+    m_router->setWords(portalWordsFromSettings(settings));
     m_sidePanel->setVerificationCodeShown(settings.needsVerificationCode());
     m_phoneNotifier->setAddress(settings.noticeUrl());
     if (settings.portalHomeUrl() != previous.portalHomeUrl())

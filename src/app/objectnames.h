@@ -91,7 +91,4 @@ template <typename Object> Object* named(Object* object, const char* objectName)
     return object;
 }
 
-inline constexpr char nextChapterTimer[] = "Timer3";
-inline constexpr char promptTimer[] = "Timer4";
-
 } // namespace ObjectNames

@@ -91,7 +91,8 @@ void StatusReport::planMoved(int position, int count, const QString& title)
 
 void StatusReport::loadRetrying(const QString& view, const QString& failure, int seconds)
 {
-    m_loadWaits.insert(view, QStringLiteral("门户无法访问（%1），%2 秒后重试").arg(failure).arg(seconds));
+    m_loadWaits.insert(view,
+                       QStringLiteral("门户无法访问（%1），%2 秒后重试").arg(failure).arg(seconds));
     refresh();
 }
 

@@ -24,7 +24,7 @@ ViewRouter::ViewRouter(BrowserView* homeView, BrowserView* studyView, BrowserVie
 
 QCoro::Task<> ViewRouter::detectSignedIn()
 {
-    const bool shown = co_await SignedInLink::isShown(m_homeView->browserPage());
+    const bool shown = co_await SignedInLink::ask(m_homeView->browserPage(), m_words);
     if (shown)
         emit signedInShown();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browser/browserpage.h"
+#include "portal/portalwords.h"
 
 #include <QObject>
 #include <QUrl>
@@ -23,6 +24,8 @@ public:
 
     // Only a page of the home address's origin may close the window.
     void setHomeUrl(const QUrl& homeUrl) { m_homeUrl = homeUrl; }
+    // The signed-in link and its frame, by the portal's words.
+    void setWords(const PortalWords& words) { m_words = words; }
     void setStudyStarted(bool started) { m_studyStarted = started; }
 
 signals:
@@ -48,5 +51,6 @@ private:
     BrowserView* m_studyView;
     BrowserView* m_popupView;
     QUrl m_homeUrl;
+    PortalWords m_words;
     bool m_studyStarted = false;
 };

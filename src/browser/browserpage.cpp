@@ -146,9 +146,9 @@ void BrowserPage::onDocumentReport(const QJsonObject& document)
     QStringList framedIn;
     for (const QJsonValue& origin : document.value(QStringLiteral("framedIn")).toArray())
         framedIn << origin.toString();
-    emit this->documentComplete(QUrl(document.value(QStringLiteral("url")).toString()), isTop,
-                                framedIn, QUrl(document.value(QStringLiteral("referrer")).toString()),
-                                framePath);
+    emit this->documentComplete(
+        QUrl(document.value(QStringLiteral("url")).toString()), isTop, framedIn,
+        QUrl(document.value(QStringLiteral("referrer")).toString()), framePath);
 }
 
 void BrowserPage::onLoadingChanged(const QWebEngineLoadingInfo& loading)

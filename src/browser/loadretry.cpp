@@ -28,11 +28,10 @@ LoadRetry::LoadRetry(BrowserPage* page, QObject* parent)
     connect(m_page, &QWebEnginePage::loadStarted, this, &LoadRetry::onLoadStarted);
     connect(m_page, &BrowserPage::loadEnded, this, &LoadRetry::onLoadEnded);
     // Once the portal has answered with a document, a part of it that loads slowly is no outage.
-    connect(m_page, &BrowserPage::documentComplete, this,
-            [this](const QUrl&, bool isTopDocument) {
-                if (isTopDocument)
-                    m_answerTimer->stop();
-            });
+    connect(m_page, &BrowserPage::documentComplete, this, [this](const QUrl&, bool isTopDocument) {
+        if (isTopDocument)
+            m_answerTimer->stop();
+    });
     connect(m_page, &BrowserPage::recovering, this, &LoadRetry::onLost);
     connect(m_answerTimer, &QTimer::timeout, this, [this] {
         m_page->triggerAction(QWebEnginePage::Stop);
@@ -121,8 +120,8 @@ void LoadRetry::succeed()
 
 void LoadRetry::tellWait()
 {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        m_retryAt.remainingTimeAsDuration());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(m_retryAt.remainingTimeAsDuration());
     if (left <= 0ms) {
         retry();
         return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "portalwords.h"
+
 #include <QString>
 #include <QUrl>
 #include <qcoro/qcorotask.h>
@@ -24,5 +26,6 @@ public:
         Failed,  // the walk could not be made or ended early
     };
 
-    static QCoro::Task<Outcome> fill(BrowserPage* page, Entries entries, QUrl loginUrl);
+    static QCoro::Task<Outcome> ask(BrowserPage* page, PortalWords words, Entries entries,
+                                    QUrl loginUrl);
 };

@@ -1,16 +1,27 @@
-// Whether a link of the home page's fourth frame holds the study-courses text, the portal's
-// sign that the user is signed in. Any failure (too few frames, a frame not loaded) answers false.
-(function (marker) {
-    try {
-        const links = window.frames[3].document.getElementsByTagName("a");
-        const n = links.length;
-        let found = false;
-        for (let i = 0; i < n; i++) {
-            if (links[i].innerText.indexOf(marker) >= 0)
-                found = true;
+// Whether a link of the home page's frame number `frame` (from 1; 0: any of its frames) holds the
+// study-courses text, the portal's sign that the user is signed in. A frame that cannot be read
+// (too few frames, a frame not loaded, a frame of another origin) holds no such link.
+(function (marker, frame) {
+    function holdsLink(frameWindow) {
+        try {
+            const links = frameWindow.document.getElementsByTagName("a");
+            const n = links.length;
+            let found = false;
+            for (let i = 0; i < n; i++) {
+                if (links[i].innerText.indexOf(marker) >= 0)
+                    found = true;
+            }
+            return found;
+        } catch (e) {
+            return false;
         }
-        return found;
-    } catch (e) {
-        return false;
     }
+    if (frame > 0)
+        return holdsLink(window.frames[frame - 1]);
+    const count = window.frames.length;
+    for (let i = 0; i < count; i++) {
+        if (holdsLink(window.frames[i]))
+            return true;
+    }
+    return false;
 })

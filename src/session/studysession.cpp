@@ -4,8 +4,6 @@
 #include "browser/loadretry.h"
 #include "lastlesson.h"
 #include "planrun.h"
-#include "portal/lessonactions.h"
-#include "portal/lessonprobe.h"
 #include "portal/portalwordsfromsettings.h"
 #include "signoutwatch.h"
 #include "study/stuckwatch.h"
@@ -27,10 +25,8 @@ StudySession::StudySession(BrowserPage* studyPage, const PortalSettings& setting
 
 void StudySession::createStudy()
 {
-    m_lessonProbe = new LessonProbe(m_studyPage, this);
-    m_lessonActions = new LessonActions(m_studyPage, this);
-    m_study =
-        new ContinuousStudy(m_lessonProbe, m_lessonActions, m_settings.watchIntervalMs(), this);
+    m_study = new ContinuousStudy(m_studyPage, portalWordsFromSettings(m_settings),
+                                  m_settings.watchIntervalMs(), this);
     connect(m_study, &ContinuousStudy::stateChanged, this, &StudySession::stateChanged);
     connect(m_study, &ContinuousStudy::chapterAdvanced, this, &StudySession::chapterAdvanced);
     connect(m_study, &ContinuousStudy::promptAnswered, this, &StudySession::promptAnswered);
@@ -41,6 +37,7 @@ void StudySession::createSignIn(CredentialsFile credentialsFile, SignIn::Entries
     m_signIn = new SignIn(m_studyPage, m_settings.portalLoginUrl(), std::move(entries),
                           std::move(credentialsFile), this);
     m_signIn->setNeedsVerificationCode(m_settings.needsVerificationCode());
+    m_signIn->setWords(portalWordsFromSettings(m_settings));
     connect(m_signIn, &SignIn::verificationCodeNeeded, this, &StudySession::verificationCodeNeeded);
     connect(m_signIn, &SignIn::refused, this, &StudySession::signInProblem);
     connect(m_signIn, &SignIn::savingFailed, this, &StudySession::signInProblem);
@@ -125,15 +122,15 @@ void StudySession::createLoadRetry()
     });
     connect(m_loadRetry, &LoadRetry::outageLasted, this, [this](const QString& failure) {
         emit portalOutage(
-            QStringLiteral("门户已有 %1 分钟无法访问（%2），ombrix 会继续重试，门户恢复后自动继续学习。")
+            QStringLiteral(
+                "门户已有 %1 分钟无法访问（%2），ombrix 会继续重试，门户恢复后自动继续学习。")
                 .arg(std::chrono::duration_cast<std::chrono::minutes>(
                          m_loadRetry->timing().outageBound)
                          .count())
                 .arg(failure));
     });
-    connect(m_loadRetry, &LoadRetry::outageEnded, this, [this] {
-        emit portalBack(QStringLiteral("门户已恢复访问，连续学习继续进行。"));
-    });
+    connect(m_loadRetry, &LoadRetry::outageEnded, this,
+            [this] { emit portalBack(QStringLiteral("门户已恢复访问，连续学习继续进行。")); });
 }
 
 // The lesson's frame, counted from 1; none when the lesson is the page itself.
@@ -163,6 +160,8 @@ void StudySession::applySettings(const PortalSettings& settings)
     m_settings = settings;
     m_study->setIntervalMs(settings.watchIntervalMs());
     m_signIn->setLoginUrl(settings.portalLoginUrl());
+    m_signIn->setWords(portalWordsFromSettings(settings));
+    m_study->setWords(portalWordsFromSettings(settings));
     m_signIn->setNeedsVerificationCode(settings.needsVerificationCode());
     m_stuckWatch->setQuietMinutes(settings.stuckNoticeMinutes());
     m_signOutWatch->setSignInLimit(settings.signInAgainLimit());

@@ -13,8 +13,6 @@
 #include <qcoro/qcorotask.h>
 
 class LastLesson;
-class LessonActions;
-class LessonProbe;
 class PlanRun;
 class SignOutWatch;
 class StuckWatch;
@@ -144,8 +142,6 @@ private:
 
     BrowserPage* m_studyPage;
     PortalSettings m_settings;
-    LessonProbe* m_lessonProbe = nullptr;
-    LessonActions* m_lessonActions = nullptr;
     ContinuousStudy* m_study = nullptr;
     SignIn* m_signIn = nullptr;
     StuckWatch* m_stuckWatch = nullptr;

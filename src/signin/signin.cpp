@@ -5,7 +5,7 @@
 #include "browser/polling.h"
 #include "browser/webaddress.h"
 #include "credentialsworker.h"
-#include "portal/greetingprobe.h"
+#include "portal/greeting.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -26,8 +26,7 @@ constexpr std::chrono::milliseconds codeAnswerPollInterval = 250ms;
 SignIn::SignIn(BrowserPage* studyPage, QUrl loginUrl, EntriesSource entries,
                CredentialsFile credentialsFile, QObject* parent)
     : QObject(parent), m_studyPage(studyPage), m_loginUrl(std::move(loginUrl)),
-      m_entries(std::move(entries)), m_credentialsFile(std::move(credentialsFile)),
-      m_greeting(new GreetingProbe(studyPage, this))
+      m_entries(std::move(entries)), m_credentialsFile(std::move(credentialsFile))
 {
 }
 
@@ -170,7 +169,7 @@ QCoro::Task<bool> SignIn::fillUntilGreeted(CoroutineRuns::Run run, EntriesSource
     for (;;) {
         const LoginForm::Entries entries = entriesSource();
         const LoginForm::Outcome outcome =
-            co_await LoginForm::fill(m_studyPage, entries, m_loginUrl);
+            co_await LoginForm::ask(m_studyPage, m_words, entries, m_loginUrl);
         if (run.isSuperseded() || outcome == LoginForm::Outcome::Failed)
             co_return false;
         if (outcome == LoginForm::Outcome::Walked) {
@@ -185,7 +184,7 @@ QCoro::Task<bool> SignIn::fillUntilGreeted(CoroutineRuns::Run run, EntriesSource
         co_await delay(2s, this);
         if (run.isSuperseded())
             co_return false;
-        const bool greeted = co_await m_greeting->isShown();
+        const bool greeted = co_await Greeting::ask(m_studyPage, m_words);
         if (run.isSuperseded())
             co_return false;
         if (greeted) {
@@ -202,7 +201,8 @@ QCoro::Task<bool> SignIn::fillUntilGreeted(CoroutineRuns::Run run, EntriesSource
 QCoro::Task<> SignIn::submitOnce(CoroutineRuns::Run run, LoginForm::Entries entries)
 {
     const int loadsBefore = m_studyPage->finishedLoads();
-    const LoginForm::Outcome outcome = co_await LoginForm::fill(m_studyPage, entries, m_loginUrl);
+    const LoginForm::Outcome outcome =
+        co_await LoginForm::ask(m_studyPage, m_words, entries, m_loginUrl);
     if (run.isSuperseded() || outcome == LoginForm::Outcome::Failed)
         co_return;
     if (outcome == LoginForm::Outcome::Foreign) {
@@ -215,7 +215,7 @@ QCoro::Task<> SignIn::submitOnce(CoroutineRuns::Run run, LoginForm::Entries entr
     while (co_await polling.next()) {
         if (run.isSuperseded())
             co_return;
-        const bool greeted = co_await m_greeting->isShown();
+        const bool greeted = co_await Greeting::ask(m_studyPage, m_words);
         if (run.isSuperseded())
             co_return;
         if (greeted) {

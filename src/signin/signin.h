@@ -12,7 +12,6 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-class GreetingProbe;
 class BrowserPage;
 
 // Signs the user in: remembers the entries, then fills and submits the portal's login form in the
@@ -36,6 +35,8 @@ public:
 
     QUrl loginUrl() const { return m_loginUrl; }
     void setLoginUrl(const QUrl& loginUrl) { m_loginUrl = loginUrl; }
+    // The login form's boxes and button, and the greeting, by the portal's words.
+    void setWords(const PortalWords& words) { m_words = words; }
     bool needsVerificationCode() const { return m_needsVerificationCode; }
     void setNeedsVerificationCode(bool needs) { m_needsVerificationCode = needs; }
     // Whether `url` is the login page (same origin and path, any query).
@@ -98,9 +99,9 @@ private:
 
     BrowserPage* m_studyPage;
     QUrl m_loginUrl;
+    PortalWords m_words;
     EntriesSource m_entries;
     CredentialsFile m_credentialsFile;
-    GreetingProbe* m_greeting;
     std::optional<LoginForm::Entries> m_lastEntries;
     CoroutineRuns m_runs;
     bool m_running = false;

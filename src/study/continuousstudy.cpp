@@ -1,56 +1,32 @@
 #include "continuousstudy.h"
 
-#include "portal/lessonactions.h"
-#include "portal/lessonprobe.h"
-#include "portal/portalmarkers.h"
-
+#include <QPointer>
 #include <QTimer>
 
 namespace
 {
-
-QTimer* watchTimer(QObject* parent, const QString& objectName, int intervalMs)
-{
-    auto* timer = new QTimer(parent);
-    timer->setObjectName(objectName);
-    timer->setInterval(intervalMs);
-    return timer;
-}
-
-// Marks a watch as waiting on its page for as long as the guard lives.
-class Waiting
-{
-public:
-    explicit Waiting(bool& flag) : m_flag(flag) { m_flag = true; }
-    ~Waiting() { m_flag = false; }
-    Waiting(const Waiting&) = delete;
-    Waiting& operator=(const Waiting&) = delete;
-
-private:
-    bool& m_flag;
-};
-
+// The watch's name in the program's design.
+constexpr char watchTimerName[] = "Timer3";
 } // namespace
 
-ContinuousStudy::ContinuousStudy(LessonProbe* probe, LessonActions* actions, int intervalMs,
+ContinuousStudy::ContinuousStudy(BrowserPage* studyPage, PortalWords words, int intervalMs,
                                  QObject* parent)
-    : QObject(parent), m_probe(probe), m_actions(actions),
-      m_nextChapterTimer(watchTimer(this, QStringLiteral("Timer3"), intervalMs)),
-      m_promptTimer(watchTimer(this, QStringLiteral("Timer4"), intervalMs))
+    : QObject(parent), m_studyPage(studyPage), m_words(std::move(words)),
+      m_watchTimer(new QTimer(this))
 {
-    connect(m_nextChapterTimer, &QTimer::timeout, this, [this] { checkNextChapter(); });
-    connect(m_promptTimer, &QTimer::timeout, this, [this] { checkPrompts(); });
+    m_watchTimer->setObjectName(QLatin1String(watchTimerName));
+    m_watchTimer->setInterval(intervalMs);
+    connect(m_watchTimer, &QTimer::timeout, this, [this] { tick(); });
 }
 
 void ContinuousStudy::setIntervalMs(int intervalMs)
 {
-    m_nextChapterTimer->setInterval(intervalMs);
-    m_promptTimer->setInterval(intervalMs);
+    m_watchTimer->setInterval(intervalMs);
 }
 
 void ContinuousStudy::start()
 {
-    startWatches();
+    m_watchTimer->start();
     setState(State::Running);
 }
 
@@ -58,8 +34,7 @@ void ContinuousStudy::pause()
 {
     if (m_state != State::Running)
         return;
-    m_nextChapterTimer->stop();
-    m_promptTimer->stop();
+    m_watchTimer->stop();
     setState(State::Paused);
 }
 
@@ -67,14 +42,8 @@ void ContinuousStudy::resume()
 {
     if (m_state != State::Paused)
         return;
-    startWatches();
+    m_watchTimer->start();
     setState(State::Running);
-}
-
-void ContinuousStudy::startWatches()
-{
-    m_nextChapterTimer->start();
-    m_promptTimer->start();
 }
 
 void ContinuousStudy::setState(State state)
@@ -85,54 +54,33 @@ void ContinuousStudy::setState(State state)
     emit stateChanged(state);
 }
 
-QCoro::Task<> ContinuousStudy::checkNextChapter()
+// The page decides and presses in the same run, so a pause that comes while the run is under way
+// cannot hold back its clicks; what was pressed is told all the same.
+QCoro::Task<> ContinuousStudy::tick()
 {
-    if (m_nextChapterWaiting)
+    if (m_ticking)
         co_return;
-    const Waiting waiting(m_nextChapterWaiting);
-    const std::optional<LessonTitles> advancedFrom =
-        co_await pressIfShown(PortalMarkers::nextChapter, &LessonActions::clickNextChapter);
-    if (advancedFrom)
-        announce(StudyRecord::Kind::Chapter, *advancedFrom);
-}
-
-QCoro::Task<> ContinuousStudy::checkPrompts()
-{
-    if (m_promptWaiting)
+    m_ticking = true;
+    const QPointer<ContinuousStudy> self(this);
+    const LessonTick::Answer answer = co_await LessonTick::ask(m_studyPage, m_words);
+    if (!self)
         co_return;
-    const Waiting waiting(m_promptWaiting);
-    const std::optional<LessonTitles> restartAnswered =
-        co_await pressIfShown(PortalMarkers::restartPrompt, &LessonActions::answerRestartPrompt);
-    if (restartAnswered)
-        announce(StudyRecord::Kind::Prompt, *restartAnswered);
-    const std::optional<LessonTitles> continued =
-        co_await pressIfShown(PortalMarkers::continuePrompt, &LessonActions::clickContinue);
-    if (continued)
-        announce(StudyRecord::Kind::Prompt, *continued);
+    m_ticking = false;
+    m_readsLesson = answer.reading == LessonTick::Reading::Read;
+    announce(answer);
 }
 
-// A tick that was reading its page when the user paused clicks nothing after the pause. The
-// titles are read before the press, which takes the lesson frame to another document.
-QCoro::Task<std::optional<LessonTitles>> ContinuousStudy::pressIfShown(QString marker,
-                                                                       LessonAction action)
+void ContinuousStudy::announce(const LessonTick::Answer& answer)
 {
-    const bool shown = co_await m_probe->contains(marker);
-    if (!shown || isPaused())
-        co_return std::nullopt;
-    const LessonTitles titles = co_await m_probe->titles();
-    if (isPaused())
-        co_return std::nullopt;
-    const bool pressed = co_await (m_actions->*action)();
-    if (!pressed)
-        co_return std::nullopt;
-    co_return titles;
-}
-
-void ContinuousStudy::announce(StudyRecord::Kind kind, const LessonTitles& titles)
-{
-    if (kind == StudyRecord::Kind::Chapter)
+    using Step = LessonTick::Step;
+    if (answer.nextChapter == Step::Pressed) {
         emit chapterAdvanced();
-    else
-        emit promptAnswered();
-    emit advanced(kind, titles);
+        emit advanced(StudyRecord::Kind::Chapter, answer.titles);
+    }
+    for (const Step prompt : {answer.restartPrompt, answer.continuePrompt}) {
+        if (prompt == Step::Pressed) {
+            emit promptAnswered();
+            emit advanced(StudyRecord::Kind::Prompt, answer.titles);
+        }
+    }
 }

@@ -1,20 +1,20 @@
 #pragma once
 
-#include "portal/lessontitles.h"
+#include "portal/lessontick.h"
+#include "portal/portalwords.h"
 #include "studyrecord.h"
 
 #include <QObject>
-#include <optional>
 #include <qcoro/qcorotask.h>
 
-class LessonActions;
-class LessonProbe;
+class BrowserPage;
 class QTimer;
 
-// Keeps a lesson going: once started, one watch presses the next-chapter link and the other
-// answers the continue prompts, each every interval. A watch whose last tick still waits on its
-// page skips its next tick instead of piling up. The watches can be paused and resumed; starting
-// again while paused resumes them too. Nothing else stops them.
+// Keeps a lesson going: once started, its watch looks at the lesson in the study view's page every
+// interval, pressing the next-chapter link and answering the continue prompts (see LessonTick),
+// all in one page call. A tick that still waits on its page makes the next one skip instead of
+// piling up. The watch can be paused and resumed; starting again while paused resumes it too.
+// Nothing else stops it.
 class ContinuousStudy : public QObject
 {
     Q_OBJECT
@@ -23,24 +23,27 @@ public:
     enum class State { NotStarted, Running, Paused };
     Q_ENUM(State)
 
-    ContinuousStudy(LessonProbe* probe, LessonActions* actions, int intervalMs,
+    ContinuousStudy(BrowserPage* studyPage, PortalWords words, int intervalMs,
                     QObject* parent = nullptr);
 
-    // How often each watch looks at the lesson; a watch that runs keeps its next tick.
+    // The portal's words from the next tick on.
+    void setWords(const PortalWords& words) { m_words = words; }
+    // How often the watch looks at the lesson; a watch that runs keeps its next tick.
     void setIntervalMs(int intervalMs);
 
     void start();
-    // Stops and restarts the ticks of both watches; anything else goes on.
+    // Stops and restarts the ticks; anything else goes on.
     void pause();
     void resume();
     bool isPaused() const { return m_state == State::Paused; }
     State state() const { return m_state; }
+    // Whether the last tick could read the lesson: a lesson that was not loaded, not of the page's
+    // origin or gave no answer was not studied, whatever it showed.
+    bool readsLesson() const { return m_readsLesson; }
 
-    QCoro::Task<> checkNextChapter();
-    QCoro::Task<> checkPrompts();
+    QCoro::Task<> tick();
 
-    QTimer* nextChapterTimer() const { return m_nextChapterTimer; }
-    QTimer* promptTimer() const { return m_promptTimer; }
+    QTimer* watchTimer() const { return m_watchTimer; }
 
 signals:
     void chapterAdvanced();
@@ -51,19 +54,13 @@ signals:
     void stateChanged(ContinuousStudy::State state);
 
 private:
-    using LessonAction = QCoro::Task<bool> (LessonActions::*)();
-    // The titles read just before the press, or nothing when nothing was pressed.
-    QCoro::Task<std::optional<LessonTitles>> pressIfShown(QString marker, LessonAction action);
-    void announce(StudyRecord::Kind kind, const LessonTitles& titles);
-
-    void startWatches();
+    void announce(const LessonTick::Answer& answer);
     void setState(State state);
 
-    LessonProbe* m_probe;
-    LessonActions* m_actions;
-    QTimer* m_nextChapterTimer;
-    QTimer* m_promptTimer;
-    bool m_nextChapterWaiting = false;
-    bool m_promptWaiting = false;
+    BrowserPage* m_studyPage;
+    PortalWords m_words;
+    QTimer* m_watchTimer;
+    bool m_ticking = false;
+    bool m_readsLesson = false;
     State m_state = State::NotStarted;
 };

@@ -78,6 +78,11 @@ void PortalFixture::restartWindow(const PortalSettings& settings)
     m_window->show();
 }
 
+BrowserPage* PortalFixture::studyPage() const
+{
+    return m_window->studyView()->browserPage();
+}
+
 void PortalFixture::quickenWatches()
 {
     PortalSettings quick = session().settings();

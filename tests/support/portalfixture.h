@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+class BrowserPage;
 class BrowserView;
 class QPushButton;
 class QWebEngineProfile;
@@ -43,6 +44,8 @@ public:
     demo::DemoPortal& portal() { return m_portal; }
     MainWindow& window() { return *m_window; }
     StudySession& session() { return *m_window->session(); }
+    // The study view's page, for the parts of the study a test builds on it.
+    BrowserPage* studyPage() const;
     // Continuous study looks at the lesson every quickWatchIntervalMs from now on.
     void quickenWatches();
     QWebEngineProfile* profile() const { return m_profile; }

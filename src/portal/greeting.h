@@ -1,0 +1,14 @@
+#pragma once
+
+#include "portalwords.h"
+
+#include <qcoro/qcorotask.h>
+
+class BrowserPage;
+
+// Whether the study view's page greets a signed-in user, judged from the text of its body.
+class Greeting
+{
+public:
+    static QCoro::Task<bool> ask(BrowserPage* studyPage, PortalWords words);
+};

@@ -1,0 +1,98 @@
+// One tick of continuous study in the lesson: the document of frame number `lessonFrame` (from 1;
+// 0: this page). First it reads the lesson body's outer mark-up, in which each of the three texts
+// is looked for (exact, case-sensitive: a text in an attribute or a comment counts too). Then, in
+// order, the next-chapter link is pressed, the restart prompt answered by a click on the element
+// just before its link in document order, and the continue link pressed, each only when its text
+// is there; a press clicks the first link whose whole lower-cased text is the link text. The prompts are left
+// alone while a div with the prompt box's id (case-insensitive) has "none" anywhere in its outer
+// mark-up (taken as a hidden box, though the word may stand in its text or in any attribute).
+// Answers each step: "absent", "pressed", "hidden", "nolink" or "failed"; and the titles of the
+// page (the lesson) and of the lesson's document (the chapter) and the page's address, read just
+// before the first press, only when something was pressed. A lesson that cannot be read answers
+// {reading: "unreadable"}. A run that starts after `notAfter` (ms since the epoch) has been given
+// up by its caller, behind a page that was busy: it does nothing and answers {reading: "late"},
+// so that runs queued meanwhile do not press one after another. A lesson document pressed less
+// than `holdMs` ago is left alone, answering {reading: "held"}: the document its press asked for
+// is on its way, and a second press would ask for it again.
+(function (texts, lessonFrame, notAfter, holdMs) {
+    if (Date.now() > notAfter)
+        return {reading: "late"};
+    // Serialising the body once is the cheapest exact reading of its mark-up: a walk of its nodes
+    // in script, which could look for a text beyond ASCII where the mark-up holds it, costs the
+    // engine several times more.
+    let lesson;
+    let markup;
+    try {
+        lesson = lessonFrame === 0 ? document : window.frames[lessonFrame - 1].document;
+        // Kept on this world's view of the document, which the page cannot see.
+        if (Date.now() - (lesson.lastPressedAt || 0) < holdMs)
+            return {reading: "held"};
+        markup = lesson.body.outerHTML;
+    } catch (e) {
+        return {reading: "unreadable"};
+    }
+    const all = lesson.all;
+    const promptBoxId = texts.promptBoxId.toLowerCase();
+    let titles = null;
+
+    function readTitles() {
+        const read = {lesson: "", chapter: "", address: window.location.href};
+        try {
+            read.lesson = document.title;
+        } catch (e) {
+        }
+        try {
+            read.chapter = lesson.title;
+        } catch (e) {
+        }
+        return read;
+    }
+
+    function promptBoxHidden() {
+        const n = all.length;
+        for (let i = 0; i < n; i++) {
+            const e = all[i];
+            if (e.tagName.toLowerCase() === "div" && e.id.toLowerCase() === promptBoxId &&
+                e.outerHTML.indexOf("none") >= 0)
+                return true;
+        }
+        return false;
+    }
+
+    function press(marker, linkText, offset, respectPromptBox) {
+        if (markup.indexOf(marker) < 0)
+            return "absent";
+        try {
+            if (respectPromptBox && promptBoxHidden())
+                return "hidden";
+            const n = all.length;
+            for (let i = 0; i < n; i++) {
+                const e = all[i];
+                if (e.tagName.toLowerCase() === "a" && e.outerText.toLowerCase() === linkText) {
+                    const target = all[i + offset];
+                    if (!target)
+                        return "failed";
+                    const before = titles || readTitles();
+                    lesson.lastPressedAt = Date.now();
+                    target.click();
+                    titles = before;
+                    return "pressed";
+                }
+            }
+            return "nolink";
+        } catch (e) {
+            return "failed";
+        }
+    }
+
+    const answer = {reading: "read"};
+    answer.nextChapter = press(texts.nextChapter, texts.nextChapter, 0, false);
+    answer.restartPrompt = press(texts.restartPrompt, texts.restartPrompt, -1, true);
+    answer.continuePrompt = press(texts.continuePrompt, texts.continueLink, 0, true);
+    if (titles) {
+        answer.lesson = titles.lesson;
+        answer.chapter = titles.chapter;
+        answer.address = titles.address;
+    }
+    return answer;
+})
