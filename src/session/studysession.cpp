@@ -304,10 +304,11 @@ QString StudySession::clearRecord()
 
 // The plan's lesson is over when the study has had nothing to click in it for the quiet time, at
 // a good load of a lesson it could read; anywhere else, the user is told as before. While a load
-// is tried again the quiet time counts anew: an outage is told by itself.
+// is tried again, or the program signs in again, the quiet time counts anew: an outage and a
+// failed sign-in are told by themselves.
 void StudySession::onQuiet()
 {
-    if (!m_loadRetry->isGood())
+    if (!m_loadRetry->isGood() || m_signIn->isRunning())
         m_stuckWatch->restartQuietPeriod();
     else if (m_planRun->isStudying(m_studyPage->url()) && m_study->readsLesson())
         m_planRun->finishLesson();
