@@ -3,6 +3,7 @@
 #include "browser/browserpage.h"
 #include "browser/browserview.h"
 #include "browser/browsingdatacleaner.h"
+#include "browser/loadretry.h"
 #include "browser/webaddress.h"
 #include "messagebox.h"
 #include "notices/desktopnotifier.h"
@@ -175,6 +176,21 @@ void MainWindow::createStatusBar()
     // A normal widget, not a message: a passing message from elsewhere covers it only briefly.
     named(statusBar(), ObjectNames::statusBar)->addWidget(text, 1);
     connect(m_statusReport, &StatusReport::textChanged, text, &QLabel::setText);
+    retryHomeLoads();
+}
+
+// The home view comes back by itself when the portal is down at start-up, as the study view does
+// through the session.
+void MainWindow::retryHomeLoads()
+{
+    auto* retry = new LoadRetry(m_homeView->browserPage(), this);
+    const QString view = m_homeView->objectName();
+    connect(retry, &LoadRetry::waiting, m_statusReport,
+            [this, view](const QString& failure, int seconds) {
+                m_statusReport->loadRetrying(view, failure, seconds);
+            });
+    connect(retry, &LoadRetry::recovered, m_statusReport,
+            [this, view] { m_statusReport->loadRecovered(view); });
 }
 
 // What goes wrong in a page is told in passing; the study goes on by itself.
@@ -221,6 +237,17 @@ void MainWindow::showSessionReports()
         announce(QStringLiteral("连续学习没有进展"), notice);
     });
     connect(m_session, &StudySession::planMoved, report, &StatusReport::planMoved);
+    const QString studyView = m_studyView->objectName();
+    connect(m_session, &StudySession::portalUnreachable, report,
+            [report, studyView](const QString& failure, int seconds) {
+                report->loadRetrying(studyView, failure, seconds);
+            });
+    connect(m_session, &StudySession::portalReachable, report,
+            [report, studyView] { report->loadRecovered(studyView); });
+    connect(m_session, &StudySession::portalOutage, this,
+            [this](const QString& notice) { announce(QStringLiteral("门户无法访问"), notice); });
+    connect(m_session, &StudySession::portalBack, this,
+            [this](const QString& notice) { announce(QStringLiteral("门户已恢复"), notice); });
     connect(m_session, &StudySession::planCompleted, this, [this](const QString& notice) {
         m_statusReport->studyPausedBecause(notice);
         announce(QStringLiteral("学习计划已全部完成"), notice);

@@ -60,6 +60,7 @@ private:
     void createViewRouter();
     void createStatusBar();
     void reportPageTrouble(BrowserView* view);
+    void retryHomeLoads();
     void showSessionReports();
     void fitToScreen();
     void start();

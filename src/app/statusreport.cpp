@@ -6,9 +6,14 @@ QString StatusReport::text() const
 {
     if (m_signingIn)
         return QStringLiteral("正在登录：第 %1 次尝试").arg(std::max(m_attempt, 1));
+    QStringList parts;
     if (!m_plan.isEmpty() && m_study != StudySession::State::NotStarted)
-        return m_plan + QStringLiteral(" — ") + studyText();
-    return studyText();
+        parts << m_plan;
+    if (!m_loadWaits.isEmpty())
+        parts << m_loadWaits.first();
+    if (m_loadWaits.isEmpty() || m_study != StudySession::State::NotStarted)
+        parts << studyText();
+    return parts.join(QStringLiteral(" — "));
 }
 
 QString StatusReport::studyText() const
@@ -81,6 +86,19 @@ void StatusReport::planMoved(int position, int count, const QString& title)
     m_plan = position == 0
                  ? QString()
                  : QStringLiteral("学习计划：第 %1/%2 门 %3").arg(position).arg(count).arg(title);
+    refresh();
+}
+
+void StatusReport::loadRetrying(const QString& view, const QString& failure, int seconds)
+{
+    m_loadWaits.insert(view,
+                       QStringLiteral("门户无法访问（%1），%2 秒后重试").arg(failure).arg(seconds));
+    refresh();
+}
+
+void StatusReport::loadRecovered(const QString& view)
+{
+    m_loadWaits.remove(view);
     refresh();
 }
 

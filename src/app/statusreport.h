@@ -2,6 +2,7 @@
 
 #include "session/studysession.h"
 
+#include <QMap>
 #include <QObject>
 #include <QTime>
 
@@ -29,6 +30,10 @@ public:
     void signInAttempted(int attempt);
     // Position 0: the plan does not run.
     void planMoved(int position, int count, const QString& title);
+    // A load of `view` failed for `failure` and is tried again in `seconds`; shown until it
+    // loads again.
+    void loadRetrying(const QString& view, const QString& failure, int seconds);
+    void loadRecovered(const QString& view);
 
 signals:
     void textChanged(const QString& text);
@@ -49,5 +54,7 @@ private:
     bool m_signingIn = false;
     int m_attempt = 0;
     QString m_plan;
+    // What each view whose load failed is waiting for, by the view's name.
+    QMap<QString, QString> m_loadWaits;
     QString m_shown;
 };

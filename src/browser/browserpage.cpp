@@ -9,6 +9,7 @@
 #include <QRandomGenerator>
 #include <QTimer>
 #include <QWebEngineCertificateError>
+#include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
@@ -43,6 +44,24 @@ bool isAllowedNavigation(const QUrl& url, bool isMainFrame)
            scheme == QLatin1String("javascript");
 }
 
+// Why the engine could not load a document, in the user's words.
+QString failureOf(const QWebEngineLoadingInfo& loading)
+{
+    switch (loading.errorDomain()) {
+    case QWebEngineLoadingInfo::HttpStatusCodeDomain:
+        return QStringLiteral("服务器答复 HTTP %1").arg(loading.errorCode());
+    case QWebEngineLoadingInfo::DnsErrorDomain:
+        return QStringLiteral("找不到主机");
+    case QWebEngineLoadingInfo::CertificateErrorDomain:
+        return QStringLiteral("证书无效");
+    default:
+        return QStringLiteral("网络错误 %1").arg(loading.errorCode());
+    }
+}
+
+// A load that the user or the program left for another is not a failure of the portal.
+constexpr int abortedLoad = -3;
+
 } // namespace
 
 BrowserPage::BrowserPage(QWebEngineProfile* profile, QObject* parent)
@@ -62,6 +81,7 @@ BrowserPage::BrowserPage(QWebEngineProfile* profile, QObject* parent)
         m_loaded = true;
         ++m_finishedLoads;
     });
+    connect(this, &QWebEnginePage::loadingChanged, this, &BrowserPage::onLoadingChanged);
     connect(this, &QWebEnginePage::renderProcessTerminated, this, [this] {
         m_loaded = false;
         m_silentSince.reset();
@@ -104,21 +124,40 @@ void BrowserPage::installInjectedScripts()
 void BrowserPage::onInjectedScriptReport(const QString& report)
 {
     const QString documentComplete = QStringLiteral("document-complete ");
-    if (report.startsWith(documentComplete)) {
-        const QJsonObject document =
-            QJsonDocument::fromJson(report.mid(documentComplete.size()).toUtf8()).object();
-        QStringList framedIn;
-        for (const QJsonValue& origin : document.value(QStringLiteral("framedIn")).toArray())
-            framedIn << origin.toString();
-        QList<int> framePath;
-        for (const QJsonValue& index : document.value(QStringLiteral("framePath")).toArray())
-            framePath << index.toInt();
-        emit this->documentComplete(QUrl(document.value(QStringLiteral("url")).toString()),
-                                    document.value(QStringLiteral("top")).toBool(), framedIn,
-                                    QUrl(document.value(QStringLiteral("referrer")).toString()),
-                                    framePath);
-    } else if (report == QLatin1String("window-closing"))
+    if (report.startsWith(documentComplete))
+        onDocumentReport(
+            QJsonDocument::fromJson(report.mid(documentComplete.size()).toUtf8()).object());
+    else if (report == QLatin1String("window-closing"))
         emit windowClosing();
+}
+
+// The top document's own load is told by the engine, with its HTTP status; a frame's only here.
+void BrowserPage::onDocumentReport(const QJsonObject& document)
+{
+    const bool isTop = document.value(QStringLiteral("top")).toBool();
+    const bool failed = document.value(QStringLiteral("failed")).toBool();
+    FramePath framePath;
+    for (const QJsonValue& index : document.value(QStringLiteral("framePath")).toArray())
+        framePath << index.toInt();
+    if (!isTop)
+        emit loadEnded(framePath, failed ? QStringLiteral("页面未能打开") : QString());
+    if (failed)
+        return;
+    QStringList framedIn;
+    for (const QJsonValue& origin : document.value(QStringLiteral("framedIn")).toArray())
+        framedIn << origin.toString();
+    emit this->documentComplete(
+        QUrl(document.value(QStringLiteral("url")).toString()), isTop, framedIn,
+        QUrl(document.value(QStringLiteral("referrer")).toString()), framePath);
+}
+
+void BrowserPage::onLoadingChanged(const QWebEngineLoadingInfo& loading)
+{
+    if (loading.status() == QWebEngineLoadingInfo::LoadSucceededStatus)
+        emit loadEnded({}, QString());
+    else if (loading.status() == QWebEngineLoadingInfo::LoadFailedStatus &&
+             loading.errorCode() != abortedLoad)
+        emit loadEnded({}, failureOf(loading));
 }
 
 // A page whose process was killed, ran out of memory, crashed or hung comes back by itself, so an

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QWebEnginePage>
 #include <chrono>
 #include <functional>
@@ -13,12 +14,18 @@
 // start that no page can read. It keeps count of the program's calls that the page left
 // unanswered and ends the page's process when it stops answering; a page whose process ended comes
 // back by itself.
+class QJsonObject;
+class QWebEngineLoadingInfo;
+
 class BrowserPage : public QWebEnginePage
 {
     Q_OBJECT
 
 public:
     using Clock = std::chrono::steady_clock;
+    // Where a document lies: its index among its parent's frames at each level, from the top;
+    // empty for the top document.
+    using FramePath = QList<int>;
 
     // How long a page may answer nothing before it counts as hung: a page that works for half a
     // minute is busy, not dead.
@@ -62,10 +69,13 @@ signals:
     // once per frame. `framedIn` lists the origins of the documents a frame lies in, nearest
     // first; it is empty for the top document. `referrer` is the address of the document whose
     // navigation brought this one, as far as the engine tells (often its origin only); empty when
-    // none did or the page asked for no referrer. `framePath` is the frame's index among its
-    // parent's frames at each level, top first; empty for the top document.
+    // none did or the page asked for no referrer. A failed load (the engine's error page) is no
+    // document: it comes as loadEnded only.
     void documentComplete(const QUrl& url, bool isTopDocument, const QStringList& framedIn,
-                          const QUrl& referrer, const QList<int>& framePath);
+                          const QUrl& referrer, const BrowserPage::FramePath& framePath);
+    // A load of the top document (`framePath` empty) or of a frame's ended: `failure` tells why it
+    // failed (a network error, an HTTP error status), and is empty when the document loaded.
+    void loadEnded(const BrowserPage::FramePath& framePath, const QString& failure);
     // The page asked to close its window.
     void windowClosing();
     // The page's process ended unexpectedly; the page is reloaded shortly.
@@ -87,6 +97,8 @@ protected:
 private:
     void installInjectedScripts();
     void onInjectedScriptReport(const QString& report);
+    void onDocumentReport(const QJsonObject& document);
+    void onLoadingChanged(const QWebEngineLoadingInfo& loading);
     void onRenderProcessTerminated(RenderProcessTerminationStatus status);
     void denyPermissions();
     void openNewWindow(QWebEngineNewWindowRequest& request);

@@ -1,6 +1,7 @@
 #include "studysession.h"
 
 #include "browser/browserpage.h"
+#include "browser/loadretry.h"
 #include "lastlesson.h"
 #include "planrun.h"
 #include "portal/portalwordsfromsettings.h"
@@ -19,6 +20,7 @@ StudySession::StudySession(BrowserPage* studyPage, const PortalSettings& setting
     createMemory(stateFolder);
     createWatches();
     createPlanRun();
+    createLoadRetry();
 }
 
 void StudySession::createStudy()
@@ -107,6 +109,44 @@ void StudySession::createPlanRun()
     });
 }
 
+// A failed load of the lesson costs a retry, never the study: the study stays started, and a
+// quiet time counts from the next good load.
+void StudySession::createLoadRetry()
+{
+    m_loadRetry = new LoadRetry(m_studyPage, this);
+    m_loadRetry->setWatchedFrame(lessonFramePath());
+    connect(m_loadRetry, &LoadRetry::waiting, this, &StudySession::portalUnreachable);
+    connect(m_loadRetry, &LoadRetry::recovered, this, [this] {
+        m_stuckWatch->restartQuietPeriod();
+        emit portalReachable();
+    });
+    connect(m_loadRetry, &LoadRetry::outageLasted, this, [this](const QString& failure) {
+        emit portalOutage(
+            QStringLiteral(
+                "门户已有 %1 分钟无法访问（%2），ombrix 会继续重试，门户恢复后自动继续学习。")
+                .arg(std::chrono::duration_cast<std::chrono::minutes>(
+                         m_loadRetry->timing().outageBound)
+                         .count())
+                .arg(failure));
+    });
+    connect(m_loadRetry, &LoadRetry::outageEnded, this,
+            [this] { emit portalBack(QStringLiteral("门户已恢复访问，连续学习继续进行。")); });
+}
+
+// The lesson's frame, counted from 1; none when the lesson is the page itself.
+std::optional<BrowserPage::FramePath> StudySession::lessonFramePath() const
+{
+    const int frame = portalWordsFromSettings(m_settings).lessonFrame;
+    if (frame == 0)
+        return std::nullopt;
+    return BrowserPage::FramePath{frame - 1};
+}
+
+void StudySession::setLoadRetryTiming(const LoadRetry::Timing& timing)
+{
+    m_loadRetry->setTiming(timing);
+}
+
 // A click on the login page is no lesson to go back to.
 void StudySession::rememberLesson(const LessonTitles& titles)
 {
@@ -125,6 +165,7 @@ void StudySession::applySettings(const PortalSettings& settings)
     m_signIn->setNeedsVerificationCode(settings.needsVerificationCode());
     m_stuckWatch->setQuietMinutes(settings.stuckNoticeMinutes());
     m_signOutWatch->setSignInLimit(settings.signInAgainLimit());
+    m_loadRetry->setWatchedFrame(lessonFramePath());
 }
 
 StudySession::State StudySession::state() const
@@ -261,11 +302,15 @@ QString StudySession::clearRecord()
     return m_record->clear();
 }
 
-// The plan's lesson is over when the study has had nothing to click in it for the quiet time;
-// anywhere else, the user is told as before.
+// The plan's lesson is over when the study has had nothing to click in it for the quiet time, at
+// a good load of a lesson it could read; anywhere else, the user is told as before. While a load
+// is tried again, or the program signs in again, the quiet time counts anew: an outage and a
+// failed sign-in are told by themselves.
 void StudySession::onQuiet()
 {
-    if (m_planRun->isStudying(m_studyPage->url()))
+    if (!m_loadRetry->isGood() || m_signIn->isRunning())
+        m_stuckWatch->restartQuietPeriod();
+    else if (m_planRun->isStudying(m_studyPage->url()) && m_study->readsLesson())
         m_planRun->finishLesson();
     else
         emit stuck(m_stuckWatch->notice());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "browser/browserpage.h"
+#include "browser/loadretry.h"
 #include "settings/portalsettings.h"
 #include "signin/credentialsfile.h"
 #include "signin/signin.h"
@@ -10,7 +12,6 @@
 #include <QObject>
 #include <qcoro/qcorotask.h>
 
-class BrowserPage;
 class LastLesson;
 class PlanRun;
 class SignOutWatch;
@@ -39,6 +40,8 @@ public:
     // Takes effect at once: a new login address from the next sign-in on, a new quiet time from
     // the next quiet period on. The lesson under way stays in the study view.
     void applySettings(const PortalSettings& settings);
+    // How failed loads of the study view are tried again; tests make it quicker.
+    void setLoadRetryTiming(const LoadRetry::Timing& timing);
 
     State state() const;
     // The portal greeted the user, or the home page showed a remembered session; no longer once
@@ -113,6 +116,14 @@ signals:
     void planCompleted(const QString& notice);
     // The record kept `entry`.
     void recorded(const StudyRecord::Entry& entry);
+    // A load of the study view's page or of its lesson failed for `failure`: it is tried again in
+    // `seconds`. The study stays started meanwhile.
+    void portalUnreachable(const QString& failure, int seconds);
+    // The study view's page loaded again after a failure; the study goes on by itself.
+    void portalReachable();
+    // The portal has been unreachable for long (`notice` tells the user), or is back after that.
+    void portalOutage(const QString& notice);
+    void portalBack(const QString& notice);
 
 private:
     void createStudy();
@@ -120,6 +131,8 @@ private:
     void createWatches();
     void createMemory(const QString& stateFolder);
     void createPlanRun();
+    void createLoadRetry();
+    std::optional<BrowserPage::FramePath> lessonFramePath() const;
     void rememberLesson(const LessonTitles& titles);
     void setSignedIn(bool signedIn);
     void onQuiet();
@@ -137,5 +150,6 @@ private:
     LastLesson* m_lastLesson = nullptr;
     StudyPlan* m_plan = nullptr;
     PlanRun* m_planRun = nullptr;
+    LoadRetry* m_loadRetry = nullptr;
     bool m_signedIn = false;
 };

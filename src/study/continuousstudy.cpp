@@ -66,6 +66,7 @@ QCoro::Task<> ContinuousStudy::tick()
     if (!self)
         co_return;
     m_ticking = false;
+    m_readsLesson = answer.reading == LessonTick::Reading::Read;
     announce(answer);
 }
 

@@ -37,6 +37,9 @@ public:
     void resume();
     bool isPaused() const { return m_state == State::Paused; }
     State state() const { return m_state; }
+    // Whether the last tick could read the lesson: a lesson that was not loaded, not of the page's
+    // origin or gave no answer was not studied, whatever it showed.
+    bool readsLesson() const { return m_readsLesson; }
 
     QCoro::Task<> tick();
 
@@ -58,5 +61,6 @@ private:
     PortalWords m_words;
     QTimer* m_watchTimer;
     bool m_ticking = false;
+    bool m_readsLesson = false;
     State m_state = State::NotStarted;
 };

@@ -1,0 +1,136 @@
+#include "loadretry.h"
+
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+using namespace std::chrono_literals;
+
+namespace
+{
+
+QTimer* singleShotTimer(QObject* parent)
+{
+    auto* timer = new QTimer(parent);
+    timer->setSingleShot(true);
+    return timer;
+}
+
+} // namespace
+
+LoadRetry::LoadRetry(BrowserPage* page, QObject* parent)
+    : QObject(parent), m_page(page), m_nextDelay(m_timing.firstDelay),
+      m_answerTimer(singleShotTimer(this)), m_waitTimer(new QTimer(this)),
+      m_outageTimer(singleShotTimer(this))
+{
+    m_waitTimer->setInterval(1s);
+    connect(m_page, &QWebEnginePage::loadStarted, this, &LoadRetry::onLoadStarted);
+    connect(m_page, &BrowserPage::loadEnded, this, &LoadRetry::onLoadEnded);
+    // Once the portal has answered with a document, a part of it that loads slowly is no outage.
+    connect(m_page, &BrowserPage::documentComplete, this, [this](const QUrl&, bool isTopDocument) {
+        if (isTopDocument)
+            m_answerTimer->stop();
+    });
+    connect(m_page, &BrowserPage::recovering, this, &LoadRetry::onLost);
+    connect(m_answerTimer, &QTimer::timeout, this, [this] {
+        m_page->triggerAction(QWebEnginePage::Stop);
+        fail(QStringLiteral("门户没有应答"));
+    });
+    connect(m_waitTimer, &QTimer::timeout, this, &LoadRetry::tellWait);
+    connect(m_outageTimer, &QTimer::timeout, this, [this] {
+        m_outageTold = true;
+        emit outageLasted(m_failure);
+    });
+}
+
+void LoadRetry::setWatchedFrame(std::optional<BrowserPage::FramePath> frame)
+{
+    m_watchedFrame = std::move(frame);
+}
+
+void LoadRetry::setTiming(const Timing& timing)
+{
+    m_timing = timing;
+    m_nextDelay = timing.firstDelay;
+}
+
+void LoadRetry::onLoadStarted()
+{
+    m_topLoaded = false;
+    m_frameLoaded = !m_watchedFrame;
+    m_good = false;
+    m_answerTimer->start(m_timing.answerBound);
+}
+
+// Frames other than the watched one (an advertisement, a player) may fail as they like.
+void LoadRetry::onLoadEnded(const BrowserPage::FramePath& framePath, const QString& failure)
+{
+    const bool isTop = framePath.isEmpty();
+    if (!isTop && framePath != m_watchedFrame)
+        return;
+    if (isTop)
+        m_answerTimer->stop();
+    if (!failure.isEmpty()) {
+        fail(failure);
+        return;
+    }
+    (isTop ? m_topLoaded : m_frameLoaded) = true;
+    if (m_topLoaded && m_frameLoaded)
+        succeed();
+}
+
+// A page whose process ended comes back by itself; until it has, it is not good.
+void LoadRetry::onLost()
+{
+    m_topLoaded = false;
+    m_good = false;
+}
+
+// A failure while a retry is already due changes only what the wait tells.
+void LoadRetry::fail(const QString& failure)
+{
+    m_good = false;
+    m_failure = failure;
+    if (!m_outageTimer->isActive() && !m_outageTold)
+        m_outageTimer->start(m_timing.outageBound);
+    if (m_waitTimer->isActive()) {
+        tellWait();
+        return;
+    }
+    m_retryAt = QDeadlineTimer(m_nextDelay);
+    m_nextDelay = std::min(m_nextDelay * 2, m_timing.longestDelay);
+    m_waitTimer->start();
+    tellWait();
+}
+
+void LoadRetry::succeed()
+{
+    m_good = true;
+    if (m_failure.isEmpty())
+        return;
+    m_failure.clear();
+    m_waitTimer->stop();
+    m_outageTimer->stop();
+    m_nextDelay = m_timing.firstDelay;
+    emit recovered();
+    if (std::exchange(m_outageTold, false))
+        emit outageEnded();
+}
+
+void LoadRetry::tellWait()
+{
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(m_retryAt.remainingTimeAsDuration());
+    if (left <= 0ms) {
+        retry();
+        return;
+    }
+    emit waiting(m_failure, int(std::ceil(left.count() / 1000.0)));
+}
+
+void LoadRetry::retry()
+{
+    m_waitTimer->stop();
+    m_page->recover();
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "browserpage.h"
+
+#include <QDeadlineTimer>
+#include <QObject>
+#include <chrono>
+#include <optional>
+
+class QTimer;
+
+// Brings a page back after a failed load. A load of the top document, or of the one frame that
+// matters, that fails (a network error, an HTTP error status, no answer in time) is tried again
+// after a wait that grows from the first delay to longestDelay while loads keep failing; each
+// second of the wait is told. The trouble ends once the top document and that frame have both
+// loaded. A trouble that lasts the outage bound is told once, and then its end.
+class LoadRetry : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Timing {
+        std::chrono::milliseconds firstDelay = std::chrono::seconds(10);
+        std::chrono::milliseconds longestDelay = std::chrono::minutes(5);
+        // How long a load of the top document may take before it counts as unanswered.
+        std::chrono::milliseconds answerBound = std::chrono::seconds(90);
+        std::chrono::milliseconds outageBound = std::chrono::minutes(10);
+    };
+
+    explicit LoadRetry(BrowserPage* page, QObject* parent = nullptr);
+
+    // The frame whose loads count beside the top document's; none for the top document alone.
+    void setWatchedFrame(std::optional<BrowserPage::FramePath> frame);
+    void setTiming(const Timing& timing);
+    const Timing& timing() const { return m_timing; }
+
+    // The last loads of the top document and of the watched frame succeeded, and the page's
+    // process was not lost since.
+    bool isGood() const { return m_good; }
+    bool isRetrying() const { return !m_failure.isEmpty(); }
+
+signals:
+    // A load failed for `failure`; the page is loaded again in `seconds`. Comes every second of
+    // the wait.
+    void waiting(const QString& failure, int seconds);
+    // The page loaded after a failure.
+    void recovered();
+    // No load has succeeded for the outage bound.
+    void outageLasted(const QString& failure);
+    // The page loaded after an outage that was told.
+    void outageEnded();
+
+private:
+    void onLoadStarted();
+    void onLoadEnded(const BrowserPage::FramePath& framePath, const QString& failure);
+    void onLost();
+    void fail(const QString& failure);
+    void succeed();
+    void tellWait();
+    void retry();
+
+    BrowserPage* m_page;
+    Timing m_timing;
+    std::optional<BrowserPage::FramePath> m_watchedFrame;
+    bool m_topLoaded = false;
+    bool m_frameLoaded = false;
+    bool m_good = false;
+    // Why the last load failed; empty while loads succeed.
+    QString m_failure;
+    std::chrono::milliseconds m_nextDelay;
+    QDeadlineTimer m_retryAt;
+    QTimer* m_answerTimer;
+    QTimer* m_waitTimer;
+    QTimer* m_outageTimer;
+    bool m_outageTold = false;
+};

@@ -1,0 +1,176 @@
+#include "browser/browserpage.h"
+#include "browser/loadretry.h"
+#include "demoportal.h"
+#include "portalfixture.h"
+#include "testenvironment.h"
+
+#include <QSignalSpy>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+
+using namespace fixture;
+using namespace std::chrono_literals;
+
+namespace
+{
+
+// Quick enough for a test, slow enough that each wait is seen.
+LoadRetry::Timing quickTiming()
+{
+    LoadRetry::Timing timing;
+    timing.firstDelay = 2s;
+    timing.longestDelay = 8s;
+    timing.answerBound = 20s;
+    timing.outageBound = 10s;
+    return timing;
+}
+
+// A page on the stand-in portal that retries its failed loads, the lesson frame watched.
+struct RetryingPage {
+    RetryingPage()
+    {
+        QVERIFY(portal.start());
+        retry.setTiming(quickTiming());
+        retry.setWatchedFrame(BrowserPage::FramePath{0});
+    }
+    ~RetryingPage() { retry.disconnect(); }
+
+    QUrl lesson(const QString& query = QStringLiteral("count=5")) const
+    {
+        return portal.mainUrl(QStringLiteral("/lesson/?") + query);
+    }
+    QString lessonFrameAddress()
+    {
+        return evaluate(QStringLiteral("window.frames[0].location.href")).toString();
+    }
+    QVariant evaluate(const QString& script)
+    {
+        QVariant answer;
+        bool answered = false;
+        page.runJavaScript(script, QWebEngineScript::ApplicationWorld, [&](const QVariant& value) {
+            answer = value;
+            answered = true;
+        });
+        waitUntil([&] { return answered; });
+        return answer;
+    }
+
+    demo::DemoPortal portal{PortalFixture::quickOptions()};
+    QWebEngineProfile profile;
+    BrowserPage page{&profile};
+    LoadRetry retry{&page};
+};
+
+} // namespace
+
+// A page whose load failed comes back by itself once the portal answers again, each wait told;
+// frames other than the watched one may fail without a retry.
+class TestLoadRetry : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void aPortalDownAtStartIsLoadedOnceItIsBack()
+    {
+        RetryingPage p;
+        QSignalSpy waiting(&p.retry, &LoadRetry::waiting);
+        QSignalSpy recovered(&p.retry, &LoadRetry::recovered);
+        p.portal.startOutage(6s);
+        p.page.load(p.lesson());
+        QTRY_VERIFY_WITH_TIMEOUT(!waiting.isEmpty(), waitTimeoutMs);
+        QVERIFY(p.retry.isRetrying());
+        QVERIFY(!p.retry.isGood());
+        QCOMPARE(waiting.first().at(1).toInt(), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(!recovered.isEmpty(), waitTimeoutMs);
+        QVERIFY(p.retry.isGood());
+        QVERIFY(!p.retry.isRetrying());
+        QVERIFY(p.lessonFrameAddress().contains(QStringLiteral("/lesson/chapter")));
+    }
+
+    void aFailedLoadIsTriedAgain_data()
+    {
+        QTest::addColumn<QString>("frameScript");
+        QTest::addColumn<bool>("retried");
+        QTest::addColumn<QString>("failure");
+        // The lesson frame goes to its next chapter while the portal is down, and the outline
+        // frame beside it does the same.
+        QTest::newRow("lesson frame, outage")
+            << "window.frames[0].location.href = window.frames[0].location.href + '&x=1'" << true
+            << "页面未能打开";
+        QTest::newRow("other frame, outage")
+            << "window.frames[1].location.href = window.frames[1].location.href + '&x=1'" << false
+            << "";
+        QTest::newRow("top document, outage") << "location.reload()" << true << "网络错误";
+    }
+    void aFailedLoadIsTriedAgain()
+    {
+        QFETCH(QString, frameScript);
+        QFETCH(bool, retried);
+        QFETCH(QString, failure);
+        RetryingPage p;
+        QVERIFY(loadLessonPage(p));
+        QSignalSpy waiting(&p.retry, &LoadRetry::waiting);
+        QSignalSpy recovered(&p.retry, &LoadRetry::recovered);
+        QSignalSpy ended(&p.page, &BrowserPage::loadEnded);
+        p.portal.startOutage(4s);
+        p.evaluate(frameScript);
+        QTRY_VERIFY_WITH_TIMEOUT(!ended.isEmpty(), waitTimeoutMs);
+        // A failure is told as soon as it is known.
+        QCOMPARE(!waiting.isEmpty(), retried);
+        if (!retried)
+            return;
+        QVERIFY(waiting.first().at(0).toString().startsWith(failure));
+        QTRY_VERIFY_WITH_TIMEOUT(!recovered.isEmpty(), waitTimeoutMs);
+        QVERIFY(p.retry.isGood());
+    }
+
+    void anHttpErrorIsAFailure()
+    {
+        RetryingPage p;
+        QSignalSpy waiting(&p.retry, &LoadRetry::waiting);
+        QSignalSpy recovered(&p.retry, &LoadRetry::recovered);
+        p.portal.failRequests(QStringLiteral("/lesson/"), 502, 2);
+        p.page.load(p.lesson());
+        QTRY_VERIFY_WITH_TIMEOUT(!waiting.isEmpty(), waitTimeoutMs);
+        QCOMPARE(waiting.first().at(0).toString(), QStringLiteral("服务器答复 HTTP 502"));
+        QTRY_VERIFY_WITH_TIMEOUT(!recovered.isEmpty(), 2 * waitTimeoutMs);
+        // Two failures in a row: the second wait is twice the first.
+        const auto longest =
+            std::max_element(waiting.cbegin(), waiting.cend(),
+                             [](const QList<QVariant>& a, const QList<QVariant>& b) {
+                                 return a.at(1).toInt() < b.at(1).toInt();
+                             });
+        QCOMPARE(longest->at(1).toInt(), 4);
+    }
+
+    void aLongOutageIsToldOnceAndSoIsItsEnd()
+    {
+        RetryingPage p;
+        QVERIFY(loadLessonPage(p));
+        QSignalSpy lasted(&p.retry, &LoadRetry::outageLasted);
+        QSignalSpy ended(&p.retry, &LoadRetry::outageEnded);
+        QSignalSpy waiting(&p.retry, &LoadRetry::waiting);
+        p.portal.startOutage(16s);
+        p.evaluate(QStringLiteral("location.reload()"));
+        QTRY_VERIFY_WITH_TIMEOUT(!lasted.isEmpty(), waitTimeoutMs);
+        QVERIFY(ended.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!ended.isEmpty(), 2 * waitTimeoutMs);
+        QCOMPARE(lasted.size(), 1);
+        QCOMPARE(ended.size(), 1);
+        // The waits grew to the longest and no further.
+        int longest = 0;
+        for (const QList<QVariant>& wait : std::as_const(waiting))
+            longest = std::max(longest, wait.at(1).toInt());
+        QCOMPARE(longest, 8);
+    }
+
+private:
+    static bool loadLessonPage(RetryingPage& p)
+    {
+        p.page.load(p.lesson());
+        return waitUntil([&] { return p.retry.isGood(); });
+    }
+};
+
+OMBRIX_TEST_MAIN(TestLoadRetry)
+#include "tst_loadretry.moc"

@@ -1,0 +1,108 @@
+#include "app/statusreport.h"
+#include "browser/browserview.h"
+#include "portalfixture.h"
+#include "testenvironment.h"
+
+#include <QSignalSpy>
+
+using namespace fixture;
+using namespace std::chrono_literals;
+
+namespace
+{
+
+// Retries a few seconds apart, and an outage told long after 6 s.
+LoadRetry::Timing quickRetries()
+{
+    LoadRetry::Timing timing;
+    timing.firstDelay = 2s;
+    timing.longestDelay = 4s;
+    timing.outageBound = 6s;
+    return timing;
+}
+
+void quicken(PortalFixture& f, double quietMinutes = 10)
+{
+    PortalSettings settings = f.session().settings();
+    f.session().applySettings(
+        PortalSettings(settings.portalHomeUrl(), settings.portalLoginUrl(), quietMinutes));
+    f.quickenWatches();
+    f.session().setLoadRetryTiming(quickRetries());
+}
+
+QStringList textsOf(const QSignalSpy& spy)
+{
+    QStringList texts;
+    for (const QList<QVariant>& arguments : spy)
+        texts << arguments.first().toString();
+    return texts;
+}
+
+} // namespace
+
+// A night of study survives the portal going away: failed loads are tried again until the portal
+// answers, and the study goes on by itself.
+class TestOutage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void lessonGoesOnByItselfAfterAnOutage()
+    {
+        PortalFixture f;
+        quicken(f);
+        QSignalSpy statusTexts(f.window().statusReport(), &StatusReport::textChanged);
+        QSignalSpy outage(&f.session(), &StudySession::portalOutage);
+        QSignalSpy back(&f.session(), &StudySession::portalBack);
+        QVERIFY(loadLesson(f.window().studyView(), f.portal().mainUrl("/lesson/?count=60")));
+        // Signed in, the portal takes the user back to the chapter reached.
+        f.portal().signInMainSessions();
+        f.session().startStudy();
+        QTRY_VERIFY_WITH_TIMEOUT(highestChapterRequested(f.portal()) >= 2, waitTimeoutMs);
+
+        f.portal().startOutage(10s);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.portal().isOut(), waitTimeoutMs);
+        const int reachedBeforeReturn = f.portal().lastChapter(QStringLiteral("count=60"));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            f.portal().lastChapter(QStringLiteral("count=60")) > reachedBeforeReturn + 1, 60000);
+
+        QCOMPARE(f.session().state(), StudySession::State::Running);
+        QVERIFY2(!textsOf(statusTexts)
+                      .filter(QRegularExpression("门户无法访问（.*），\\d+ 秒后重试"))
+                      .isEmpty(),
+                 qPrintable(textsOf(statusTexts).join('\n')));
+        QVERIFY2(!f.window().statusReport()->text().contains(QStringLiteral("门户无法访问")),
+                 qPrintable(f.window().statusReport()->text()));
+        QCOMPARE(outage.count(), 1);
+        QCOMPARE(back.count(), 1);
+    }
+
+    // An outage longer than the quiet time in the middle of the first lesson: each lesson is
+    // finished only once it was studied to its last chapter.
+    void planFinishesOnlyWhatWasStudied()
+    {
+        PortalFixture f;
+        quicken(f, 0.05);
+        for (const int course : {1, 2}) {
+            QVERIFY(loadLesson(
+                f.window().studyView(),
+                f.portal().mainUrl(QStringLiteral("/lesson/?count=4&course=%1").arg(course))));
+            QCOMPARE(f.session().addShownLessonToPlan(), QString());
+        }
+        f.portal().signInMainSessions();
+        f.session().signedIn();
+        QVERIFY(f.session().canStartPlan());
+        QSignalSpy completed(&f.session(), &StudySession::planCompleted);
+        f.portal().clearRequests();
+        f.session().startPlan();
+        QTRY_VERIFY_WITH_TIMEOUT(highestChapterRequested(f.portal()) >= 2, waitTimeoutMs);
+        f.portal().startOutage(12s);
+
+        QTRY_COMPARE_WITH_TIMEOUT(completed.count(), 1, 4 * waitTimeoutMs);
+        for (const int course : {1, 2})
+            QCOMPARE(f.portal().lastChapter(QStringLiteral("count=4&course=%1").arg(course)), 4);
+    }
+};
+
+OMBRIX_TEST_MAIN(TestOutage)
+#include "tst_outage.moc"
