@@ -1,7 +1,8 @@
 // Prints what hours of unattended study cost: how many chapters a minute the watches reach, the
 // processor time each chapter takes, and whether the memory of all the program's processes grows
 // over hundreds of chapters of a lesson with long chapters; then the same for a lesson during
-// which the portal signs the user out every so many chapters and the program signs in again.
+// which the portal signs the user out every so many chapters and the program signs in again, and
+// for one during which the portal is unreachable every so many chapters for a while.
 
 #include "benchcommandline.h"
 #include "benchsupport.h"
@@ -36,6 +37,8 @@ struct Settings {
     int chapters;
     int limitMinutes;
     int signOutEvery;
+    int outageEvery;
+    int outageSeconds;
 };
 
 // One lesson studied from its first chapter; each run has its own, so that the portal does not
@@ -44,6 +47,7 @@ struct Run {
     QString title;
     int course;
     int signOutEvery; // chapters; 0: the portal never signs the user out
+    int outageEvery;  // chapters; 0: the portal never goes away
 };
 
 struct RunFigures {
@@ -53,6 +57,8 @@ struct RunFigures {
     double rssGrowthPercent = 0;
     int signOuts = 0;
     int signedInAgain = 0;
+    int outages = 0;
+    int outagesToldOver = 0;
 };
 
 struct Sample {
@@ -110,7 +116,19 @@ QList<Sample> runStudy(PortalFixture& f, const Settings& settings, const Run& ru
             ++figures.signOuts;
             f.portal().signOutEveryone();
         }
+        if (run.outageEvery > 0 && chaptersAdvanced() >= (figures.outages + 1) * run.outageEvery) {
+            ++figures.outages;
+            f.portal().startOutage(std::chrono::seconds(settings.outageSeconds));
+        }
     });
+    connections << QObject::connect(session, &StudySession::portalReachable, session,
+                                    [&figures] { ++figures.outagesToldOver; });
+    // Only the person pauses the study: the benchmark fails when anything else does.
+    connections << QObject::connect(session, &StudySession::stateChanged, session,
+                                    [](StudySession::State state) {
+                                        if (state == StudySession::State::Paused)
+                                            qFatal("the study paused by itself");
+                                    });
     connections << QObject::connect(session, &StudySession::signedInAgain, session,
                                     [&figures] { ++figures.signedInAgain; });
     connections << QObject::connect(
@@ -131,9 +149,9 @@ QList<Sample> runStudy(PortalFixture& f, const Settings& settings, const Run& ru
         if (!reached)
             break;
     }
-    stopStudy(session, settings.intervalMs);
     for (const QMetaObject::Connection& connection : std::as_const(connections))
         QObject::disconnect(connection);
+    stopStudy(session, settings.intervalMs);
     return samples;
 }
 
@@ -202,13 +220,14 @@ void printFigures(const QList<Sample>& samples, RunFigures& figures)
 
 void printComparison(const QList<Run>& runs, const QList<RunFigures>& figures)
 {
-    std::printf("\n%-34s %12s %13s %9s %9s %9s %9s\n", "warm start -> end", "chapters/min",
-                "CPU s/chapter", "PSS %", "RSS %", "sign-outs", "sign-ins");
+    std::printf("\n%-34s %12s %13s %9s %9s %9s %9s %9s %9s\n", "warm start -> end", "chapters/min",
+                "CPU s/chapter", "PSS %", "RSS %", "sign-outs", "sign-ins", "outages", "back");
     for (qsizetype i = 0; i < runs.size(); ++i) {
         const RunFigures& f = figures[i];
-        std::printf("%-34s %12.1f %13.3f %+9.1f %+9.1f %9d %9d\n", qPrintable(runs[i].title),
-                    f.chaptersPerMinute, f.cpuSecondsPerChapter, f.pssGrowthPercent,
-                    f.rssGrowthPercent, f.signOuts, f.signedInAgain);
+        std::printf("%-34s %12.1f %13.3f %+9.1f %+9.1f %9d %9d %9d %9d\n",
+                    qPrintable(runs[i].title), f.chaptersPerMinute, f.cpuSecondsPerChapter,
+                    f.pssGrowthPercent, f.rssGrowthPercent, f.signOuts, f.signedInAgain, f.outages,
+                    f.outagesToldOver);
     }
 }
 
@@ -233,12 +252,20 @@ int main(int argc, char** argv)
                           QStringLiteral("Chapters between the portal's sign-outs in the second "
                                          "study"),
                           100);
+    commandLine.addNumber(
+        QStringLiteral("outage-every"),
+        QStringLiteral("Chapters between the portal's outages in the third study"), 100);
+    commandLine.addNumber(QStringLiteral("outage-seconds"),
+                          QStringLiteral("How long each outage leaves every request unanswered"),
+                          40);
     if (const std::optional<int> exitCode = commandLine.parse(app.arguments()))
         return *exitCode;
     const Settings settings{commandLine.number(QStringLiteral("interval-ms")),
                             commandLine.number(QStringLiteral("chapters")),
                             commandLine.number(QStringLiteral("limit-minutes")),
-                            commandLine.number(QStringLiteral("sign-out-every"))};
+                            commandLine.number(QStringLiteral("sign-out-every")),
+                            commandLine.number(QStringLiteral("outage-every")),
+                            commandLine.number(QStringLiteral("outage-seconds"))};
 
     demo::DemoPortal::Options options;
     options.lessonsNeedSignIn = true;
@@ -257,9 +284,13 @@ int main(int argc, char** argv)
                 lessonChapters, chapterPadBytes, settings.intervalMs, warmChapters,
                 settings.chapters);
     const QList<Run> runs{
-        {QStringLiteral("signed in throughout"), 1, 0},
+        {QStringLiteral("signed in throughout"), 1, 0, 0},
         {QStringLiteral("signed out every %1 chapters").arg(settings.signOutEvery), 2,
-         settings.signOutEvery}};
+         settings.signOutEvery, 0},
+        {QStringLiteral("portal down %1 s every %2 chapters")
+             .arg(settings.outageSeconds)
+             .arg(settings.outageEvery),
+         3, 0, settings.outageEvery}};
     QList<RunFigures> figures(runs.size());
     for (qsizetype i = 0; i < runs.size(); ++i) {
         // Each study in a window of its own, as after a restart; the session goes on.
