@@ -14,15 +14,13 @@ using namespace std::chrono_literals;
 namespace
 {
 
-// Quick enough for a test, slow enough that each wait is seen.
-LoadRetry::Timing quickTiming()
+// The longest wait told.
+int longestWait(const QSignalSpy& waiting)
 {
-    LoadRetry::Timing timing;
-    timing.firstDelay = 2s;
-    timing.longestDelay = 8s;
-    timing.answerBound = 20s;
-    timing.outageBound = 10s;
-    return timing;
+    int longest = 0;
+    for (const QList<QVariant>& wait : waiting)
+        longest = std::max(longest, wait.at(1).toInt());
+    return longest;
 }
 
 // A page on the stand-in portal that retries its failed loads, the lesson frame watched.
@@ -30,7 +28,7 @@ struct RetryingPage {
     RetryingPage()
     {
         QVERIFY(portal.start());
-        retry.setTiming(quickTiming());
+        retry.setTiming(quickRetryTiming());
         retry.setWatchedFrame(BrowserPage::FramePath{0});
     }
     ~RetryingPage() { retry.disconnect(); }
@@ -135,12 +133,7 @@ private slots:
         QCOMPARE(waiting.first().at(0).toString(), QStringLiteral("服务器答复 HTTP 502"));
         QTRY_VERIFY_WITH_TIMEOUT(!recovered.isEmpty(), 2 * waitTimeoutMs);
         // Two failures in a row: the second wait is twice the first.
-        const auto longest =
-            std::max_element(waiting.cbegin(), waiting.cend(),
-                             [](const QList<QVariant>& a, const QList<QVariant>& b) {
-                                 return a.at(1).toInt() < b.at(1).toInt();
-                             });
-        QCOMPARE(longest->at(1).toInt(), 4);
+        QCOMPARE(longestWait(waiting), 4);
     }
 
     void aLongOutageIsToldOnceAndSoIsItsEnd()
@@ -158,10 +151,7 @@ private slots:
         QCOMPARE(lasted.size(), 1);
         QCOMPARE(ended.size(), 1);
         // The waits grew to the longest and no further.
-        int longest = 0;
-        for (const QList<QVariant>& wait : std::as_const(waiting))
-            longest = std::max(longest, wait.at(1).toInt());
-        QCOMPARE(longest, 8);
+        QCOMPARE(longestWait(waiting), 8);
     }
 
 private:

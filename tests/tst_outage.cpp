@@ -11,23 +11,13 @@ using namespace std::chrono_literals;
 namespace
 {
 
-// Retries a few seconds apart, and an outage told long after 6 s.
-LoadRetry::Timing quickRetries()
-{
-    LoadRetry::Timing timing;
-    timing.firstDelay = 2s;
-    timing.longestDelay = 4s;
-    timing.outageBound = 6s;
-    return timing;
-}
-
 void quicken(PortalFixture& f, double quietMinutes = 10)
 {
     PortalSettings settings = f.session().settings();
     f.session().applySettings(
         PortalSettings(settings.portalHomeUrl(), settings.portalLoginUrl(), quietMinutes));
     f.quickenWatches();
-    f.session().setLoadRetryTiming(quickRetries());
+    f.session().setLoadRetryTiming(quickRetryTiming());
 }
 
 QStringList textsOf(const QSignalSpy& spy)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/mainwindow.h"
+#include "browser/loadretry.h"
 #include "demoportal.h"
 #include "signin/credentialsfile.h"
 #include "testenvironment.h"
@@ -19,6 +20,19 @@ namespace fixture
 
 // How often continuous study looks at the lesson in tests that study through the window.
 inline constexpr int quickWatchIntervalMs = 200;
+
+// Failed loads tried again a few seconds apart, up to 8 s, and an outage told after 6 s: quick
+// enough for a test, slow enough that each wait is seen.
+inline LoadRetry::Timing quickRetryTiming()
+{
+    using namespace std::chrono_literals;
+    LoadRetry::Timing timing;
+    timing.firstDelay = 2s;
+    timing.longestDelay = 8s;
+    timing.answerBound = 20s;
+    timing.outageBound = 6s;
+    return timing;
+}
 
 // A running stand-in portal and a main window opened on it, with a browser profile of its own.
 class PortalFixture
