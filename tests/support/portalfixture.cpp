@@ -4,6 +4,7 @@
 #include "browser/browserprofile.h"
 #include "browser/browserview.h"
 #include "settings/accountfolders.h"
+#include "settings/settingstable.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -70,6 +71,28 @@ PortalSettings PortalFixture::settings() const
                           m_portal.loginUrl(QStringLiteral("/gxlogin.html")));
 }
 
+PortalSettings PortalFixture::settingsFor(const demo::PortalLook& look) const
+{
+    PortalSettings lookSettings = settings();
+    const auto set = [&](const char* key, const QVariant& value) {
+        lookSettings.setValue(QLatin1String(key), value);
+    };
+    set(SettingsTable::nextChapterText, look.nextChapterText);
+    set(SettingsTable::restartPromptText, look.restartPromptText);
+    set(SettingsTable::continuePromptText, look.continuePromptText);
+    set(SettingsTable::continueLinkText, look.continueLinkText);
+    set(SettingsTable::promptBoxId, look.promptBoxId);
+    set(SettingsTable::greetingText, look.greetingText);
+    set(SettingsTable::signedInLinkText, look.signedInLinkText);
+    set(SettingsTable::signedInFrame, look.signedInFrame);
+    set(SettingsTable::lessonFrame, look.lessonFrame);
+    set(SettingsTable::userNameFieldId, look.userNameFieldId);
+    set(SettingsTable::passwordFieldId, look.passwordFieldId);
+    set(SettingsTable::codeFieldName, look.codeFieldName);
+    set(SettingsTable::loginButtonId, look.loginButtonId);
+    return lookSettings;
+}
+
 void PortalFixture::restartWindow(const PortalSettings& settings)
 {
     m_window.reset();
@@ -124,11 +147,16 @@ QStringList clicksOn(const demo::DemoPortal& portal, const QString& name)
     return clicks;
 }
 
-bool signInThroughThePanel(PortalFixture& f)
+void pressSignIn(PortalFixture& f)
 {
     f.control<QLineEdit>(ObjectNames::userNameEdit)->setText(f.portal().options().userName);
     f.control<QLineEdit>(ObjectNames::passwordEdit)->setText(f.portal().options().password);
     f.control<QPushButton>(ObjectNames::signInButton)->click();
+}
+
+bool signInThroughThePanel(PortalFixture& f)
+{
+    pressSignIn(f);
     return waitUntil([&] {
         return f.window().studyView()->url().path() == QLatin1String("/welcome.html") &&
                !f.session().isSigningIn();

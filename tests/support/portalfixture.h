@@ -51,6 +51,9 @@ public:
 
     // The settings the window starts with: the stand-in portal's home and login pages.
     PortalSettings settings() const;
+    // Those settings with the words and places of `look`, as a user would write them for a portal
+    // that looks so.
+    PortalSettings settingsFor(const demo::PortalLook& look) const;
     // Closes the window and opens a new one on the same portal and browser profile, as a program
     // started again would.
     void restartWindow(const PortalSettings& settings);
@@ -80,8 +83,10 @@ private:
     std::unique_ptr<MainWindow> m_window;
 };
 
-// Types the stand-in portal's demo user and password into the side panel, presses 登录 and waits
-// until the portal has greeted the user and the sign-in has ended.
+// Types the stand-in portal's demo user and password into the side panel and presses 登录.
+void pressSignIn(PortalFixture& f);
+// Signs in with pressSignIn and waits until the portal has greeted the user and the sign-in has
+// ended.
 bool signInThroughThePanel(PortalFixture& f);
 // Presses the button and answers the message box it shows, giving its text and title; empty when
 // none showed.
