@@ -2,6 +2,7 @@
 #include "browser/browserpage.h"
 #include "browser/browserview.h"
 #include "demoportal.h"
+#include "portal/portalwordsfromsettings.h"
 #include "portalcheck/portalcheck.h"
 #include "portalfixture.h"
 #include "settings/accountfolders.h"
@@ -32,22 +33,8 @@ namespace
 // The words that match a look of the stand-in portal.
 PortalWords wordsOf(demo::Look look)
 {
-    const demo::PortalLook shown = demo::PortalLook::of(look);
-    PortalWords words;
-    words.nextChapterText = shown.nextChapterText;
-    words.restartPromptText = shown.restartPromptText;
-    words.continuePromptText = shown.continuePromptText;
-    words.continueLinkText = shown.continueLinkText;
-    words.promptBoxId = shown.promptBoxId;
-    words.greetingText = shown.greetingText;
-    words.signedInLinkText = shown.signedInLinkText;
-    words.signedInFrame = shown.signedInFrame;
-    words.lessonFrame = shown.lessonFrame;
-    words.userNameFieldId = shown.userNameFieldId;
-    words.passwordFieldId = shown.passwordFieldId;
-    words.codeFieldName = shown.codeFieldName;
-    words.loginButtonId = shown.loginButtonId;
-    return words;
+    return portalWordsFromSettings(
+        fixture::withWordsOf(demo::PortalLook::of(look), PortalSettings()));
 }
 
 PortalSettings settingsOf(const demo::DemoPortal& portal)

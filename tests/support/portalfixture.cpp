@@ -73,24 +73,7 @@ PortalSettings PortalFixture::settings() const
 
 PortalSettings PortalFixture::settingsFor(const demo::PortalLook& look) const
 {
-    PortalSettings lookSettings = settings();
-    const auto set = [&](const char* key, const QVariant& value) {
-        lookSettings.setValue(QLatin1String(key), value);
-    };
-    set(SettingsTable::nextChapterText, look.nextChapterText);
-    set(SettingsTable::restartPromptText, look.restartPromptText);
-    set(SettingsTable::continuePromptText, look.continuePromptText);
-    set(SettingsTable::continueLinkText, look.continueLinkText);
-    set(SettingsTable::promptBoxId, look.promptBoxId);
-    set(SettingsTable::greetingText, look.greetingText);
-    set(SettingsTable::signedInLinkText, look.signedInLinkText);
-    set(SettingsTable::signedInFrame, look.signedInFrame);
-    set(SettingsTable::lessonFrame, look.lessonFrame);
-    set(SettingsTable::userNameFieldId, look.userNameFieldId);
-    set(SettingsTable::passwordFieldId, look.passwordFieldId);
-    set(SettingsTable::codeFieldName, look.codeFieldName);
-    set(SettingsTable::loginButtonId, look.loginButtonId);
-    return lookSettings;
+    return withWordsOf(look, settings());
 }
 
 void PortalFixture::restartWindow(const PortalSettings& settings)
@@ -186,6 +169,27 @@ int highestChapterRequested(const demo::DemoPortal& portal)
             highest = std::max(highest, r.query.value(QStringLiteral("n")).toInt());
     }
     return highest;
+}
+
+PortalSettings withWordsOf(const demo::PortalLook& look, PortalSettings settings)
+{
+    const auto set = [&](const char* key, const QVariant& value) {
+        settings.setValue(QLatin1String(key), value);
+    };
+    set(SettingsTable::nextChapterText, look.nextChapterText);
+    set(SettingsTable::restartPromptText, look.restartPromptText);
+    set(SettingsTable::continuePromptText, look.continuePromptText);
+    set(SettingsTable::continueLinkText, look.continueLinkText);
+    set(SettingsTable::promptBoxId, look.promptBoxId);
+    set(SettingsTable::greetingText, look.greetingText);
+    set(SettingsTable::signedInLinkText, look.signedInLinkText);
+    set(SettingsTable::signedInFrame, look.signedInFrame);
+    set(SettingsTable::lessonFrame, look.lessonFrame);
+    set(SettingsTable::userNameFieldId, look.userNameFieldId);
+    set(SettingsTable::passwordFieldId, look.passwordFieldId);
+    set(SettingsTable::codeFieldName, look.codeFieldName);
+    set(SettingsTable::loginButtonId, look.loginButtonId);
+    return settings;
 }
 
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs)

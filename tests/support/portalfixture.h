@@ -94,6 +94,8 @@ QStringList pressAndReadMessage(QPushButton* button);
 // The highest chapter number any lesson was asked for.
 int highestChapterRequested(const demo::DemoPortal& portal);
 
+// `settings` with the portal's words and places set to those of a look of the stand-in portal.
+PortalSettings withWordsOf(const demo::PortalLook& look, PortalSettings settings);
 // Lets the event loop run until `condition` holds; false when the time runs out first.
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs = waitTimeoutMs);
 // Test-side page access, in the page's own world, waiting for the answer.
