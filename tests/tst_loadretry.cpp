@@ -98,7 +98,8 @@ private slots:
         QTest::newRow("other frame, outage")
             << "window.frames[1].location.href = window.frames[1].location.href + '&x=1'" << false
             << "";
-        QTest::newRow("top document, outage") << "location.reload()" << true << "网络错误";
+        QTest::newRow("top document, outage")
+            << "location.reload()" << true << "服务器没有返回数据";
     }
     void aFailedLoadIsTriedAgain()
     {

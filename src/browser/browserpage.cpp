@@ -44,6 +44,33 @@ bool isAllowedNavigation(const QUrl& url, bool isMainFrame)
            scheme == QLatin1String("javascript");
 }
 
+// The network errors a night brings, in the user's words; the engine's number for the rest.
+QString networkFailureOf(int errorCode)
+{
+    switch (errorCode) {
+    case -7:
+    case -118:
+        return QStringLiteral("连接超时");
+    case -21:
+        return QStringLiteral("网络已变化");
+    case -100:
+    case -101:
+        return QStringLiteral("连接中断");
+    case -102:
+        return QStringLiteral("连接被拒绝");
+    case -105:
+        return QStringLiteral("找不到主机");
+    case -106:
+        return QStringLiteral("网络已断开");
+    case -109:
+        return QStringLiteral("地址无法访问");
+    case -324:
+        return QStringLiteral("服务器没有返回数据");
+    default:
+        return QStringLiteral("网络错误 %1").arg(errorCode);
+    }
+}
+
 // Why the engine could not load a document, in the user's words.
 QString failureOf(const QWebEngineLoadingInfo& loading)
 {
@@ -55,7 +82,7 @@ QString failureOf(const QWebEngineLoadingInfo& loading)
     case QWebEngineLoadingInfo::CertificateErrorDomain:
         return QStringLiteral("证书无效");
     default:
-        return QStringLiteral("网络错误 %1").arg(loading.errorCode());
+        return networkFailureOf(loading.errorCode());
     }
 }
 

@@ -106,10 +106,10 @@ void announce(const demo::DemoPortal& portal, const demo::DemoPortal::Options& o
     print(stdout, QStringLiteral("  notices to: %1 (listed at %2)")
                       .arg(portal.mainUrl(QStringLiteral("/notify")).toString(),
                            portal.mainUrl(QStringLiteral("/notify/list.html")).toString()));
-    print(stdout, QStringLiteral("  outage:     curl -X POST '%1?seconds=40'")
+    print(stdout, QStringLiteral("  outage:     curl -d '' '%1?seconds=40'")
                       .arg(portal.mainUrl(QStringLiteral("/control/outage")).toString()));
     print(stdout,
-          QStringLiteral("  errors:     curl -X POST '%1?path=/lesson/chapter&status=502&times=3'")
+          QStringLiteral("  errors:     curl -d '' '%1?path=/lesson/chapter&status=502&times=3'")
               .arg(portal.mainUrl(QStringLiteral("/control/fail")).toString()));
     print(stdout, QStringLiteral("Stop with Ctrl+C."));
 }
