@@ -3,8 +3,8 @@
 // is looked for (exact, case-sensitive: a text in an attribute or a comment counts too). Then, in
 // order, the next-chapter link is pressed, the restart prompt answered by a click on the element
 // just before its link in document order, and the continue link pressed, each only when its text
-// is there; a press clicks the first link whose whole lower-cased text is the link text. The prompts are left
-// alone while a div with the prompt box's id (case-insensitive) has "none" anywhere in its outer
+// is there; a press clicks the first link whose whole lower-cased text is the link text. The
+// prompts are left alone while a div with the prompt box's id (case-insensitive) has "none" anywhere in its outer
 // mark-up (taken as a hidden box, though the word may stand in its text or in any attribute).
 // Answers each step: "absent", "pressed", "hidden", "nolink" or "failed"; and the titles of the
 // page (the lesson) and of the lesson's document (the chapter) and the page's address, read just
@@ -31,7 +31,6 @@
     } catch (e) {
         return {reading: "unreadable"};
     }
-    const all = lesson.all;
     const promptBoxId = texts.promptBoxId.toLowerCase();
     let titles = null;
 
@@ -48,28 +47,42 @@
         return read;
     }
 
+    // The lesson's links and boxes are looked up by their tags, not by a walk of every element
+    // of a long chapter at each tick.
     function promptBoxHidden() {
-        const n = all.length;
+        const boxes = lesson.getElementsByTagName("div");
+        const n = boxes.length;
         for (let i = 0; i < n; i++) {
-            const e = all[i];
-            if (e.tagName.toLowerCase() === "div" && e.id.toLowerCase() === promptBoxId &&
-                e.outerHTML.indexOf("none") >= 0)
+            const e = boxes[i];
+            if (e.id.toLowerCase() === promptBoxId && e.outerHTML.indexOf("none") >= 0)
                 return true;
         }
         return false;
     }
 
-    function press(marker, linkText, offset, respectPromptBox) {
+    // The element just before `e` in document order: the last element inside the one before it,
+    // or its parent when it comes first.
+    function elementBefore(e) {
+        let previous = e.previousElementSibling;
+        if (!previous)
+            return e.parentElement;
+        while (previous.lastElementChild)
+            previous = previous.lastElementChild;
+        return previous;
+    }
+
+    function press(marker, linkText, pressBefore, respectPromptBox) {
         if (markup.indexOf(marker) < 0)
             return "absent";
         try {
             if (respectPromptBox && promptBoxHidden())
                 return "hidden";
-            const n = all.length;
+            const links = lesson.getElementsByTagName("a");
+            const n = links.length;
             for (let i = 0; i < n; i++) {
-                const e = all[i];
-                if (e.tagName.toLowerCase() === "a" && e.outerText.toLowerCase() === linkText) {
-                    const target = all[i + offset];
+                const e = links[i];
+                if (e.outerText.toLowerCase() === linkText) {
+                    const target = pressBefore ? elementBefore(e) : e;
                     if (!target)
                         return "failed";
                     const before = titles || readTitles();
@@ -86,9 +99,9 @@
     }
 
     const answer = {reading: "read"};
-    answer.nextChapter = press(texts.nextChapter, texts.nextChapter, 0, false);
-    answer.restartPrompt = press(texts.restartPrompt, texts.restartPrompt, -1, true);
-    answer.continuePrompt = press(texts.continuePrompt, texts.continueLink, 0, true);
+    answer.nextChapter = press(texts.nextChapter, texts.nextChapter, false, false);
+    answer.restartPrompt = press(texts.restartPrompt, texts.restartPrompt, true, true);
+    answer.continuePrompt = press(texts.continuePrompt, texts.continueLink, false, true);
     if (titles) {
         answer.lesson = titles.lesson;
         answer.chapter = titles.chapter;
