@@ -7,10 +7,10 @@
 //   ombrix-bench-bare --study HOME_URL LESSON_URL PLACEMENT
 //     study: in a home of its own, with the program's engine switches and the program's kind of
 //     profile (persistent, on disk), places its views as PLACEMENT says (the program's own, see
-//     viewPlacement in benchsupport.h), loads the home page in the first view and the lesson in
-//     the second, then clicks the lesson frame's next-chapter link every 5 s with one in-page
-//     script, printing "studying" once the lesson has loaded; runs until its standard input
-//     closes.
+//     viewPlacement in benchsupport.h), loads the lesson in the first view and the home page in
+//     the second, which lies over it as the program's home view lies over its study view, then
+//     clicks the lesson frame's next-chapter link every 5 s with one in-page script, printing
+//     "studying" once the lesson has loaded; runs until its standard input closes.
 
 #include "benchsupport.h"
 #include "browser/browserprofile.h"
@@ -125,10 +125,10 @@ int study(int argc, char* argv[])
     if (!placeViews(&window, views, arguments.at(2)))
         return usage();
     QTimer clicks;
-    clickNextChapters(browsers[1], &clicks);
+    clickNextChapters(browsers[0], &clicks);
     quitWhenInputCloses();
-    browsers[0]->load(QUrl(arguments.at(0)));
-    browsers[1]->load(QUrl(arguments.at(1)));
+    browsers[0]->load(QUrl(arguments.at(1)));
+    browsers[1]->load(QUrl(arguments.at(0)));
     window.show();
     return QApplication::exec();
 }

@@ -19,7 +19,8 @@ void quitWhenInputCloses();
 class QWidget;
 
 // Where a window's views lie, as one word: the window's size, then each view's rectangle in the
-// window and whether it is shown. The floor takes it to open its views where the program's are.
+// window and whether it is shown, in the order given (bottom first: a view created later lies
+// over those before it). The floor takes it to open its views where the program's are.
 QString viewPlacement(const QWidget* window, const QList<const QWidget*>& views);
 
 // Sizes `window` and places `views` in it, shown or hidden, as `placement` says; false if it

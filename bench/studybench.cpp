@@ -288,7 +288,8 @@ int studyInWindow(int argc, char** argv)
     if (!loadLesson(window.studyView(), QUrl(urls.at(2)), childStartBoundMs))
         qFatal("the lesson did not load");
     window.findChild<QPushButton*>(QLatin1String(ObjectNames::studyButton))->click();
-    const QList<const QWidget*> views{window.homeView(), window.studyView(), window.popupView()};
+    // Bottom first, as the window stacks them.
+    const QList<const QWidget*> views{window.studyView(), window.homeView(), window.popupView()};
     std::printf("%s%s\n", viewsLine.constData(), qPrintable(viewPlacement(&window, views)));
     std::puts("studying");
     std::fflush(stdout);
