@@ -28,7 +28,6 @@
 #include <array>
 #include <cstdio>
 #include <memory>
-#include <optional>
 
 namespace
 {
@@ -115,14 +114,12 @@ int study(int argc, char* argv[])
         BrowserProfile::create(folders.browserProfileName(), folders.browserStoragePath(),
                                folders.browserCachePath(), nullptr));
     QWidget window;
-    QList<QWidget*> views;
     std::array<QWebEngineView*, 3> browsers{};
     for (QWebEngineView*& view : browsers) {
         view = new QWebEngineView(&window);
         view->setPage(new QWebEnginePage(profile.get(), view));
-        views << view;
     }
-    if (!placeViews(&window, views, arguments.at(2)))
+    if (!placeViews(&window, QList<QWidget*>(browsers.begin(), browsers.end()), arguments.at(2)))
         return usage();
     QTimer clicks;
     clickNextChapters(browsers[0], &clicks);
