@@ -148,14 +148,40 @@ struct Contender {
     QStringList arguments;
 };
 
+// As the portal's records count them: the highest chapter asked for in the course, less the first.
+int chaptersAdvanced(const demo::DemoPortal& portal, int course)
+{
+    int highest = 1;
+    for (const demo::RecordedRequest& r : portal.requests()) {
+        if (r.path == QLatin1String("/lesson/chapter") &&
+            r.query.value(QStringLiteral("course")).toInt() == course)
+            highest = std::max(highest, r.query.value(QStringLiteral("n")).toInt());
+    }
+    return highest - 1;
+}
+
 struct ChildCpu {
     double treePerMinute;
     double ownPerMinute; // the child's own process, without the engine's below it
+    int chapters;        // advanced while it was measured
+    QString placement;   // where the program's views lie, from its "views" line
 };
 
+const QByteArray viewsLine = "views ";
+
+QString viewPlacementIn(const QByteArray& output)
+{
+    for (const QByteArray& line : output.split('\n')) {
+        if (line.startsWith(viewsLine))
+            return QString::fromLatin1(line.mid(viewsLine.size()).trimmed());
+    }
+    return {};
+}
+
 // Starts the child, waits until it studies, and gives the processor seconds a minute it spends
-// over `seconds` after it has settled.
-ChildCpu cpuOfChild(const Contender& contender, int seconds)
+// over `seconds` after it has settled, and the chapters of `course` it advanced meanwhile.
+ChildCpu cpuOfChild(const Contender& contender, int seconds, const demo::DemoPortal& portal,
+                    int course)
 {
     QProcess child;
     child.setStandardErrorFile(QProcess::nullDevice());
@@ -171,10 +197,12 @@ ChildCpu cpuOfChild(const Contender& contender, int seconds)
         qFatal("%s did not start studying", contender.label);
     QTest::qWait(settleMs);
     const ProcessTreeCpu::Sample before = ProcessTreeCpu::sample(pid_t(child.processId()));
+    const int chaptersBefore = chaptersAdvanced(portal, course);
     QElapsedTimer clock;
     clock.start();
     QTest::qWait(seconds * 1000);
     const ProcessTreeCpu::Sample after = ProcessTreeCpu::sample(pid_t(child.processId()));
+    const int chapters = chaptersAdvanced(portal, course) - chaptersBefore;
     const double minutes = double(clock.nsecsElapsed()) / 60e9;
     child.closeWriteChannel();
     if (!child.waitForFinished(30000)) {
@@ -182,19 +210,7 @@ ChildCpu cpuOfChild(const Contender& contender, int seconds)
         child.waitForFinished();
     }
     return {(after.seconds - before.seconds) / minutes,
-            (after.rootSeconds - before.rootSeconds) / minutes};
-}
-
-// As the portal's records count them: the highest chapter asked for in the course, less the first.
-int chaptersAdvanced(const demo::DemoPortal& portal, int course)
-{
-    int highest = 1;
-    for (const demo::RecordedRequest& r : portal.requests()) {
-        if (r.path == QLatin1String("/lesson/chapter") &&
-            r.query.value(QStringLiteral("course")).toInt() == course)
-            highest = std::max(highest, r.query.value(QStringLiteral("n")).toInt());
-    }
-    return highest - 1;
+            (after.rootSeconds - before.rootSeconds) / minutes, chapters, viewPlacementIn(output)};
 }
 
 struct Phase {
@@ -202,7 +218,8 @@ struct Phase {
     int chapters; // 1: a lesson without a next chapter
 };
 
-// The program and the floor in turn, each on a lesson of its own, twice.
+// The program and the floor in turn, each on a lesson of its own, twice; the floor's views lie
+// where the program's lay.
 void printFloorTable(int seconds)
 {
     demo::DemoPortal portal{demo::DemoPortal::Options()};
@@ -223,7 +240,6 @@ void printFloorTable(int seconds)
         double floorTotal = 0;
         for (int round = 1; round <= 2; ++round) {
             ChildCpu cpu[2] = {};
-            int chapters[2] = {};
             for (int side = 0; side < 2; ++side) {
                 const QUrl lesson = lessonUrl(portal, phase.chapters, studyPadBytes, ++course);
                 const Contender contender =
@@ -233,15 +249,15 @@ void printFloorTable(int seconds)
                                     {QStringLiteral("--window"), home, login, lesson.toString()}}
                         : Contender{"the floor",
                                     QStringLiteral(OMBRIX_BARE_PROGRAM),
-                                    {QStringLiteral("--study"), home, lesson.toString()}};
-                cpu[side] = cpuOfChild(contender, seconds);
-                chapters[side] = chaptersAdvanced(portal, course);
+                                    {QStringLiteral("--study"), home, lesson.toString(),
+                                     cpu[0].placement}};
+                cpu[side] = cpuOfChild(contender, seconds, portal, course);
             }
             programTotal += cpu[0].treePerMinute;
             floorTotal += cpu[1].treePerMinute;
             std::printf("%-10s %6d %10.2f %8.2f %9d %10.2f %8.2f %9d %8.2f\n", phase.label, round,
-                        cpu[0].treePerMinute, cpu[0].ownPerMinute, chapters[0],
-                        cpu[1].treePerMinute, cpu[1].ownPerMinute, chapters[1],
+                        cpu[0].treePerMinute, cpu[0].ownPerMinute, cpu[0].chapters,
+                        cpu[1].treePerMinute, cpu[1].ownPerMinute, cpu[1].chapters,
                         cpu[0].treePerMinute / cpu[1].treePerMinute);
             std::fflush(stdout);
         }
@@ -272,6 +288,9 @@ int studyInWindow(int argc, char** argv)
     if (!loadLesson(window.studyView(), QUrl(urls.at(2)), childStartBoundMs))
         qFatal("the lesson did not load");
     window.findChild<QPushButton*>(QLatin1String(ObjectNames::studyButton))->click();
+    // Bottom first, as the window stacks them.
+    const QList<const QWidget*> views{window.studyView(), window.homeView(), window.popupView()};
+    std::printf("%s%s\n", viewsLine.constData(), qPrintable(viewPlacement(&window, views)));
     std::puts("studying");
     std::fflush(stdout);
     return QApplication::exec();
