@@ -114,7 +114,7 @@ void StudySession::createPlanRun()
 void StudySession::createLoadRetry()
 {
     m_loadRetry = new LoadRetry(m_studyPage, this);
-    m_loadRetry->setWatchedFrame(lessonFramePath());
+    m_loadRetry->setWatchedFrame(lessonFramePath(portalWordsFromSettings(m_settings).lessonFrame));
     connect(m_loadRetry, &LoadRetry::waiting, this, &StudySession::portalUnreachable);
     connect(m_loadRetry, &LoadRetry::recovered, this, [this] {
         m_stuckWatch->restartQuietPeriod();
@@ -134,9 +134,8 @@ void StudySession::createLoadRetry()
 }
 
 // The lesson's frame, counted from 1; none when the lesson is the page itself.
-std::optional<BrowserPage::FramePath> StudySession::lessonFramePath() const
+std::optional<BrowserPage::FramePath> StudySession::lessonFramePath(int frame)
 {
-    const int frame = portalWordsFromSettings(m_settings).lessonFrame;
     if (frame == 0)
         return std::nullopt;
     return BrowserPage::FramePath{frame - 1};
@@ -160,12 +159,13 @@ void StudySession::applySettings(const PortalSettings& settings)
     m_settings = settings;
     m_study->setIntervalMs(settings.watchIntervalMs());
     m_signIn->setLoginUrl(settings.portalLoginUrl());
-    m_signIn->setWords(portalWordsFromSettings(settings));
-    m_study->setWords(portalWordsFromSettings(settings));
+    const PortalWords words = portalWordsFromSettings(settings);
+    m_signIn->setWords(words);
+    m_study->setWords(words);
     m_signIn->setNeedsVerificationCode(settings.needsVerificationCode());
     m_stuckWatch->setQuietMinutes(settings.stuckNoticeMinutes());
     m_signOutWatch->setSignInLimit(settings.signInAgainLimit());
-    m_loadRetry->setWatchedFrame(lessonFramePath());
+    m_loadRetry->setWatchedFrame(lessonFramePath(words.lessonFrame));
 }
 
 StudySession::State StudySession::state() const

@@ -132,7 +132,7 @@ private:
     void createMemory(const QString& stateFolder);
     void createPlanRun();
     void createLoadRetry();
-    std::optional<BrowserPage::FramePath> lessonFramePath() const;
+    static std::optional<BrowserPage::FramePath> lessonFramePath(int frame);
     void rememberLesson(const LessonTitles& titles);
     void setSignedIn(bool signedIn);
     void onQuiet();
