@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 
 using namespace fixture;
 using namespace std::chrono_literals;
@@ -153,6 +154,40 @@ private slots:
         QCOMPARE(ended.size(), 1);
         // The waits grew to the longest and no further.
         QCOMPARE(longestWait(waiting), 8);
+    }
+
+    // The engine does not always run the program's scripts in the frames of a page that came
+    // back after its process ended, so the watched frame's own report may never come: the frame
+    // is then looked at from the top document. A page without that frame is not waited for.
+    void aFrameThatReportsNothingIsLookedAt_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QList<int>>("watchedFrame");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("lesson frame") << "/lesson/?count=5" << QList<int>{0} << "";
+        QTest::newRow("no such frame") << "/welcome.html" << QList<int>{0} << "";
+        QTest::newRow("frame of another origin")
+            << "/lesson/with-ad?count=5" << QList<int>{2} << "页面未能打开";
+    }
+    void aFrameThatReportsNothingIsLookedAt()
+    {
+        QFETCH(QString, path);
+        QFETCH(QList<int>, watchedFrame);
+        QFETCH(QString, failure);
+        RetryingPage p;
+        p.retry.setWatchedFrame(watchedFrame);
+        for (const QWebEngineScript& script :
+             p.page.scripts().find(QStringLiteral("ombrix-document-complete")))
+            p.page.scripts().remove(script);
+        QSignalSpy waiting(&p.retry, &LoadRetry::waiting);
+        p.page.load(p.portal.mainUrl(path));
+        if (failure.isEmpty()) {
+            QTRY_VERIFY_WITH_TIMEOUT(p.retry.isGood(), waitTimeoutMs);
+            QVERIFY(waiting.isEmpty());
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(!waiting.isEmpty(), waitTimeoutMs);
+            QCOMPARE(waiting.first().at(0).toString(), failure);
+        }
     }
 
 private:

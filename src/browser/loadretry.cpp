@@ -1,5 +1,10 @@
 #include "loadretry.h"
 
+#include "pagescript.h"
+#include "polling.h"
+
+#include <QJsonArray>
+#include <QPointer>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -9,6 +14,8 @@ using namespace std::chrono_literals;
 
 namespace
 {
+
+constexpr auto frameLookInterval = 1s;
 
 QTimer* singleShotTimer(QObject* parent)
 {
@@ -57,6 +64,7 @@ void LoadRetry::setTiming(const Timing& timing)
 
 void LoadRetry::onLoadStarted()
 {
+    m_frameLooks.supersedeAll();
     m_topLoaded = false;
     m_frameLoaded = !m_watchedFrame;
     m_good = false;
@@ -69,20 +77,65 @@ void LoadRetry::onLoadEnded(const BrowserPage::FramePath& framePath, const QStri
     const bool isTop = framePath.isEmpty();
     if (!isTop && framePath != m_watchedFrame)
         return;
+    m_frameLooks.supersedeAll();
     if (isTop)
         m_answerTimer->stop();
     if (!failure.isEmpty()) {
         fail(failure);
         return;
     }
+    loaded(isTop);
+    if (m_topLoaded && !m_frameLoaded)
+        lookAtWatchedFrame(m_frameLooks.begin());
+}
+
+void LoadRetry::loaded(bool isTop)
+{
     (isTop ? m_topLoaded : m_frameLoaded) = true;
     if (m_topLoaded && m_frameLoaded)
         succeed();
 }
 
+// The watched frame's own report may never come: the engine does not always run the program's
+// scripts in the frames of a page that came back after its process ended, and a page may have no
+// such frame at all. Once the top document has loaded, the frame is looked at from there until it
+// has loaded, for the answer bound at most.
+QCoro::Task<> LoadRetry::lookAtWatchedFrame(CoroutineRuns::Run run)
+{
+    QJsonArray path;
+    for (const int index : *m_watchedFrame)
+        path.append(index);
+    const QJsonArray arguments{path};
+    const QPointer<LoadRetry> self(this);
+    const Polling polling(m_timing.answerBound, frameLookInterval, this);
+    for (;;) {
+        const QString state =
+            (co_await PageScript::call(m_page, QStringLiteral(":/browser/frameloadstate.js"),
+                                       arguments))
+                .toString();
+        if (!self || run.isSuperseded())
+            co_return;
+        if (state == QLatin1String("failed")) {
+            fail(QStringLiteral("页面未能打开"));
+            co_return;
+        }
+        if (state != QLatin1String("loading") && !state.isEmpty()) {
+            loaded(false);
+            co_return;
+        }
+        const bool goesOn = co_await polling.next();
+        if (run.isSuperseded())
+            co_return;
+        if (!goesOn)
+            break;
+    }
+    fail(QStringLiteral("门户没有应答"));
+}
+
 // A page whose process ended comes back by itself; until it has, it is not good.
 void LoadRetry::onLost()
 {
+    m_frameLooks.supersedeAll();
     m_topLoaded = false;
     m_good = false;
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "browserpage.h"
+#include "coroutineruns.h"
 
 #include <QDeadlineTimer>
 #include <QObject>
 #include <chrono>
 #include <optional>
+#include <qcoro/qcorotask.h>
 
 class QTimer;
 
@@ -13,7 +15,8 @@ class QTimer;
 // matters, that fails (a network error, an HTTP error status, no answer in time) is tried again
 // after a wait that grows from the first delay to longestDelay while loads keep failing; each
 // second of the wait is told. The trouble ends once the top document and that frame have both
-// loaded. A trouble that lasts the outage bound is told once, and then its end.
+// loaded; a page without that frame counts by its top document alone. A trouble that lasts the
+// outage bound is told once, and then its end.
 class LoadRetry : public QObject
 {
     Q_OBJECT
@@ -34,8 +37,8 @@ public:
     void setTiming(const Timing& timing);
     const Timing& timing() const { return m_timing; }
 
-    // The last loads of the top document and of the watched frame succeeded, and the page's
-    // process was not lost since.
+    // The last loads of the top document and of the watched frame (where the page has it)
+    // succeeded, and the page's process was not lost since.
     bool isGood() const { return m_good; }
     bool isRetrying() const { return !m_failure.isEmpty(); }
 
@@ -54,6 +57,8 @@ private:
     void onLoadStarted();
     void onLoadEnded(const BrowserPage::FramePath& framePath, const QString& failure);
     void onLost();
+    void loaded(bool isTop);
+    QCoro::Task<> lookAtWatchedFrame(CoroutineRuns::Run run);
     void fail(const QString& failure);
     void succeed();
     void tellWait();
@@ -73,4 +78,5 @@ private:
     QTimer* m_waitTimer;
     QTimer* m_outageTimer;
     bool m_outageTold = false;
+    CoroutineRuns m_frameLooks;
 };
