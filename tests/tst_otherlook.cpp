@@ -84,6 +84,8 @@ private slots:
         QSignalSpy signedIn(&f.session(), &StudySession::signedInChanged);
         f.portal().signInMainSessions();
         QSignalSpy completes(view1->browserPage(), &BrowserPage::documentComplete);
+        QSignalSpy frameLoads(view1->browserPage(), &BrowserPage::frameLoaded);
+        const auto documents = [&] { return completes.count() + frameLoads.count(); };
         QVERIFY(load(view1, f.portal().mainUrl("/")));
 
         if (looksWords) {
@@ -93,9 +95,9 @@ private slots:
         } else {
             // Every document of the page has finished and the user frame has refreshed itself
             // once more: only then is the answer final.
-            QTRY_VERIFY_WITH_TIMEOUT(completes.count() >= 4, waitTimeoutMs);
-            const int seen = completes.count();
-            QTRY_VERIFY_WITH_TIMEOUT(completes.count() > seen, waitTimeoutMs);
+            QTRY_VERIFY_WITH_TIMEOUT(documents() >= 4, waitTimeoutMs);
+            const int seen = documents();
+            QTRY_VERIFY_WITH_TIMEOUT(documents() > seen, waitTimeoutMs);
             settle(view1);
             QVERIFY(command3->isEnabled());
             QVERIFY(signedIn.isEmpty());

@@ -194,6 +194,8 @@ private slots:
         if (signedIn)
             f.portal().signInMainSessions();
         QSignalSpy completes(view1->browserPage(), &BrowserPage::documentComplete);
+        QSignalSpy frameLoads(view1->browserPage(), &BrowserPage::frameLoaded);
+        const auto documents = [&] { return completes.count() + frameLoads.count(); };
         QVERIFY(load(view1, f.portal().mainUrl(home)));
 
         if (detected) {
@@ -201,10 +203,10 @@ private slots:
         } else {
             // Every document of the page has finished, and on the home page the user frame has
             // refreshed itself once more; only then is the answer final.
-            QTRY_VERIFY_WITH_TIMEOUT(completes.count() >= 4, waitTimeoutMs);
+            QTRY_VERIFY_WITH_TIMEOUT(documents() >= 4, waitTimeoutMs);
             if (home == "/") {
-                const int seen = completes.count();
-                QTRY_VERIFY_WITH_TIMEOUT(completes.count() > seen, waitTimeoutMs);
+                const int seen = documents();
+                QTRY_VERIFY_WITH_TIMEOUT(documents() > seen, waitTimeoutMs);
             }
             settle(view1);
             QVERIFY(command3->isEnabled());

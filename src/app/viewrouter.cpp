@@ -8,8 +8,12 @@ ViewRouter::ViewRouter(BrowserView* homeView, BrowserView* studyView, BrowserVie
                        QObject* parent)
     : QObject(parent), m_homeView(homeView), m_studyView(studyView), m_popupView(popupView)
 {
+    // The portal's home page shows the signed-in link in a frame that may reload every few
+    // seconds: it is told of its top document and its frames' loads only.
+    homeView->browserPage()->setDocumentReports(BrowserPage::DocumentReports::TopDocument);
     connect(homeView->browserPage(), &BrowserPage::documentComplete, this,
             [this] { detectSignedIn(); });
+    connect(homeView->browserPage(), &BrowserPage::frameLoaded, this, [this] { detectSignedIn(); });
     connect(homeView->browserPage(), &BrowserPage::windowClosing, this,
             &ViewRouter::onHomePageClosing);
     connect(studyView->browserPage(), &BrowserPage::documentComplete, this,

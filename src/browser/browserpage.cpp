@@ -89,6 +89,9 @@ QString failureOf(const QWebEngineLoadingInfo& loading)
 // A load that the user or the program left for another is not a failure of the portal.
 constexpr int abortedLoad = -3;
 
+const QString documentCompleteScript = QStringLiteral("ombrix-document-complete");
+const QString frameLoadsScript = QStringLiteral("ombrix-frame-loads");
+
 } // namespace
 
 BrowserPage::BrowserPage(QWebEngineProfile* profile, QObject* parent)
@@ -123,15 +126,6 @@ BrowserPage::BrowserPage(QWebEngineProfile* profile, QObject* parent)
 void BrowserPage::installInjectedScripts()
 {
     const QJsonArray secret = {reportSecret()};
-    // Load events of the engine concern the top-level document only; this script reports every
-    // document, frames included, once it has loaded.
-    QWebEngineScript documentComplete =
-        PageScript::injected(QStringLiteral("ombrix-document-complete"),
-                             QStringLiteral(":/browser/reportdocumentcomplete.js"), secret);
-    documentComplete.setInjectionPoint(QWebEngineScript::DocumentReady);
-    documentComplete.setWorldId(QWebEngineScript::ApplicationWorld);
-    documentComplete.setRunsOnSubFrames(true);
-
     QWebEngineScript requestClose = PageScript::injected(
         QStringLiteral("ombrix-request-close"), QStringLiteral(":/browser/requestclose.js"));
     requestClose.setInjectionPoint(QWebEngineScript::DocumentCreation);
@@ -145,7 +139,39 @@ void BrowserPage::installInjectedScripts()
     windowClose.setWorldId(QWebEngineScript::ApplicationWorld);
     windowClose.setRunsOnSubFrames(false);
 
-    scripts().insert({documentComplete, requestClose, windowClose});
+    scripts().insert({requestClose, windowClose});
+    installDocumentReports(DocumentReports::EveryDocument);
+}
+
+void BrowserPage::setDocumentReports(DocumentReports reports)
+{
+    for (const QString& name : {documentCompleteScript, frameLoadsScript}) {
+        for (const QWebEngineScript& script : scripts().find(name))
+            scripts().remove(script);
+    }
+    installDocumentReports(reports);
+}
+
+// Load events of the engine concern the top-level document only; these scripts report the
+// documents of its frames as well.
+void BrowserPage::installDocumentReports(DocumentReports reports)
+{
+    const QJsonArray secret = {reportSecret()};
+    const bool everyDocument = reports == DocumentReports::EveryDocument;
+    QWebEngineScript documentComplete = PageScript::injected(
+        documentCompleteScript, QStringLiteral(":/browser/reportdocumentcomplete.js"), secret);
+    documentComplete.setInjectionPoint(QWebEngineScript::DocumentReady);
+    documentComplete.setWorldId(QWebEngineScript::ApplicationWorld);
+    documentComplete.setRunsOnSubFrames(everyDocument);
+    scripts().insert(documentComplete);
+    if (everyDocument)
+        return;
+    QWebEngineScript frameLoads = PageScript::injected(
+        frameLoadsScript, QStringLiteral(":/browser/reportframeloads.js"), secret);
+    frameLoads.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    frameLoads.setWorldId(QWebEngineScript::ApplicationWorld);
+    frameLoads.setRunsOnSubFrames(false);
+    scripts().insert(frameLoads);
 }
 
 void BrowserPage::onInjectedScriptReport(const QString& report)
@@ -154,6 +180,8 @@ void BrowserPage::onInjectedScriptReport(const QString& report)
     if (report.startsWith(documentComplete))
         onDocumentReport(
             QJsonDocument::fromJson(report.mid(documentComplete.size()).toUtf8()).object());
+    else if (report == QLatin1String("frame-loaded"))
+        emit frameLoaded();
     else if (report == QLatin1String("window-closing"))
         emit windowClosing();
 }

@@ -33,6 +33,13 @@ public:
 
     explicit BrowserPage(QWebEngineProfile* profile, QObject* parent = nullptr);
 
+    // Which documents the page reports as they complete: every one, frames at any depth included,
+    // each with what it is (documentComplete); or the top document alone, with a bare frameLoaded
+    // for each load of one of its own frames, which costs the frames' documents nothing (for a
+    // page whose frames reload every few seconds and that needs no more than to hear of it).
+    enum class DocumentReports { EveryDocument, TopDocument };
+    void setDocumentReports(DocumentReports reports);
+
     // The secret every report of the program's injected scripts starts with.
     static QString reportSecret();
 
@@ -73,6 +80,9 @@ signals:
     // document: it comes as loadEnded only.
     void documentComplete(const QUrl& url, bool isTopDocument, const QStringList& framedIn,
                           const QUrl& referrer, const BrowserPage::FramePath& framePath);
+    // With DocumentReports::TopDocument: one of the top document's own frames has loaded a
+    // document, or failed to.
+    void frameLoaded();
     // A load of the top document (`framePath` empty) or of a frame's ended: `failure` tells why it
     // failed (a network error, an HTTP error status), and is empty when the document loaded.
     void loadEnded(const BrowserPage::FramePath& framePath, const QString& failure);
@@ -96,6 +106,7 @@ protected:
 
 private:
     void installInjectedScripts();
+    void installDocumentReports(DocumentReports reports);
     void onInjectedScriptReport(const QString& report);
     void onDocumentReport(const QJsonObject& document);
     void onLoadingChanged(const QWebEngineLoadingInfo& loading);
