@@ -1,9 +1,10 @@
 // Prints what continuous study costs: the time and the window freeze of one lesson tick on lessons
 // of growing size, and the processor time a minute of study takes beside the floor, a bare window
 // of three browser views that clicks the next-chapter link with one in-page script every 5 s
-// (ombrix-bench-bare --study). The program and the floor each run as a child process against the
-// same in-process stand-in portal, in turn, twice each, studying a lesson of 200 KB chapters and
-// waiting on a lesson that has no next chapter; each child's whole process tree is measured.
+// (ombrix-bench-bare --study), and the memory each holds. The program and the floor each run as a
+// child process against the same in-process stand-in portal, in turn, twice each, studying a
+// lesson of 200 KB chapters and waiting on a lesson that has no next chapter; each child's whole
+// process tree is measured.
 // Usage: ombrix-bench-study [--seconds N]
 // (ombrix-bench-study --window HOME_URL LOGIN_URL LESSON_URL is the program's side: the window
 // opens the lesson in its study view and studies it until its standard input closes.)
@@ -20,6 +21,7 @@
 #include "portal/lessontick.h"
 #include "portalfixture.h"
 #include "processtreecpu.h"
+#include "processtreememory.h"
 #include "settings/accountfolders.h"
 #include "testenvironment.h"
 
@@ -164,6 +166,7 @@ struct ChildCpu {
     double treePerMinute;
     double ownPerMinute; // the child's own process, without the engine's below it
     int chapters;        // advanced while it was measured
+    double pssMib;       // the whole tree's memory at the end of the measure
     QString placement;   // where the program's views lie, from its "views" line
 };
 
@@ -204,13 +207,15 @@ ChildCpu cpuOfChild(const Contender& contender, int seconds, const demo::DemoPor
     const ProcessTreeCpu::Sample after = ProcessTreeCpu::sample(pid_t(child.processId()));
     const int chapters = chaptersAdvanced(portal, course) - chaptersBefore;
     const double minutes = double(clock.nsecsElapsed()) / 60e9;
+    const double pssMib = double(ProcessTreeMemory::sample(pid_t(child.processId())).pssKb) / 1024;
     child.closeWriteChannel();
     if (!child.waitForFinished(30000)) {
         child.kill();
         child.waitForFinished();
     }
     return {(after.seconds - before.seconds) / minutes,
-            (after.rootSeconds - before.rootSeconds) / minutes, chapters, viewPlacementIn(output)};
+            (after.rootSeconds - before.rootSeconds) / minutes, chapters, pssMib,
+            viewPlacementIn(output)};
 }
 
 struct Phase {
@@ -230,9 +235,10 @@ void printFloorTable(int seconds)
     std::printf("\nCPU seconds per minute of each whole process tree, %d s each, 200 KB chapters; "
                 "the program, then the floor, twice\n",
                 seconds);
-    std::printf("(own: the program's or the floor's own process, without the engine's below it)\n");
-    std::printf("%-10s %6s %10s %8s %9s %10s %8s %9s %8s\n", "", "round", "ombrix", "own",
-                "chapters", "floor", "own", "chapters", "ratio");
+    std::printf("(own: the program's or the floor's own process, without the engine's below it; "
+                "PSS: the whole tree's memory in MiB at the end)\n");
+    std::printf("%-10s %6s %10s %8s %9s %10s %8s %9s %8s %8s %8s\n", "", "round", "ombrix", "own",
+                "chapters", "floor", "own", "chapters", "ratio", "PSS", "floor");
     std::fflush(stdout);
     int course = 0;
     for (const Phase phase : {Phase{"studying", studyChapters}, Phase{"waiting", 1}}) {
@@ -255,10 +261,10 @@ void printFloorTable(int seconds)
             }
             programTotal += cpu[0].treePerMinute;
             floorTotal += cpu[1].treePerMinute;
-            std::printf("%-10s %6d %10.2f %8.2f %9d %10.2f %8.2f %9d %8.2f\n", phase.label, round,
-                        cpu[0].treePerMinute, cpu[0].ownPerMinute, cpu[0].chapters,
-                        cpu[1].treePerMinute, cpu[1].ownPerMinute, cpu[1].chapters,
-                        cpu[0].treePerMinute / cpu[1].treePerMinute);
+            std::printf("%-10s %6d %10.2f %8.2f %9d %10.2f %8.2f %9d %8.2f %8.0f %8.0f\n",
+                        phase.label, round, cpu[0].treePerMinute, cpu[0].ownPerMinute,
+                        cpu[0].chapters, cpu[1].treePerMinute, cpu[1].ownPerMinute, cpu[1].chapters,
+                        cpu[0].treePerMinute / cpu[1].treePerMinute, cpu[0].pssMib, cpu[1].pssMib);
             std::fflush(stdout);
         }
         std::printf("%-10s %6s %10.2f %8s %9s %10.2f %8s %9s %8.2f\n", phase.label, "both",
