@@ -92,6 +92,18 @@ constexpr int abortedLoad = -3;
 const QString documentCompleteScript = QStringLiteral("ombrix-document-complete");
 const QString frameLoadsScript = QStringLiteral("ombrix-frame-loads");
 
+// One of the program's report scripts: it runs in the isolated world, applied to the secret its
+// reports carry.
+QWebEngineScript reportScript(const QString& name, const QString& resource,
+                              QWebEngineScript::InjectionPoint injectionPoint, bool runsOnSubFrames)
+{
+    QWebEngineScript script = PageScript::injected(name, resource, {BrowserPage::reportSecret()});
+    script.setInjectionPoint(injectionPoint);
+    script.setWorldId(QWebEngineScript::ApplicationWorld);
+    script.setRunsOnSubFrames(runsOnSubFrames);
+    return script;
+}
+
 } // namespace
 
 BrowserPage::BrowserPage(QWebEngineProfile* profile, QObject* parent)
@@ -125,21 +137,14 @@ BrowserPage::BrowserPage(QWebEngineProfile* profile, QObject* parent)
 
 void BrowserPage::installInjectedScripts()
 {
-    const QJsonArray secret = {reportSecret()};
     QWebEngineScript requestClose = PageScript::injected(
         QStringLiteral("ombrix-request-close"), QStringLiteral(":/browser/requestclose.js"));
     requestClose.setInjectionPoint(QWebEngineScript::DocumentCreation);
     requestClose.setWorldId(QWebEngineScript::MainWorld);
     requestClose.setRunsOnSubFrames(false);
-
-    QWebEngineScript windowClose =
-        PageScript::injected(QStringLiteral("ombrix-window-close"),
-                             QStringLiteral(":/browser/reportwindowclose.js"), secret);
-    windowClose.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    windowClose.setWorldId(QWebEngineScript::ApplicationWorld);
-    windowClose.setRunsOnSubFrames(false);
-
-    scripts().insert({requestClose, windowClose});
+    scripts().insert({requestClose, reportScript(QStringLiteral("ombrix-window-close"),
+                                                 QStringLiteral(":/browser/reportwindowclose.js"),
+                                                 QWebEngineScript::DocumentCreation, false)});
     installDocumentReports(DocumentReports::EveryDocument);
 }
 
@@ -156,22 +161,14 @@ void BrowserPage::setDocumentReports(DocumentReports reports)
 // documents of its frames as well.
 void BrowserPage::installDocumentReports(DocumentReports reports)
 {
-    const QJsonArray secret = {reportSecret()};
     const bool everyDocument = reports == DocumentReports::EveryDocument;
-    QWebEngineScript documentComplete = PageScript::injected(
-        documentCompleteScript, QStringLiteral(":/browser/reportdocumentcomplete.js"), secret);
-    documentComplete.setInjectionPoint(QWebEngineScript::DocumentReady);
-    documentComplete.setWorldId(QWebEngineScript::ApplicationWorld);
-    documentComplete.setRunsOnSubFrames(everyDocument);
-    scripts().insert(documentComplete);
-    if (everyDocument)
-        return;
-    QWebEngineScript frameLoads = PageScript::injected(
-        frameLoadsScript, QStringLiteral(":/browser/reportframeloads.js"), secret);
-    frameLoads.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    frameLoads.setWorldId(QWebEngineScript::ApplicationWorld);
-    frameLoads.setRunsOnSubFrames(false);
-    scripts().insert(frameLoads);
+    scripts().insert(reportScript(documentCompleteScript,
+                                  QStringLiteral(":/browser/reportdocumentcomplete.js"),
+                                  QWebEngineScript::DocumentReady, everyDocument));
+    if (!everyDocument)
+        scripts().insert(reportScript(frameLoadsScript,
+                                      QStringLiteral(":/browser/reportframeloads.js"),
+                                      QWebEngineScript::DocumentCreation, false));
 }
 
 void BrowserPage::onInjectedScriptReport(const QString& report)
