@@ -102,10 +102,7 @@ void LoadRetry::loaded(bool isTop)
 // has loaded, for the answer bound at most.
 QCoro::Task<> LoadRetry::lookAtWatchedFrame(CoroutineRuns::Run run)
 {
-    QJsonArray path;
-    for (const int index : *m_watchedFrame)
-        path.append(index);
-    const QJsonArray arguments{path};
+    const QJsonArray arguments = PageScript::framePathArguments(*m_watchedFrame);
     const QPointer<LoadRetry> self(this);
     const Polling polling(m_timing.answerBound, frameLookInterval, this);
     for (;;) {

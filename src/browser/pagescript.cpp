@@ -84,6 +84,14 @@ QCoro::Task<QVariant> PageScript::call(BrowserPage* page, QString resource, QJso
     co_return co_await ScriptRun(page, applied(resource, arguments));
 }
 
+QJsonArray PageScript::framePathArguments(const QList<int>& framePath)
+{
+    QJsonArray path;
+    for (const int index : framePath)
+        path.append(index);
+    return QJsonArray{path};
+}
+
 QString PageScript::applied(const QString& resource, const QJsonArray& arguments)
 {
     return QLatin1Char('(') + source(resource) + QStringLiteral(").apply(null, ") +

@@ -28,6 +28,9 @@ public:
     static QCoro::Task<QVariant> call(BrowserPage* page, QString resource,
                                       QJsonArray arguments = {});
 
+    // The arguments of a script that takes a frame's path alone (see BrowserPage::FramePath).
+    static QJsonArray framePathArguments(const QList<int>& framePath);
+
 private:
     static QString applied(const QString& resource, const QJsonArray& arguments);
     static QString source(const QString& resource);

@@ -4,8 +4,9 @@
 // order, the next-chapter link is pressed, the restart prompt answered by a click on the element
 // just before its link in document order, and the continue link pressed, each only when its text
 // is there; a press clicks the first link whose whole lower-cased text is the link text. The
-// prompts are left alone while a div with the prompt box's id (case-insensitive) has "none" anywhere in its outer
-// mark-up (taken as a hidden box, though the word may stand in its text or in any attribute).
+// prompts are left alone while a div with the prompt box's id (case-insensitive) has "none"
+// anywhere in its outer mark-up (taken as a hidden box, though the word may stand in its text or
+// in any attribute).
 // Answers each step: "absent", "pressed", "hidden", "nolink" or "failed"; and the titles of the
 // page (the lesson) and of the lesson's document (the chapter) and the page's address, read just
 // before the first press, only when something was pressed. A lesson that cannot be read answers
