@@ -47,6 +47,8 @@ ProcessTreeMemory::Sample ProcessTreeMemory::sample(pid_t root)
         const std::optional<qint64> pssKb = pssKbOf(pid);
         sample.rssKb += *rssKb;
         sample.pssKb += pssKb.value_or(*rssKb);
+        if (pid == root)
+            sample.rootPssKb = pssKb.value_or(*rssKb);
         sample.rssForPss += pssKb ? 0 : 1;
         ++sample.processes;
     }

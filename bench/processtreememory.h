@@ -11,6 +11,7 @@ class ProcessTreeMemory
 public:
     struct Sample {
         qint64 pssKb = 0;
+        qint64 rootPssKb = 0; // the root's own, without the processes below it
         qint64 rssKb = 0;
         int processes = 0;
         int rssForPss = 0; // processes whose PSS could not be read, counted at their RSS instead

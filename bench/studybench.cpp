@@ -162,12 +162,31 @@ int chaptersAdvanced(const demo::DemoPortal& portal, int course)
     return highest - 1;
 }
 
-struct ChildCpu {
+struct ChildFigures {
     double treePerMinute;
     double ownPerMinute; // the child's own process, without the engine's below it
     int chapters;        // advanced while it was measured
-    double pssMib;       // the whole tree's memory at the end of the measure
+    double treePssMib;   // the whole tree's memory, the mean of the measure's readings
+    double ownPssMib;    // the child's own process's
     QString placement;   // where the program's views lie, from its "views" line
+};
+
+// Memory rises with each chapter's load and falls with the collections after it, so one reading
+// at a chance moment says little: the mean of a reading each second over the measure does.
+struct MemoryMean {
+    double treeKb = 0;
+    double ownKb = 0;
+    int readings = 0;
+
+    void read(pid_t root)
+    {
+        const ProcessTreeMemory::Sample sample = ProcessTreeMemory::sample(root);
+        treeKb += double(sample.pssKb);
+        ownKb += double(sample.rootPssKb);
+        ++readings;
+    }
+    double treeMib() const { return treeKb / readings / 1024; }
+    double ownMib() const { return ownKb / readings / 1024; }
 };
 
 const QByteArray viewsLine = "views ";
@@ -182,9 +201,10 @@ QString viewPlacementIn(const QByteArray& output)
 }
 
 // Starts the child, waits until it studies, and gives the processor seconds a minute it spends
-// over `seconds` after it has settled, and the chapters of `course` it advanced meanwhile.
-ChildCpu cpuOfChild(const Contender& contender, int seconds, const demo::DemoPortal& portal,
-                    int course)
+// over `seconds` after it has settled, the chapters of `course` it advanced meanwhile and the
+// memory it held.
+ChildFigures measureChild(const Contender& contender, int seconds, const demo::DemoPortal& portal,
+                          int course)
 {
     QProcess child;
     child.setStandardErrorFile(QProcess::nullDevice());
@@ -203,18 +223,24 @@ ChildCpu cpuOfChild(const Contender& contender, int seconds, const demo::DemoPor
     const int chaptersBefore = chaptersAdvanced(portal, course);
     QElapsedTimer clock;
     clock.start();
-    QTest::qWait(seconds * 1000);
+    MemoryMean memory;
+    for (int second = 0; second < seconds; ++second) {
+        QTest::qWait(1000);
+        memory.read(pid_t(child.processId()));
+    }
     const ProcessTreeCpu::Sample after = ProcessTreeCpu::sample(pid_t(child.processId()));
     const int chapters = chaptersAdvanced(portal, course) - chaptersBefore;
     const double minutes = double(clock.nsecsElapsed()) / 60e9;
-    const double pssMib = double(ProcessTreeMemory::sample(pid_t(child.processId())).pssKb) / 1024;
     child.closeWriteChannel();
     if (!child.waitForFinished(30000)) {
         child.kill();
         child.waitForFinished();
     }
     return {(after.seconds - before.seconds) / minutes,
-            (after.rootSeconds - before.rootSeconds) / minutes, chapters, pssMib,
+            (after.rootSeconds - before.rootSeconds) / minutes,
+            chapters,
+            memory.treeMib(),
+            memory.ownMib(),
             viewPlacementIn(output)};
 }
 
@@ -233,19 +259,19 @@ void printFloorTable(int seconds)
     const QString home = portal.mainUrl(QStringLiteral("/")).toString();
     const QString login = portal.loginUrl(QStringLiteral("/gxlogin.html")).toString();
     std::printf("\nCPU seconds per minute of each whole process tree, %d s each, 200 KB chapters; "
-                "the program, then the floor, twice\n",
+                "the program, then the floor, twice;\nits memory (PSS, MiB), the mean of a "
+                "reading each second\n",
                 seconds);
-    std::printf("(own: the program's or the floor's own process, without the engine's below it; "
-                "PSS: the whole tree's memory in MiB at the end)\n");
-    std::printf("%-10s %6s %10s %8s %9s %10s %8s %9s %8s %8s %8s\n", "", "round", "ombrix", "own",
-                "chapters", "floor", "own", "chapters", "ratio", "PSS", "floor");
+    std::printf("(own: the program's or the floor's own process, without the engine's below it)\n");
+    std::printf("%-10s %5s %7s %5s %8s %7s %5s %8s %6s | %6s %5s %6s %5s %6s\n", "", "round",
+                "ombrix", "own", "chapters", "floor", "own", "chapters", "ratio", "PSS", "own",
+                "floor", "own", "ratio");
     std::fflush(stdout);
     int course = 0;
     for (const Phase phase : {Phase{"studying", studyChapters}, Phase{"waiting", 1}}) {
-        double programTotal = 0;
-        double floorTotal = 0;
+        ChildFigures sum[2] = {};
         for (int round = 1; round <= 2; ++round) {
-            ChildCpu cpu[2] = {};
+            ChildFigures figures[2] = {};
             for (int side = 0; side < 2; ++side) {
                 const QUrl lesson = lessonUrl(portal, phase.chapters, studyPadBytes, ++course);
                 const Contender contender =
@@ -256,19 +282,25 @@ void printFloorTable(int seconds)
                         : Contender{"the floor",
                                     QStringLiteral(OMBRIX_BARE_PROGRAM),
                                     {QStringLiteral("--study"), home, lesson.toString(),
-                                     cpu[0].placement}};
-                cpu[side] = cpuOfChild(contender, seconds, portal, course);
+                                     figures[0].placement}};
+                figures[side] = measureChild(contender, seconds, portal, course);
+                sum[side].treePerMinute += figures[side].treePerMinute;
+                sum[side].treePssMib += figures[side].treePssMib;
             }
-            programTotal += cpu[0].treePerMinute;
-            floorTotal += cpu[1].treePerMinute;
-            std::printf("%-10s %6d %10.2f %8.2f %9d %10.2f %8.2f %9d %8.2f %8.0f %8.0f\n",
-                        phase.label, round, cpu[0].treePerMinute, cpu[0].ownPerMinute,
-                        cpu[0].chapters, cpu[1].treePerMinute, cpu[1].ownPerMinute, cpu[1].chapters,
-                        cpu[0].treePerMinute / cpu[1].treePerMinute, cpu[0].pssMib, cpu[1].pssMib);
+            const ChildFigures& program = figures[0];
+            const ChildFigures& floor = figures[1];
+            std::printf(
+                "%-10s %5d %7.2f %5.2f %8d %7.2f %5.2f %8d %6.2f | %6.0f %5.0f %6.0f %5.0f %6.2f\n",
+                phase.label, round, program.treePerMinute, program.ownPerMinute, program.chapters,
+                floor.treePerMinute, floor.ownPerMinute, floor.chapters,
+                program.treePerMinute / floor.treePerMinute, program.treePssMib, program.ownPssMib,
+                floor.treePssMib, floor.ownPssMib, program.treePssMib / floor.treePssMib);
             std::fflush(stdout);
         }
-        std::printf("%-10s %6s %10.2f %8s %9s %10.2f %8s %9s %8.2f\n", phase.label, "both",
-                    programTotal / 2, "", "", floorTotal / 2, "", "", programTotal / floorTotal);
+        std::printf("%-10s %5s %7.2f %5s %8s %7.2f %5s %8s %6.2f | %6.0f %5s %6.0f %5s %6.2f\n",
+                    phase.label, "both", sum[0].treePerMinute / 2, "", "", sum[1].treePerMinute / 2,
+                    "", "", sum[0].treePerMinute / sum[1].treePerMinute, sum[0].treePssMib / 2, "",
+                    sum[1].treePssMib / 2, "", sum[0].treePssMib / sum[1].treePssMib);
         std::fflush(stdout);
     }
 }

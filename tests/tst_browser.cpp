@@ -91,28 +91,36 @@ private slots:
         QVERIFY(load(view, f.portal().mainUrl("/lesson/?count=2")));
     }
 
-    // The home page, told to report its top document alone, hears each load of its frames (its
-    // user frame reloads itself every second) with nothing of the program run in the frames'
-    // documents; the study view's page reports every document, each with what it is.
-    void homePageHearsItsFramesLoadBare()
+    // The home page reports its top document alone, and its watch tells the signed-in link's
+    // answer only when it changes, however often the user frame reloads itself (every second);
+    // the study view's page reports every document, frames included.
+    void homePageTellsOnlyChanges()
     {
         PortalFixture f;
         BrowserView* home = f.window().homeView();
-        QSignalSpy homeCompletes(home->browserPage(), &BrowserPage::documentComplete);
-        QSignalSpy homeFrameLoads(home->browserPage(), &BrowserPage::frameLoaded);
         QVERIFY(load(home, f.portal().mainUrl("/")));
-        QTRY_VERIFY_WITH_TIMEOUT(homeFrameLoads.count() >= 4, waitTimeoutMs);
-        const int framesLoaded = homeFrameLoads.count();
-        QTRY_VERIFY_WITH_TIMEOUT(homeFrameLoads.count() > framesLoaded, waitTimeoutMs);
-        QCOMPARE(homeCompletes.count(), 1);
-        QCOMPARE(homeCompletes.first().at(0).toUrl(), f.portal().mainUrl("/"));
+        settle(home);
+        QSignalSpy completes(home->browserPage(), &BrowserPage::documentComplete);
+        QSignalSpy answers(home->browserPage(), &BrowserPage::watchAnswered);
+        QVERIFY(waitForUserFrameReloads(f, 3));
+        settle(home);
+        QVERIFY(answers.isEmpty());
+
+        f.portal().signInMainSessions();
+        QTRY_COMPARE_WITH_TIMEOUT(answers.count(), 1, waitTimeoutMs);
+        QCOMPARE(answers.first().first(), QVariant(true));
+        QVERIFY(waitForUserFrameReloads(f, 3));
+        settle(home);
+        QCOMPARE(answers.count(), 1);
+        f.portal().signOutEveryone();
+        QTRY_COMPARE_WITH_TIMEOUT(answers.count(), 2, waitTimeoutMs);
+        QCOMPARE(answers.last().first(), QVariant(false));
+        QVERIFY(completes.isEmpty());
 
         BrowserView* study = f.window().studyView();
         QSignalSpy studyCompletes(study->browserPage(), &BrowserPage::documentComplete);
-        QSignalSpy studyFrameLoads(study->browserPage(), &BrowserPage::frameLoaded);
         QVERIFY(loadLesson(study, f.portal().mainUrl("/lesson/?count=2")));
         QTRY_VERIFY_WITH_TIMEOUT(studyCompletes.count() >= 3, waitTimeoutMs);
-        QVERIFY(studyFrameLoads.isEmpty());
     }
 
     // Ending a process says whether a signal went: an engine renderer is ended and its page

@@ -83,9 +83,6 @@ private slots:
         BrowserView* view1 = f.window().homeView();
         QSignalSpy signedIn(&f.session(), &StudySession::signedInChanged);
         f.portal().signInMainSessions();
-        QSignalSpy completes(view1->browserPage(), &BrowserPage::documentComplete);
-        QSignalSpy frameLoads(view1->browserPage(), &BrowserPage::frameLoaded);
-        const auto documents = [&] { return completes.count() + frameLoads.count(); };
         QVERIFY(load(view1, f.portal().mainUrl("/")));
 
         if (looksWords) {
@@ -93,11 +90,9 @@ private slots:
             QVERIFY(f.session().isSignedIn());
             QCOMPARE(signedIn.count(), 1);
         } else {
-            // Every document of the page has finished and the user frame has refreshed itself
-            // once more: only then is the answer final.
-            QTRY_VERIFY_WITH_TIMEOUT(documents() >= 4, waitTimeoutMs);
-            const int seen = documents();
-            QTRY_VERIFY_WITH_TIMEOUT(documents() > seen, waitTimeoutMs);
+            // The page and its frames have loaded and the user frame has refreshed itself once
+            // more: only then is the answer final.
+            QVERIFY(waitForUserFrameReloads(f, 2));
             settle(view1);
             QVERIFY(command3->isEnabled());
             QVERIFY(signedIn.isEmpty());

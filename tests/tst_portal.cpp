@@ -7,6 +7,7 @@
 #include "portalfixture.h"
 #include "testenvironment.h"
 
+#include <QSignalSpy>
 #include <qcoro/qcorotask.h>
 
 using namespace fixture;
@@ -224,14 +225,21 @@ private slots:
         f.portal().signInMainSessions();
         BrowserPage* home = f.window().homeView()->browserPage();
         QVERIFY(load(f.window().homeView(), f.portal().mainUrl("/")));
-        QTRY_VERIFY_WITH_TIMEOUT(QCoro::waitFor(SignedInLink::ask(home, PortalWords())),
-                                 waitTimeoutMs);
+        QSignalSpy answers(home, &BrowserPage::watchAnswered);
+        // A new watch tells its answer for the document shown at once, even one told before.
+        const auto watchTells = [&](const PortalWords& words, bool shown) {
+            answers.clear();
+            SignedInLink::watch(home, words);
+            return waitUntil(
+                [&] { return !answers.isEmpty() && answers.last().first() == QVariant(shown); });
+        };
+        QVERIFY(watchTells(PortalWords(), true));
         PortalWords anyFrame;
         anyFrame.signedInFrame = 0;
-        QVERIFY(QCoro::waitFor(SignedInLink::ask(home, anyFrame)));
+        QVERIFY(watchTells(anyFrame, true));
         PortalWords otherFrame;
         otherFrame.signedInFrame = 3;
-        QVERIFY(!QCoro::waitFor(SignedInLink::ask(home, otherFrame)));
+        QVERIFY(watchTells(otherFrame, false));
     }
 
     void actionsClickOnlyTheRightElement_data()

@@ -193,21 +193,15 @@ private slots:
         view1->setVisible(!viewOneHidden);
         if (signedIn)
             f.portal().signInMainSessions();
-        QSignalSpy completes(view1->browserPage(), &BrowserPage::documentComplete);
-        QSignalSpy frameLoads(view1->browserPage(), &BrowserPage::frameLoaded);
-        const auto documents = [&] { return completes.count() + frameLoads.count(); };
         QVERIFY(load(view1, f.portal().mainUrl(home)));
 
         if (detected) {
             QTRY_VERIFY_WITH_TIMEOUT(!command3->isEnabled(), waitTimeoutMs);
         } else {
-            // Every document of the page has finished, and on the home page the user frame has
+            // The page and its frames have loaded, and on the home page the user frame has
             // refreshed itself once more; only then is the answer final.
-            QTRY_VERIFY_WITH_TIMEOUT(documents() >= 4, waitTimeoutMs);
-            if (home == "/") {
-                const int seen = documents();
-                QTRY_VERIFY_WITH_TIMEOUT(documents() > seen, waitTimeoutMs);
-            }
+            if (home == "/")
+                QVERIFY(waitForUserFrameReloads(f, 2));
             settle(view1);
             QVERIFY(command3->isEnabled());
         }

@@ -9,11 +9,14 @@ ViewRouter::ViewRouter(BrowserView* homeView, BrowserView* studyView, BrowserVie
     : QObject(parent), m_homeView(homeView), m_studyView(studyView), m_popupView(popupView)
 {
     // The portal's home page shows the signed-in link in a frame that may reload every few
-    // seconds: it is told of its top document and its frames' loads only.
+    // seconds: it reports its top document alone and tells of the link only when that changes.
     homeView->browserPage()->setDocumentReports(BrowserPage::DocumentReports::TopDocument);
-    connect(homeView->browserPage(), &BrowserPage::documentComplete, this,
-            [this] { detectSignedIn(); });
-    connect(homeView->browserPage(), &BrowserPage::frameLoaded, this, [this] { detectSignedIn(); });
+    SignedInLink::watch(homeView->browserPage(), PortalWords());
+    connect(homeView->browserPage(), &BrowserPage::watchAnswered, this,
+            [this](const QVariant& shown) {
+                if (shown.toBool())
+                    emit signedInShown();
+            });
     connect(homeView->browserPage(), &BrowserPage::windowClosing, this,
             &ViewRouter::onHomePageClosing);
     connect(studyView->browserPage(), &BrowserPage::documentComplete, this,
@@ -26,11 +29,9 @@ ViewRouter::ViewRouter(BrowserView* homeView, BrowserView* studyView, BrowserVie
         [this](const BrowserPage::NewWindow& window) { return windowForPopupPage(window); });
 }
 
-QCoro::Task<> ViewRouter::detectSignedIn()
+void ViewRouter::setWords(const PortalWords& words)
 {
-    const bool shown = co_await SignedInLink::ask(m_homeView->browserPage(), m_words);
-    if (shown)
-        emit signedInShown();
+    SignedInLink::watch(m_homeView->browserPage(), words);
 }
 
 // A portal's session-timeout script in the home page, hidden under the lesson, would end hours of

@@ -5,7 +5,6 @@
 
 #include <QObject>
 #include <QUrl>
-#include <qcoro/qcorotask.h>
 
 class BrowserView;
 
@@ -25,11 +24,12 @@ public:
     // Only a page of the home address's origin may close the window.
     void setHomeUrl(const QUrl& homeUrl) { m_homeUrl = homeUrl; }
     // The signed-in link and its frame, by the portal's words.
-    void setWords(const PortalWords& words) { m_words = words; }
+    void setWords(const PortalWords& words);
     void setStudyStarted(bool started) { m_studyStarted = started; }
 
 signals:
-    // The home page shows the link to the user's study courses.
+    // The home page came to show the link to the user's study courses: once for each document
+    // that shows it, and again each time it shows it after it had gone.
     void signedInShown();
     // The home page closed its window: the program ends.
     void closeRequested();
@@ -39,7 +39,6 @@ signals:
     void windowRefused(const QUrl& url);
 
 private:
-    QCoro::Task<> detectSignedIn();
     void onHomePageClosing();
     BrowserView* windowForHomePage(const BrowserPage::NewWindow& window);
     void showStudyView();
@@ -51,6 +50,5 @@ private:
     BrowserView* m_studyView;
     BrowserView* m_popupView;
     QUrl m_homeUrl;
-    PortalWords m_words;
     bool m_studyStarted = false;
 };

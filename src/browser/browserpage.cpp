@@ -90,14 +90,19 @@ QString failureOf(const QWebEngineLoadingInfo& loading)
 constexpr int abortedLoad = -3;
 
 const QString documentCompleteScript = QStringLiteral("ombrix-document-complete");
-const QString frameLoadsScript = QStringLiteral("ombrix-frame-loads");
+const QString frameWatchScript = QStringLiteral("ombrix-frame-watch");
 
-// One of the program's report scripts: it runs in the isolated world, applied to the secret its
-// reports carry.
-QWebEngineScript reportScript(const QString& name, const QString& resource,
+// The code of one of the program's report scripts, applied to the secret its reports carry.
+QString reportCode(const QString& resource)
+{
+    return PageScript::applied(resource, {BrowserPage::reportSecret()});
+}
+
+// One of the program's report scripts, run in the isolated world.
+QWebEngineScript reportScript(const QString& name, const QString& code,
                               QWebEngineScript::InjectionPoint injectionPoint, bool runsOnSubFrames)
 {
-    QWebEngineScript script = PageScript::injected(name, resource, {BrowserPage::reportSecret()});
+    QWebEngineScript script = PageScript::injected(name, code);
     script.setInjectionPoint(injectionPoint);
     script.setWorldId(QWebEngineScript::ApplicationWorld);
     script.setRunsOnSubFrames(runsOnSubFrames);
@@ -137,48 +142,63 @@ BrowserPage::BrowserPage(QWebEngineProfile* profile, QObject* parent)
 
 void BrowserPage::installInjectedScripts()
 {
-    QWebEngineScript requestClose = PageScript::injected(
-        QStringLiteral("ombrix-request-close"), QStringLiteral(":/browser/requestclose.js"));
+    QWebEngineScript requestClose =
+        PageScript::injected(QStringLiteral("ombrix-request-close"),
+                             PageScript::applied(QStringLiteral(":/browser/requestclose.js")));
     requestClose.setInjectionPoint(QWebEngineScript::DocumentCreation);
     requestClose.setWorldId(QWebEngineScript::MainWorld);
     requestClose.setRunsOnSubFrames(false);
-    scripts().insert({requestClose, reportScript(QStringLiteral("ombrix-window-close"),
-                                                 QStringLiteral(":/browser/reportwindowclose.js"),
-                                                 QWebEngineScript::DocumentCreation, false)});
+    scripts().insert(
+        {requestClose, reportScript(QStringLiteral("ombrix-window-close"),
+                                    reportCode(QStringLiteral(":/browser/reportwindowclose.js")),
+                                    QWebEngineScript::DocumentCreation, false)});
     installDocumentReports(DocumentReports::EveryDocument);
 }
 
 void BrowserPage::setDocumentReports(DocumentReports reports)
 {
-    for (const QString& name : {documentCompleteScript, frameLoadsScript}) {
-        for (const QWebEngineScript& script : scripts().find(name))
-            scripts().remove(script);
-    }
+    removeScripts(documentCompleteScript);
     installDocumentReports(reports);
 }
 
-// Load events of the engine concern the top-level document only; these scripts report the
+// Load events of the engine concern the top-level document only; this script reports the
 // documents of its frames as well.
 void BrowserPage::installDocumentReports(DocumentReports reports)
 {
-    const bool everyDocument = reports == DocumentReports::EveryDocument;
-    scripts().insert(reportScript(documentCompleteScript,
-                                  QStringLiteral(":/browser/reportdocumentcomplete.js"),
-                                  QWebEngineScript::DocumentReady, everyDocument));
-    if (!everyDocument)
-        scripts().insert(reportScript(frameLoadsScript,
-                                      QStringLiteral(":/browser/reportframeloads.js"),
-                                      QWebEngineScript::DocumentCreation, false));
+    scripts().insert(reportScript(
+        documentCompleteScript, reportCode(QStringLiteral(":/browser/reportdocumentcomplete.js")),
+        QWebEngineScript::DocumentReady, reports == DocumentReports::EveryDocument));
+}
+
+// Every document to come gets the watch as it is created; the one shown now takes the new check
+// at once.
+void BrowserPage::setFrameWatch(const QString& checkResource, const QJsonArray& checkArguments)
+{
+    const QString code = reportCode(QStringLiteral(":/browser/watchframes.js")) + QLatin1Char('(') +
+                         PageScript::deferred(PageScript::applied(checkResource, checkArguments)) +
+                         QLatin1Char(')');
+    removeScripts(frameWatchScript);
+    scripts().insert(
+        reportScript(frameWatchScript, code, QWebEngineScript::DocumentCreation, false));
+    runJavaScript(code, QWebEngineScript::ApplicationWorld);
+}
+
+void BrowserPage::removeScripts(const QString& name)
+{
+    for (const QWebEngineScript& script : scripts().find(name))
+        scripts().remove(script);
 }
 
 void BrowserPage::onInjectedScriptReport(const QString& report)
 {
     const QString documentComplete = QStringLiteral("document-complete ");
+    const QString watch = QStringLiteral("watch ");
     if (report.startsWith(documentComplete))
         onDocumentReport(
             QJsonDocument::fromJson(report.mid(documentComplete.size()).toUtf8()).object());
-    else if (report == QLatin1String("frame-loaded"))
-        emit frameLoaded();
+    else if (report.startsWith(watch))
+        emit watchAnswered(
+            QJsonDocument::fromJson(report.mid(watch.size()).toUtf8()).array().at(0).toVariant());
     else if (report == QLatin1String("window-closing"))
         emit windowClosing();
 }

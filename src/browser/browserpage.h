@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonArray>
 #include <QList>
 #include <QWebEnginePage>
 #include <chrono>
@@ -34,11 +35,17 @@ public:
     explicit BrowserPage(QWebEngineProfile* profile, QObject* parent = nullptr);
 
     // Which documents the page reports as they complete: every one, frames at any depth included,
-    // each with what it is (documentComplete); or the top document alone, with a bare frameLoaded
-    // for each load of one of its own frames, which costs the frames' documents nothing (for a
-    // page whose frames reload every few seconds and that needs no more than to hear of it).
+    // each with what it is (documentComplete); or the top document alone, which costs the frames'
+    // documents nothing (for a page whose frames reload every few seconds).
     enum class DocumentReports { EveryDocument, TopDocument };
     void setDocumentReports(DocumentReports reports);
+
+    // Watches each top document with a check, a page script (`checkResource`, applied to
+    // `checkArguments`) run in the top document once it has loaded and after each load of one of
+    // its own frames: the page tells watchAnswered when the answer differs from the last one told
+    // for the document, and nothing while it stays. The document shown now takes the check at
+    // once and tells its answer; a second watch replaces the first.
+    void setFrameWatch(const QString& checkResource, const QJsonArray& checkArguments);
 
     // The secret every report of the program's injected scripts starts with.
     static QString reportSecret();
@@ -80,9 +87,8 @@ signals:
     // document: it comes as loadEnded only.
     void documentComplete(const QUrl& url, bool isTopDocument, const QStringList& framedIn,
                           const QUrl& referrer, const BrowserPage::FramePath& framePath);
-    // With DocumentReports::TopDocument: one of the top document's own frames has loaded a
-    // document, or failed to.
-    void frameLoaded();
+    // The frame watch's check answered anew (see setFrameWatch).
+    void watchAnswered(const QVariant& answer);
     // A load of the top document (`framePath` empty) or of a frame's ended: `failure` tells why it
     // failed (a network error, an HTTP error status), and is empty when the document loaded.
     void loadEnded(const BrowserPage::FramePath& framePath, const QString& failure);
@@ -107,6 +113,7 @@ protected:
 private:
     void installInjectedScripts();
     void installDocumentReports(DocumentReports reports);
+    void removeScripts(const QString& name);
     void onInjectedScriptReport(const QString& report);
     void onDocumentReport(const QJsonObject& document);
     void onLoadingChanged(const QWebEngineLoadingInfo& loading);

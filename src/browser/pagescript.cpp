@@ -70,12 +70,11 @@ private:
 
 } // namespace
 
-QWebEngineScript PageScript::injected(const QString& name, const QString& resource,
-                                      const QJsonArray& arguments)
+QWebEngineScript PageScript::injected(const QString& name, const QString& code)
 {
     QWebEngineScript script;
     script.setName(name);
-    script.setSourceCode(applied(resource, arguments) + QLatin1Char(';'));
+    script.setSourceCode(code + QLatin1Char(';'));
     return script;
 }
 
@@ -97,6 +96,11 @@ QString PageScript::applied(const QString& resource, const QJsonArray& arguments
     return QLatin1Char('(') + source(resource) + QStringLiteral(").apply(null, ") +
            QString::fromUtf8(QJsonDocument(arguments).toJson(QJsonDocument::Compact)) +
            QLatin1Char(')');
+}
+
+QString PageScript::deferred(const QString& code)
+{
+    return QStringLiteral("(function () { return ") + code + QStringLiteral("; })");
 }
 
 QString PageScript::source(const QString& resource)

@@ -17,9 +17,16 @@ public:
     // How long a call waits for the page to answer.
     static constexpr std::chrono::milliseconds answerBound = std::chrono::seconds(15);
 
-    // A script the engine runs by itself in every document it loads, applied to `arguments`.
-    static QWebEngineScript injected(const QString& name, const QString& resource,
-                                     const QJsonArray& arguments = {});
+    // A script the engine runs by itself in every document it loads: `code`, as applied() or
+    // deferred() give it.
+    static QWebEngineScript injected(const QString& name, const QString& code);
+
+    // The code that calls the function in `resource` with `arguments`, which reach it only as
+    // JSON literals.
+    static QString applied(const QString& resource, const QJsonArray& arguments = {});
+    // A function of no arguments that runs `code` each time it is called and gives its result:
+    // for a script that runs another at moments of its own.
+    static QString deferred(const QString& code);
 
     // Calls the function in `resource` with `arguments`, which reach it only as JSON literals.
     // Gives the function's plain-data result, or an invalid value when the script failed, the page
@@ -32,6 +39,5 @@ public:
     static QJsonArray framePathArguments(const QList<int>& framePath);
 
 private:
-    static QString applied(const QString& resource, const QJsonArray& arguments);
     static QString source(const QString& resource);
 };

@@ -1,13 +1,9 @@
 #include "signedinlink.h"
 
-#include "browser/pagescript.h"
+#include "browser/browserpage.h"
 
-QCoro::Task<bool> SignedInLink::ask(BrowserPage* homePage, PortalWords words)
+void SignedInLink::watch(BrowserPage* homePage, const PortalWords& words)
 {
-    QJsonArray arguments;
-    arguments.append(words.signedInLinkText);
-    arguments.append(words.signedInFrame);
-    const QVariant shown =
-        co_await PageScript::call(homePage, QStringLiteral(":/portal/signedinlink.js"), arguments);
-    co_return shown.toBool();
+    homePage->setFrameWatch(QStringLiteral(":/portal/signedinlink.js"),
+                            {words.signedInLinkText, words.signedInFrame});
 }

@@ -2,8 +2,6 @@
 
 #include "portalwords.h"
 
-#include <qcoro/qcorotask.h>
-
 class BrowserPage;
 
 // The portal's sign, on its home page, that the user is signed in: a link of the signed-in
@@ -11,5 +9,8 @@ class BrowserPage;
 class SignedInLink
 {
 public:
-    static QCoro::Task<bool> ask(BrowserPage* homePage, PortalWords words);
+    // Has the home page watch for the link, in each document it shows from now on: the page
+    // tells whether the link is shown (BrowserPage::watchAnswered, true or false) once for each
+    // document and again each time that changes, however often its frames reload.
+    static void watch(BrowserPage* homePage, const PortalWords& words);
 };

@@ -6,12 +6,11 @@
         try {
             const links = frameWindow.document.getElementsByTagName("a");
             const n = links.length;
-            let found = false;
             for (let i = 0; i < n; i++) {
                 if (links[i].innerText.indexOf(marker) >= 0)
-                    found = true;
+                    return true;
             }
-            return found;
+            return false;
         } catch (e) {
             return false;
         }

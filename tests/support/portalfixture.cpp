@@ -245,4 +245,12 @@ void settle(BrowserView* view)
     QCoreApplication::processEvents();
 }
 
+bool waitForUserFrameReloads(const PortalFixture& f, int reloads)
+{
+    const QString userFrame = QStringLiteral("/frames/user.html");
+    const int asked = f.requestCount(QStringLiteral("main"), userFrame);
+    return waitUntil(
+        [&] { return f.requestCount(QStringLiteral("main"), userFrame) >= asked + reloads; });
+}
+
 } // namespace fixture

@@ -109,5 +109,9 @@ bool load(BrowserView* view, const QUrl& url, int timeoutMs = waitTimeoutMs);
 bool loadLesson(BrowserView* view, const QUrl& url, int timeoutMs = waitTimeoutMs);
 // Waits until every handler that a document complete started has finished its page read.
 void settle(BrowserView* view);
+// Waits until the stand-in home page's user frame, which reloads itself every second, has been
+// asked for `reloads` more times; each request after the first shows that the load before it
+// has ended.
+bool waitForUserFrameReloads(const PortalFixture& f, int reloads);
 
 } // namespace fixture
