@@ -123,7 +123,10 @@ BrowserPage::BrowserPage(QWebEngineProfile* profile, QObject* parent)
     connect(this, &QWebEnginePage::newWindowRequested, this, &BrowserPage::openNewWindow);
     connect(this, &QWebEnginePage::renderProcessTerminated, this,
             &BrowserPage::onRenderProcessTerminated);
-    connect(this, &QWebEnginePage::loadStarted, this, [this] { m_loaded = false; });
+    connect(this, &QWebEnginePage::loadStarted, this, [this] {
+        m_loaded = false;
+        m_everLoading = true;
+    });
     connect(this, &QWebEnginePage::loadFinished, this, [this] {
         m_loaded = true;
         ++m_finishedLoads;
@@ -170,8 +173,9 @@ void BrowserPage::installDocumentReports(DocumentReports reports)
         QWebEngineScript::DocumentReady, reports == DocumentReports::EveryDocument));
 }
 
-// Every document to come gets the watch as it is created; the one shown now takes the new check
-// at once.
+// Every document to come gets the watch as it is created; the one shown now, if any, takes the
+// new check at once. A page that has shown nothing yet is left alone: a call would make the
+// engine set it up before its first load, ahead of the window's first showing.
 void BrowserPage::setFrameWatch(const QString& checkResource, const QJsonArray& checkArguments)
 {
     const QString code = reportCode(QStringLiteral(":/browser/watchframes.js")) + QLatin1Char('(') +
@@ -180,7 +184,8 @@ void BrowserPage::setFrameWatch(const QString& checkResource, const QJsonArray& 
     removeScripts(frameWatchScript);
     scripts().insert(
         reportScript(frameWatchScript, code, QWebEngineScript::DocumentCreation, false));
-    runJavaScript(code, QWebEngineScript::ApplicationWorld);
+    if (m_everLoading)
+        runJavaScript(code, QWebEngineScript::ApplicationWorld);
 }
 
 void BrowserPage::removeScripts(const QString& name)

@@ -122,6 +122,7 @@ private:
     void openNewWindow(QWebEngineNewWindowRequest& request);
 
     bool m_loaded = false;
+    bool m_everLoading = false;
     int m_finishedLoads = 0;
     bool m_silent = false;
     // Whether the top-level document is the answer to a form, which a reload would send again.
