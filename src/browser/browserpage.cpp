@@ -125,7 +125,7 @@ BrowserPage::BrowserPage(QWebEngineProfile* profile, QObject* parent)
             &BrowserPage::onRenderProcessTerminated);
     connect(this, &QWebEnginePage::loadStarted, this, [this] {
         m_loaded = false;
-        m_everLoading = true;
+        m_hasBegunLoading = true;
     });
     connect(this, &QWebEnginePage::loadFinished, this, [this] {
         m_loaded = true;
@@ -184,7 +184,7 @@ void BrowserPage::setFrameWatch(const QString& checkResource, const QJsonArray& 
     removeScripts(frameWatchScript);
     scripts().insert(
         reportScript(frameWatchScript, code, QWebEngineScript::DocumentCreation, false));
-    if (m_everLoading)
+    if (m_hasBegunLoading)
         runJavaScript(code, QWebEngineScript::ApplicationWorld);
 }
 

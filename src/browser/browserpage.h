@@ -43,8 +43,9 @@ public:
     // Watches each top document with a check, a page script (`checkResource`, applied to
     // `checkArguments`) run in the top document once it has loaded and after each load of one of
     // its own frames: the page tells watchAnswered when the answer differs from the last one told
-    // for the document, and nothing while it stays. The document shown now takes the check at
-    // once and tells its answer; a second watch replaces the first.
+    // for the document, and nothing while it stays. The document shown now, if the page has
+    // begun to show any, takes the check at once and tells its answer; a second watch replaces
+    // the first.
     void setFrameWatch(const QString& checkResource, const QJsonArray& checkArguments);
 
     // The secret every report of the program's injected scripts starts with.
@@ -122,7 +123,7 @@ private:
     void openNewWindow(QWebEngineNewWindowRequest& request);
 
     bool m_loaded = false;
-    bool m_everLoading = false;
+    bool m_hasBegunLoading = false;
     int m_finishedLoads = 0;
     bool m_silent = false;
     // Whether the top-level document is the answer to a form, which a reload would send again.
