@@ -5,6 +5,7 @@
 #include "browser/browsingdatacleaner.h"
 #include "browser/delay.h"
 #include "browser/renderprocess.h"
+#include "browser/webaddress.h"
 #include "portalfixture.h"
 #include "settings/accountfolders.h"
 #include "testenvironment.h"
@@ -121,6 +122,72 @@ private slots:
         QSignalSpy studyCompletes(study->browserPage(), &BrowserPage::documentComplete);
         QVERIFY(loadLesson(study, f.portal().mainUrl("/lesson/?count=2")));
         QTRY_VERIFY_WITH_TIMEOUT(studyCompletes.count() >= 3, waitTimeoutMs);
+    }
+
+    // The study page reads the portal's documents from its top document, and hears of them as of
+    // any other: each document once, with where it lies and what framed it, also a document put in
+    // a frame's own document and a frame that moves on to its next document; a frame of another
+    // site reports itself. A close request of the top document is heard once.
+    void studyPageHearsEachDocumentOnce()
+    {
+        PortalFixture f;
+        BrowserView* study = f.window().studyView();
+        QSignalSpy completes(study->browserPage(), &BrowserPage::documentComplete);
+        QSignalSpy closings(study->browserPage(), &BrowserPage::windowClosing);
+        QVERIFY(loadLesson(study, f.portal().mainUrl("/lesson/with-ad?count=3")));
+        evaluate(study, "(() => { const chapter = window.frames[0].document;"
+                        "  const inner = chapter.createElement('iframe');"
+                        "  inner.src = '/lesson/outline?count=3&inner';"
+                        "  chapter.body.appendChild(inner); })()");
+        evaluate(study, "window.frames[1].location.href = '/lesson/chapter?n=2&count=3'");
+        const QString portal = f.portal().mainUrl("/").adjusted(QUrl::RemovePath).toString();
+        const auto reported = [&](const QString& path, const QString& query) {
+            return std::count_if(completes.cbegin(), completes.cend(),
+                                 [&](const QList<QVariant>& report) {
+                                     const QUrl url = report[0].toUrl();
+                                     return url.path() == path && url.query().contains(query);
+                                 });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(reported("/lesson/outline", "inner") == 1 &&
+                                     reported("/lesson/chapter", "n=2") == 1,
+                                 waitTimeoutMs);
+        settle(study);
+
+        struct Document {
+            QString path;
+            QString query;
+            bool isTop;
+            QStringList framedIn;
+            BrowserPage::FramePath framePath;
+        };
+        const QList<Document> documents{
+            {"/lesson/with-ad", "count=3", true, {}, {}},
+            {"/lesson/chapter", "n=1", false, {portal}, {0}},
+            {"/lesson/outline", "count=3", false, {portal}, {1}},
+            {"/ad.html", "", false, {portal}, {2}},
+            {"/lesson/outline", "inner", false, {portal, portal}, {0, 0}},
+            {"/lesson/chapter", "n=2", false, {portal}, {1}},
+        };
+        for (const Document& document : documents) {
+            const auto report =
+                std::find_if(completes.cbegin(), completes.cend(), [&](const QList<QVariant>& r) {
+                    const QUrl url = r[0].toUrl();
+                    return url.path() == document.path && url.query().contains(document.query) &&
+                           r[4].value<BrowserPage::FramePath>() == document.framePath;
+                });
+            QVERIFY2(report != completes.cend(), qPrintable(document.path));
+            QCOMPARE((*report)[1].toBool(), document.isTop);
+            QCOMPARE((*report)[2].toStringList(), document.framedIn);
+            if (!document.isTop && document.path != "/ad.html")
+                QVERIFY(WebAddress::isSameOrigin((*report)[3].toUrl(), f.portal().mainUrl("/")));
+        }
+        QCOMPARE(completes.count(), documents.count());
+        QCOMPARE(reported("/ad.html", ""), 1);
+
+        evaluate(study, "window.close()");
+        QTRY_COMPARE_WITH_TIMEOUT(closings.count(), 1, waitTimeoutMs);
+        settle(study);
+        QCOMPARE(closings.count(), 1);
     }
 
     // Ending a process says whether a signal went: an engine renderer is ended and its page

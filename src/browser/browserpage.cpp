@@ -2,6 +2,7 @@
 
 #include "pagescript.h"
 #include "renderprocess.h"
+#include "webaddress.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -90,12 +91,33 @@ QString failureOf(const QWebEngineLoadingInfo& loading)
 constexpr int abortedLoad = -3;
 
 const QString documentCompleteScript = QStringLiteral("ombrix-document-complete");
+const QString windowCloseScript = QStringLiteral("ombrix-window-close");
 const QString frameWatchScript = QStringLiteral("ombrix-frame-watch");
 
-// The code of one of the program's report scripts, applied to the secret its reports carry.
-QString reportCode(const QString& resource)
+// The code of one of the program's report scripts, applied to the secret its reports carry and
+// to `arguments`.
+QString reportCode(const QString& resource, const QJsonArray& arguments = {})
 {
-    return PageScript::applied(resource, {BrowserPage::reportSecret()});
+    QJsonArray applied{BrowserPage::reportSecret()};
+    for (const QJsonValue& argument : arguments)
+        applied.append(argument);
+    return PageScript::applied(resource, applied);
+}
+
+// `reporter` (a report script's code that takes a document's description) given the description.
+QString describing(const QString& reporter)
+{
+    return reporter + QLatin1Char('(') +
+           PageScript::functionOf(QStringLiteral(":/browser/describedocument.js")) +
+           QLatin1Char(')');
+}
+
+// The lines that keep an injected script out of the documents of `origin`.
+QString leavingOut(const QString& origin)
+{
+    if (origin.isEmpty())
+        return {};
+    return QStringLiteral("// ==UserScript==\n// @exclude %1/*\n// ==/UserScript==\n").arg(origin);
 }
 
 // One of the program's report scripts, run in the isolated world.
@@ -130,6 +152,7 @@ BrowserPage::BrowserPage(QWebEngineProfile* profile, QObject* parent)
     connect(this, &QWebEnginePage::loadFinished, this, [this] {
         m_loaded = true;
         ++m_finishedLoads;
+        readDocumentsFromTop();
     });
     connect(this, &QWebEnginePage::loadingChanged, this, &BrowserPage::onLoadingChanged);
     connect(this, &QWebEnginePage::renderProcessTerminated, this, [this] {
@@ -151,26 +174,53 @@ void BrowserPage::installInjectedScripts()
     requestClose.setInjectionPoint(QWebEngineScript::DocumentCreation);
     requestClose.setWorldId(QWebEngineScript::MainWorld);
     requestClose.setRunsOnSubFrames(false);
-    scripts().insert(
-        {requestClose, reportScript(QStringLiteral("ombrix-window-close"),
-                                    reportCode(QStringLiteral(":/browser/reportwindowclose.js")),
-                                    QWebEngineScript::DocumentCreation, false)});
-    installDocumentReports(DocumentReports::EveryDocument);
+    scripts().insert(requestClose);
+    installDocumentReports();
 }
 
 void BrowserPage::setDocumentReports(DocumentReports reports)
 {
-    removeScripts(documentCompleteScript);
-    installDocumentReports(reports);
+    m_documentReports = reports;
+    installDocumentReports();
 }
 
-// Load events of the engine concern the top-level document only; this script reports the
-// documents of its frames as well.
-void BrowserPage::installDocumentReports(DocumentReports reports)
+void BrowserPage::setOriginReadFromTop(const QString& origin)
 {
-    scripts().insert(reportScript(
-        documentCompleteScript, reportCode(QStringLiteral(":/browser/reportdocumentcomplete.js")),
-        QWebEngineScript::DocumentReady, reports == DocumentReports::EveryDocument));
+    if (origin == m_originReadFromTop)
+        return;
+    m_originReadFromTop = origin;
+    installDocumentReports();
+}
+
+// Load events of the engine concern the top-level document only; these scripts report the
+// documents of its frames as well, and the top document's close requests.
+void BrowserPage::installDocumentReports()
+{
+    removeScripts(documentCompleteScript);
+    removeScripts(windowCloseScript);
+    const QString leftOut = leavingOut(m_originReadFromTop);
+    scripts().insert(
+        {reportScript(windowCloseScript,
+                      leftOut + reportCode(QStringLiteral(":/browser/reportwindowclose.js")),
+                      QWebEngineScript::DocumentCreation, false),
+         reportScript(documentCompleteScript,
+                      leftOut + describing(reportCode(
+                                    QStringLiteral(":/browser/reportdocumentcomplete.js"))),
+                      QWebEngineScript::DocumentReady,
+                      m_documentReports == DocumentReports::EveryDocument)});
+}
+
+// The top document's load is where the engine tells of the page; the reader then hears its
+// frames' loads by itself.
+void BrowserPage::readDocumentsFromTop()
+{
+    if (m_originReadFromTop.isEmpty() || WebAddress::originOf(url()) != m_originReadFromTop)
+        return;
+    runJavaScript(reportCode(QStringLiteral(":/browser/reportwindowclose.js")) +
+                      QStringLiteral(";\n") +
+                      describing(reportCode(QStringLiteral(":/browser/readdocuments.js"),
+                                            {m_originReadFromTop})),
+                  QWebEngineScript::ApplicationWorld);
 }
 
 // Every document to come gets the watch as it is created; the one shown now, if any, takes the

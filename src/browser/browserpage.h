@@ -40,6 +40,16 @@ public:
     enum class DocumentReports { EveryDocument, TopDocument };
     void setDocumentReports(DocumentReports reports);
 
+    // Leaves the documents of `origin` (as WebAddress::originOf gives it; empty for none) without
+    // reports of their own, and reads them from the top document instead, once it has loaded and
+    // after each load of a frame. The engine's running of the program's scripts in every document
+    // costs a page whose frames navigate every few seconds memory and processor time that reading
+    // them from the top does not. They are reported as every other document, with two limits: a
+    // top document of that origin tells of its close requests from its load on, and a frame's
+    // document of that origin framed in another origin's document is found at the next load of a
+    // frame; under a top document of another origin they go unreported.
+    void setOriginReadFromTop(const QString& origin);
+
     // Watches each top document with a check, a page script (`checkResource`, applied to
     // `checkArguments`) run in the top document once it has loaded and after each load of one of
     // its own frames: the page tells watchAnswered when the answer differs from the last one told
@@ -113,7 +123,8 @@ protected:
 
 private:
     void installInjectedScripts();
-    void installDocumentReports(DocumentReports reports);
+    void installDocumentReports();
+    void readDocumentsFromTop();
     void removeScripts(const QString& name);
     void onInjectedScriptReport(const QString& report);
     void onDocumentReport(const QJsonObject& document);
@@ -122,6 +133,8 @@ private:
     void denyPermissions();
     void openNewWindow(QWebEngineNewWindowRequest& request);
 
+    DocumentReports m_documentReports = DocumentReports::EveryDocument;
+    QString m_originReadFromTop;
     bool m_loaded = false;
     bool m_hasBegunLoading = false;
     int m_finishedLoads = 0;

@@ -103,6 +103,11 @@ QString PageScript::deferred(const QString& code)
     return QStringLiteral("(function () { return ") + code + QStringLiteral("; })");
 }
 
+QString PageScript::functionOf(const QString& resource)
+{
+    return QLatin1Char('(') + source(resource) + QLatin1Char(')');
+}
+
 QString PageScript::source(const QString& resource)
 {
     static QHash<QString, QString> cache;

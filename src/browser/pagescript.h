@@ -27,6 +27,8 @@ public:
     // A function of no arguments that runs `code` each time it is called and gives its result:
     // for a script that runs another at moments of its own.
     static QString deferred(const QString& code);
+    // The function in `resource` itself: for a script that takes another's function to call.
+    static QString functionOf(const QString& resource);
 
     // Calls the function in `resource` with `arguments`, which reach it only as JSON literals.
     // Gives the function's plain-data result, or an invalid value when the script failed, the page

@@ -2,6 +2,7 @@
 
 #include "browser/browserpage.h"
 #include "browser/loadretry.h"
+#include "browser/webaddress.h"
 #include "lastlesson.h"
 #include "planrun.h"
 #include "portal/portalwordsfromsettings.h"
@@ -10,11 +11,25 @@
 
 #include <utility>
 
+namespace
+{
+
+// The portal's documents, the lesson's among them: its frames navigate every few seconds, so the
+// study page reads them from the top rather than have each report itself.
+QString portalOrigin(const PortalSettings& settings)
+{
+    const QUrl home = settings.portalHomeUrl();
+    return WebAddress::isWebAddress(home) ? WebAddress::originOf(home) : QString();
+}
+
+} // namespace
+
 StudySession::StudySession(BrowserPage* studyPage, const PortalSettings& settings,
                            const QString& stateFolder, CredentialsFile credentialsFile,
                            SignIn::EntriesSource entries, QObject* parent)
     : QObject(parent), m_studyPage(studyPage), m_settings(settings)
 {
+    m_studyPage->setOriginReadFromTop(portalOrigin(settings));
     createStudy();
     createSignIn(std::move(credentialsFile), std::move(entries));
     createMemory(stateFolder);
@@ -157,6 +172,7 @@ void StudySession::rememberLesson(const LessonTitles& titles)
 void StudySession::applySettings(const PortalSettings& settings)
 {
     m_settings = settings;
+    m_studyPage->setOriginReadFromTop(portalOrigin(settings));
     m_study->setIntervalMs(settings.watchIntervalMs());
     m_signIn->setLoginUrl(settings.portalLoginUrl());
     const PortalWords words = portalWordsFromSettings(settings);
