@@ -1,8 +1,13 @@
+#include "session/studyplan.h"
 #include "settings/accountfolders.h"
+#include "settings/portalsettings.h"
 #include "signin/credentialsfile.h"
 #include "signin/keystore.h"
 #include "testenvironment.h"
+#include "testfiles.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace
@@ -157,6 +162,50 @@ private slots:
         QCOMPARE(folders.runtimeFolder(), home + '/' + runtimeFolder);
         QCOMPARE(AccountFolders::of("work")->stateFolder(),
                  home + '/' + stateFolder + "/profiles/work");
+    }
+
+    // Writing a file leaves the user's files beside it alone, a backup of it and a name that an
+    // earlier version gave its temporary files among them; only its own leftovers go.
+    void writingAFileKeepsTheFilesBesideIt_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("settings") << "ombrix.conf";
+        QTest::newRow("study plan") << "plan.json";
+        QTest::newRow("sign-in entries") << "boot.txt";
+    }
+
+    void writingAFileKeepsTheFilesBesideIt()
+    {
+        QFETCH(QString, file);
+        const AccountFolders folders;
+        const QString path = file == "ombrix.conf" ? folders.settingsFilePath()
+                             : file == "plan.json" ? QDir(folders.stateFolder()).filePath(file)
+                                                   : folders.credentialsFilePath();
+        const QDir folder = QFileInfo(path).absoluteDir();
+        QVERIFY(folder.mkpath("."));
+        const QStringList kept = {file + ".backup", file + ".a1B2c3"};
+        for (const QString& name : kept)
+            QVERIFY(testfiles::write(folder.filePath(name), "the user's own"));
+        const QString leftover = folder.filePath(".ombrix-writing-" + file + ".a1B2c3");
+        QVERIFY(testfiles::write(leftover, "cut short"));
+
+        if (file == "ombrix.conf") {
+            PortalSettings settings(QUrl("https://a.example/"), QUrl("https://b.example/"));
+            // A value of the user's alone: the file is written privately.
+            settings.setNoticeUrl(QUrl("https://push.example/secret-1"));
+            QCOMPARE(settings.save(path), QString());
+        } else if (file == "plan.json") {
+            StudyPlan plan(folders.stateFolder());
+            QCOMPARE(plan.add("第一课", QUrl("https://a.example/lesson/1")), QString());
+        } else {
+            const CredentialsFile credentials(path, KeyStore(nullptr, folders.keyFilePath()));
+            QVERIFY(credentials.write("alice", "secret").ok);
+        }
+
+        QVERIFY(QFile::exists(path));
+        for (const QString& name : kept)
+            QCOMPARE(testfiles::contentOf(folder.filePath(name)), "the user's own");
+        QVERIFY(!QFile::exists(leftover));
     }
 };
 

@@ -606,23 +606,33 @@ void TestCredentials::passwordReadUnderEitherKey()
 void TestCredentials::leftoverTemporaryFilesRemoved()
 {
     const QDir folder(QFileInfo(bootPath()).absolutePath());
-    const QStringList leftovers = {"boot.txt.aBcDeF", "boot.txt.Qx9zT2"};
-    const QStringList others = {"boot.txt.abcde", "boot.txt.abcdefg", "boot.txt.abc_ef",
-                                "boot.txtXabcdef", "other.txt.aBcDeF"};
+    const QStringList leftovers = {".ombrix-writing-boot.txt.aBcDeF",
+                                   ".ombrix-writing-boot.txt.Qx9zT2"};
+    // The user's own files, and what an earlier version may have left: a name it gave its
+    // temporary files is also a name a user gives a backup.
+    const QStringList others = {".ombrix-writing-boot.txt.abcde",
+                                ".ombrix-writing-boot.txt.abcdefg",
+                                ".ombrix-writing-boot.txt.abc_ef",
+                                ".ombrix-writing-other.txt.aBcDeF",
+                                "boot.txt.aBcDeF",
+                                "boot.txt.backup",
+                                "ombrix-writing-boot.txt.aBcDeF"};
     for (const QString& name : leftovers + others)
         QVERIFY(testfiles::write(folder.filePath(name), "alice\r\nleft over\r\n"));
     const QString elsewhere = m_dir->filePath("elsewhere.txt");
     QVERIFY(testfiles::write(elsewhere, "not the program's"));
-    QVERIFY(QFile::link(elsewhere, folder.filePath("boot.txt.LiNkEd")));
-    QVERIFY(folder.mkdir("boot.txt.FoLdEr"));
+    QVERIFY(QFile::link(elsewhere, folder.filePath(".ombrix-writing-boot.txt.LiNkEd")));
+    QVERIFY(folder.mkdir(".ombrix-writing-boot.txt.FoLdEr"));
 
     QVERIFY(credentialsFile().write("alice", "secret").ok);
 
-    QStringList expected = others + QStringList{"boot.txt", "boot.txt.LiNkEd", "boot.txt.FoLdEr"};
+    QStringList expected = others + QStringList{"boot.txt", ".ombrix-writing-boot.txt.LiNkEd",
+                                                ".ombrix-writing-boot.txt.FoLdEr"};
     expected.sort();
-    QCOMPARE(folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                              QDir::Name),
-             expected);
+    QStringList found =
+        folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    found.sort();
+    QCOMPARE(found, expected);
     QCOMPARE(testfiles::contentOf(elsewhere), "not the program's");
 }
 

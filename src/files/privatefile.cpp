@@ -81,12 +81,21 @@ bool isOwnRegularFile(const QString& path)
            status.st_uid == ::geteuid();
 }
 
+// The name a write's temporary file begins with. It is the program's own, so nothing of the
+// user's beside the file (ombrix.conf.backup, a copy of boot.txt) is ever taken for one.
+QString temporaryPrefixOf(const QFileInfo& target)
+{
+    return QStringLiteral(".ombrix-writing-") + target.fileName() + QLatin1Char('.');
+}
+
 // A write cut short (a crash, a power cut) leaves its temporary file behind, holding what it was
 // writing. Only the user's regular files named as the temporary files of this very file go.
+// Versions before the prefix named theirs NAME.XXXXXX; those are left alone, as a name of that
+// form may as well be one of the user's own (boot.txt.backup).
 void removeLeftoversOf(const QFileInfo& target)
 {
     const QRegularExpression leftoverName(QRegularExpression::anchoredPattern(
-        QRegularExpression::escape(target.fileName()) + QStringLiteral("\\.[A-Za-z0-9]{6}")));
+        QRegularExpression::escape(temporaryPrefixOf(target)) + QStringLiteral("[A-Za-z0-9]{6}")));
     const QDir folder = target.absoluteDir();
     const QStringList names =
         folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
@@ -123,7 +132,8 @@ QString PrivateFile::write(const QString& path, const QByteArray& bytes)
     if (const QString error = PrivateFolder::make(target.absolutePath()); !error.isEmpty())
         return error;
     removeLeftoversOf(target);
-    QTemporaryFile file(target.absoluteFilePath() + QStringLiteral(".XXXXXX"));
+    QTemporaryFile file(target.absoluteDir().filePath(temporaryPrefixOf(target)) +
+                        QStringLiteral("XXXXXX"));
     if (const QString error = writeWhole(file, bytes); !error.isEmpty())
         return error;
     std::error_code error;

@@ -19,9 +19,9 @@ enum class Sharing {
 std::optional<QByteArray> read(const QString& path, qint64 maxBytes,
                                Sharing sharing = Sharing::Allowed);
 
-// Writes bytes to a temporary file beside path and renames it into place, so a crash or a full
-// disk leaves the old file intact; folder 0700, file 0600. Temporary files that earlier writes
-// left behind are removed first. The reason on failure, else empty.
+// Writes bytes to a temporary file beside path (.ombrix-writing-NAME.XXXXXX) and renames it into
+// place, so a crash or a full disk leaves the old file intact; folder 0700, file 0600. Temporary
+// files that earlier writes left behind are removed first. The reason on failure, else empty.
 QString write(const QString& path, const QByteArray& bytes);
 
 } // namespace PrivateFile
