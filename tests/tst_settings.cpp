@@ -317,6 +317,8 @@ private slots:
         QTest::newRow("empty text") << QByteArray("greetingText=") << QVariant();
         QTest::newRow("two lines") << QByteArray("nextChapterText=\"下一\\n节\"") << QVariant();
         QTest::newRow("spaces alone") << QByteArray("loginButtonId=\"   \"") << QVariant();
+        QTest::newRow("a leading @, as earlier versions wrote it")
+            << QByteArray("nextChapterText=@下一节") << QVariant(QStringLiteral("@下一节"));
     }
 
     void portalWordsFromTheFile()
@@ -457,6 +459,31 @@ private slots:
         for (const SettingKey& other : SettingsTable::keys())
             QCOMPARE(read.value(other.name), settings.value(other.name));
         QCOMPARE(read.value(name), *value);
+    }
+
+    // A text reads back exactly as it was saved, whatever it holds: QSettings' own forms
+    // beginning with '@', the INI file's quotes, separators and comment signs are the user's text.
+    void textsReadBackExactly_data()
+    {
+        QTest::addColumn<QString>("text");
+        for (const char* text :
+             {"@", "@下一节", "@@下一节", "@ByteArray(下一节)", "@Variant(AAAACgAAAAA=)",
+              "@Invalid()", "@String(x)", "@Rect(1 2 3 4)", "@Size(1 2)", "@DateTime(x)", "@a, b;c",
+              "a@b", "下一节;继续", "a,b", "\"引号\"", "back\\slash", "#注释", "=等于"})
+            QTest::newRow(text) << QString::fromUtf8(text);
+    }
+
+    void textsReadBackExactly()
+    {
+        QFETCH(QString, text);
+        QTemporaryDir folder;
+        const QString path = folder.filePath("ombrix.conf");
+        PortalSettings settings(QUrl("https://a.example/"), QUrl("https://b.example/"));
+        settings.setValue(SettingsTable::nextChapterText, text);
+        QCOMPARE(settings.save(path), QString());
+        const PortalSettings read = PortalSettings::load(path);
+        QCOMPARE(read.problems(), QStringList());
+        QCOMPARE(read.value(SettingsTable::nextChapterText).toString(), text);
     }
 
     // A wrong value is refused with its key named, and the default is used; the text is quoted

@@ -141,9 +141,12 @@ QString makePrivate(const QString& path)
     return file.setPermissions(PrivateFolder::filePermissions) ? QString() : file.errorString();
 }
 
+// QSettings takes a value that begins with '@' for one of its own (@ByteArray(…), @Variant(…),
+// @Invalid()) and reads "@@" as a plain '@': a user's text is kept as text by doubling its first
+// '@'. Files written before read as they always did.
 QByteArray quoted(const QString& value)
 {
-    const QByteArray utf8 = value.toUtf8();
+    const QByteArray utf8 = value.startsWith(u'@') ? '@' + value.toUtf8() : value.toUtf8();
     if (!utf8.contains(',') && !utf8.contains(';') && !utf8.contains('"') && !utf8.contains('\\') &&
         !utf8.contains('#'))
         return utf8;

@@ -33,8 +33,8 @@ QString setTopLevelValues(const QString& path, const QList<Value>& values,
 // Access::Private gives a file that is saved. The reason on failure, else empty.
 QString makePrivate(const QString& path);
 
-// The text for a value that QSettings reads back as this one string, commas and semicolons
-// included.
+// The text for a value that QSettings reads back as this one string, commas, semicolons and a
+// leading '@' included.
 QByteArray quoted(const QString& value);
 
 } // namespace IniFile
