@@ -190,6 +190,42 @@ private slots:
         }
     }
 
+    // A page whose process ends shortly after each load, though it answers the program's calls in
+    // between: each reload waits twice as long as the last, the longest at most; from the third
+    // crash on it is told as a failed load, then as an outage once that lasts, and both end once
+    // the page has run steadily after its reload. A crash after that waits the first wait again.
+    void aPageThatCrashesAfterEachLoadIsWaitedForLongerAndTold()
+    {
+        RetryingPage p;
+        p.page.setCrashRecoveryTiming(quickCrashTiming());
+        QList<std::chrono::milliseconds> waits;
+        connect(&p.page, &BrowserPage::recovering, this,
+                [&](std::chrono::milliseconds wait) { waits << wait; });
+        QSignalSpy waiting(&p.retry, &LoadRetry::waiting);
+        QSignalSpy recovered(&p.retry, &LoadRetry::recovered);
+        QSignalSpy lasted(&p.retry, &LoadRetry::outageLasted);
+        QSignalSpy ended(&p.retry, &LoadRetry::outageEnded);
+        QVERIFY(loadLessonPage(p));
+
+        while (lasted.isEmpty() && waits.size() < 40) {
+            QVERIFY(crashAfterAnsweredCall(&p.page));
+            QCOMPARE(waiting.isEmpty(), waits.size() < 3);
+        }
+        QVERIFY(!lasted.isEmpty());
+        QCOMPARE(waits.mid(0, 4), (QList<std::chrono::milliseconds>{200ms, 400ms, 800ms, 800ms}));
+        QCOMPARE(*std::max_element(waits.cbegin(), waits.cend()), 800ms);
+        QCOMPARE(waiting.first().at(0).toString(), QStringLiteral("页面进程反复意外结束"));
+        QCOMPARE(lasted.first().at(0).toString(), QStringLiteral("页面进程反复意外结束"));
+        QVERIFY(recovered.isEmpty());
+        QVERIFY(!p.retry.isGood());
+
+        QTRY_VERIFY_WITH_TIMEOUT(!ended.isEmpty(), waitTimeoutMs);
+        QCOMPARE(recovered.count(), 1);
+        QVERIFY(p.retry.isGood());
+        QVERIFY(crashAfterAnsweredCall(&p.page));
+        QCOMPARE(waits.last(), 200ms);
+    }
+
 private:
     static bool loadLessonPage(RetryingPage& p)
     {

@@ -1,4 +1,5 @@
 #include "app/statusreport.h"
+#include "browser/browserpage.h"
 #include "browser/browserview.h"
 #include "portalfixture.h"
 #include "testenvironment.h"
@@ -65,6 +66,38 @@ private slots:
                  qPrintable(f.window().statusReport()->text()));
         QCOMPARE(outage.count(), 1);
         QCOMPARE(back.count(), 1);
+    }
+
+    // A lesson whose page process ends shortly after every load is told as the portal's outage
+    // is: in the status bar, then with a notice, and with its end once the page runs steadily;
+    // the study stays started throughout.
+    void aLessonThatKeepsCrashingIsToldAsAnOutage()
+    {
+        PortalFixture f;
+        quicken(f);
+        BrowserPage* page = f.window().studyView()->browserPage();
+        page->setCrashRecoveryTiming(quickCrashTiming());
+        QSignalSpy statusTexts(f.window().statusReport(), &StatusReport::textChanged);
+        QSignalSpy outage(&f.session(), &StudySession::portalOutage);
+        QSignalSpy back(&f.session(), &StudySession::portalBack);
+        QVERIFY(loadLesson(f.window().studyView(), f.portal().mainUrl("/lesson/?count=60")));
+        f.portal().signInMainSessions();
+        f.session().startStudy();
+
+        for (int crashes = 0; outage.isEmpty() && crashes < 40; ++crashes)
+            QVERIFY(crashAfterAnsweredCall(page));
+        QCOMPARE(outage.count(), 1);
+        QVERIFY2(outage.first().first().toString().contains(QStringLiteral("页面进程反复意外结束")),
+                 qPrintable(outage.first().first().toString()));
+        QVERIFY2(!textsOf(statusTexts)
+                      .filter(QRegularExpression("（页面进程反复意外结束），\\d+ 秒后重试"))
+                      .isEmpty(),
+                 qPrintable(textsOf(statusTexts).join('\n')));
+
+        QTRY_COMPARE_WITH_TIMEOUT(back.count(), 1, waitTimeoutMs);
+        QVERIFY2(!f.window().statusReport()->text().contains(QStringLiteral("页面进程")),
+                 qPrintable(f.window().statusReport()->text()));
+        QCOMPARE(f.session().state(), StudySession::State::Running);
     }
 
     // An outage longer than the quiet time in the middle of the first lesson: each lesson is

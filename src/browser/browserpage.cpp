@@ -14,7 +14,6 @@
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
-#include <algorithm>
 #include <qtwebenginecoreversion.h>
 
 #if QTWEBENGINECORE_VERSION >= QT_VERSION_CHECK(6, 8, 0)
@@ -25,9 +24,6 @@ namespace
 {
 
 using namespace std::chrono_literals;
-
-constexpr std::chrono::milliseconds firstRecoveryDelay = 1s;
-constexpr std::chrono::milliseconds longestRecoveryDelay = 60s;
 
 // Pages reach the web; what a page runs inside itself (inline frames, blobs, srcdoc) stays its
 // own business. Anything else (mail, files, other programs' schemes) is never opened.
@@ -134,7 +130,7 @@ QWebEngineScript reportScript(const QString& name, const QString& code,
 } // namespace
 
 BrowserPage::BrowserPage(QWebEngineProfile* profile, QObject* parent)
-    : QWebEnginePage(profile, parent), m_recoveryDelay(firstRecoveryDelay)
+    : QWebEnginePage(profile, parent), m_crashRecovery(new CrashRecovery(this))
 {
     settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
     settings()->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
@@ -145,6 +141,7 @@ BrowserPage::BrowserPage(QWebEngineProfile* profile, QObject* parent)
     connect(this, &QWebEnginePage::newWindowRequested, this, &BrowserPage::openNewWindow);
     connect(this, &QWebEnginePage::renderProcessTerminated, this,
             &BrowserPage::onRenderProcessTerminated);
+    connect(m_crashRecovery, &CrashRecovery::troubleEnded, this, &BrowserPage::steadyAgain);
     connect(this, &QWebEnginePage::loadStarted, this, [this] {
         m_loaded = false;
         m_hasBegunLoading = true;
@@ -293,8 +290,14 @@ void BrowserPage::onRenderProcessTerminated(RenderProcessTerminationStatus statu
 {
     if (status == NormalTerminationStatus)
         return;
-    emit recovering();
-    QTimer::singleShot(nextRecoveryDelay(), this, &BrowserPage::recover);
+    const CrashRecovery::Reload reload = m_crashRecovery->crashed();
+    emit recovering(reload.delay);
+    if (reload.isTrouble)
+        emit keepsCrashing(reload.delay);
+    QTimer::singleShot(reload.delay, this, [this] {
+        m_crashRecovery->reloaded();
+        recover();
+    });
 }
 
 // Camera, microphone, location, notifications, screen capture, clipboard: a page studied
@@ -341,7 +344,6 @@ void BrowserPage::openNewWindow(QWebEngineNewWindowRequest& request)
 void BrowserPage::callAnswered()
 {
     m_silentSince.reset();
-    m_recoveryDelay = firstRecoveryDelay;
 }
 
 void BrowserPage::callUnanswered(Clock::time_point sentAt)
@@ -360,11 +362,9 @@ void BrowserPage::callUnanswered(Clock::time_point sentAt)
         emit hung();
 }
 
-std::chrono::milliseconds BrowserPage::nextRecoveryDelay()
+void BrowserPage::setCrashRecoveryTiming(const CrashRecovery::Timing& timing)
 {
-    const std::chrono::milliseconds delay = m_recoveryDelay;
-    m_recoveryDelay = std::min(m_recoveryDelay * 2, longestRecoveryDelay);
-    return delay;
+    m_crashRecovery->setTiming(timing);
 }
 
 // A page that answered a form is fetched again by its address rather than sent again: a portal

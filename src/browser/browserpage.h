@@ -1,5 +1,7 @@
 #pragma once
 
+#include "crashrecovery.h"
+
 #include <QJsonArray>
 #include <QList>
 #include <QWebEnginePage>
@@ -84,9 +86,9 @@ public:
     void callAnswered();
     void callUnanswered(Clock::time_point sentAt);
 
-    // Brings the page back after its process ended: once the wait returned by the last call has
-    // passed. The waits grow (1 s, 2 s, 4 s … 60 s) while the page answers no call in between.
-    std::chrono::milliseconds nextRecoveryDelay();
+    // How soon a page whose process ended is loaded again, and when its crashes are told.
+    void setCrashRecoveryTiming(const CrashRecovery::Timing& timing);
+    // Loads the page again: after its process ended, or after a failed load.
     void recover();
 
 signals:
@@ -105,8 +107,13 @@ signals:
     void loadEnded(const BrowserPage::FramePath& framePath, const QString& failure);
     // The page asked to close its window.
     void windowClosing();
-    // The page's process ended unexpectedly; the page is reloaded shortly.
-    void recovering();
+    // The page's process ended unexpectedly; the page is reloaded in `reloadIn`.
+    void recovering(std::chrono::milliseconds reloadIn);
+    // The page's process ended for the third time within ten minutes, or again since, each time
+    // within a minute of the page's reload; the page is reloaded in `reloadIn`.
+    void keepsCrashing(std::chrono::milliseconds reloadIn);
+    // A page that kept crashing has run a minute since its reload.
+    void steadyAgain();
     // The page stopped answering; its process was sent the signal that ends it.
     void hung();
     // A connection was refused for its certificate.
@@ -143,6 +150,6 @@ private:
     bool m_answersForm = false;
     std::optional<Clock::time_point> m_silentSince;
     std::chrono::milliseconds m_hangBound = defaultHangBound;
-    std::chrono::milliseconds m_recoveryDelay;
+    CrashRecovery* m_crashRecovery;
     std::function<QWebEnginePage*(const NewWindow&)> m_newWindowHandler;
 };

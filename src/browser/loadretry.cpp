@@ -6,7 +6,6 @@
 #include <QJsonArray>
 #include <QPointer>
 #include <QTimer>
-#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -27,7 +26,7 @@ QTimer* singleShotTimer(QObject* parent)
 } // namespace
 
 LoadRetry::LoadRetry(BrowserPage* page, QObject* parent)
-    : QObject(parent), m_page(page), m_nextDelay(m_timing.firstDelay),
+    : QObject(parent), m_page(page), m_delays(m_timing.firstDelay, m_timing.longestDelay),
       m_answerTimer(singleShotTimer(this)), m_waitTimer(new QTimer(this)),
       m_outageTimer(singleShotTimer(this))
 {
@@ -40,6 +39,8 @@ LoadRetry::LoadRetry(BrowserPage* page, QObject* parent)
             m_answerTimer->stop();
     });
     connect(m_page, &BrowserPage::recovering, this, &LoadRetry::onLost);
+    connect(m_page, &BrowserPage::keepsCrashing, this, &LoadRetry::onKeepsCrashing);
+    connect(m_page, &BrowserPage::steadyAgain, this, &LoadRetry::onSteadyAgain);
     connect(m_answerTimer, &QTimer::timeout, this, [this] {
         m_page->triggerAction(QWebEnginePage::Stop);
         fail(QStringLiteral("门户没有应答"));
@@ -59,7 +60,7 @@ void LoadRetry::setWatchedFrame(std::optional<BrowserPage::FramePath> frame)
 void LoadRetry::setTiming(const Timing& timing)
 {
     m_timing = timing;
-    m_nextDelay = timing.firstDelay;
+    m_delays = Backoff(timing.firstDelay, timing.longestDelay);
 }
 
 void LoadRetry::onLoadStarted()
@@ -92,7 +93,7 @@ void LoadRetry::onLoadEnded(const BrowserPage::FramePath& framePath, const QStri
 void LoadRetry::loaded(bool isTop)
 {
     (isTop ? m_topLoaded : m_frameLoaded) = true;
-    if (m_topLoaded && m_frameLoaded)
+    if (m_topLoaded && m_frameLoaded && !m_pageCrashing)
         succeed();
 }
 
@@ -137,21 +138,45 @@ void LoadRetry::onLost()
     m_good = false;
 }
 
+// The page reloads itself after each crash: the wait told is the page's own, and a retry that
+// was due gives way to it. Its loads may succeed meanwhile; the trouble lasts until it is steady.
+void LoadRetry::onKeepsCrashing(std::chrono::milliseconds reloadIn)
+{
+    m_pageCrashing = true;
+    beginTrouble(QStringLiteral("页面进程反复意外结束"));
+    m_retryAt = QDeadlineTimer(reloadIn);
+    m_pageReloadsItself = true;
+    m_waitTimer->start();
+    tellWait();
+}
+
+void LoadRetry::onSteadyAgain()
+{
+    m_pageCrashing = false;
+    if (m_topLoaded && m_frameLoaded)
+        succeed();
+}
+
 // A failure while a retry is already due changes only what the wait tells.
 void LoadRetry::fail(const QString& failure)
+{
+    beginTrouble(failure);
+    if (m_waitTimer->isActive()) {
+        tellWait();
+        return;
+    }
+    m_retryAt = QDeadlineTimer(m_delays.next());
+    m_pageReloadsItself = false;
+    m_waitTimer->start();
+    tellWait();
+}
+
+void LoadRetry::beginTrouble(const QString& failure)
 {
     m_good = false;
     m_failure = failure;
     if (!m_outageTimer->isActive() && !m_outageTold)
         m_outageTimer->start(m_timing.outageBound);
-    if (m_waitTimer->isActive()) {
-        tellWait();
-        return;
-    }
-    m_retryAt = QDeadlineTimer(m_nextDelay);
-    m_nextDelay = std::min(m_nextDelay * 2, m_timing.longestDelay);
-    m_waitTimer->start();
-    tellWait();
 }
 
 void LoadRetry::succeed()
@@ -162,7 +187,7 @@ void LoadRetry::succeed()
     m_failure.clear();
     m_waitTimer->stop();
     m_outageTimer->stop();
-    m_nextDelay = m_timing.firstDelay;
+    m_delays.reset();
     emit recovered();
     if (std::exchange(m_outageTold, false))
         emit outageEnded();
@@ -173,7 +198,10 @@ void LoadRetry::tellWait()
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(m_retryAt.remainingTimeAsDuration());
     if (left <= 0ms) {
-        retry();
+        if (m_pageReloadsItself)
+            m_waitTimer->stop();
+        else
+            retry();
         return;
     }
     emit waiting(m_failure, int(std::ceil(left.count() / 1000.0)));

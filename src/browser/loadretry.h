@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backoff.h"
 #include "browserpage.h"
 #include "coroutineruns.h"
 
@@ -15,8 +16,9 @@ class QTimer;
 // matters, that fails (a network error, an HTTP error status, no answer in time) is tried again
 // after a wait that grows from the first delay to longestDelay while loads keep failing; each
 // second of the wait is told. The trouble ends once the top document and that frame have both
-// loaded; a page without that frame counts by its top document alone. A trouble that lasts the
-// outage bound is told once, and then its end.
+// loaded; a page without that frame counts by its top document alone. A page that keeps crashing
+// is told as a failed load, with the wait until it reloads itself, and its trouble ends only once
+// it runs steadily again. A trouble that lasts the outage bound is told once, and then its end.
 class LoadRetry : public QObject
 {
     Q_OBJECT
@@ -57,9 +59,12 @@ private:
     void onLoadStarted();
     void onLoadEnded(const BrowserPage::FramePath& framePath, const QString& failure);
     void onLost();
+    void onKeepsCrashing(std::chrono::milliseconds reloadIn);
+    void onSteadyAgain();
     void loaded(bool isTop);
     QCoro::Task<> lookAtWatchedFrame(CoroutineRuns::Run run);
     void fail(const QString& failure);
+    void beginTrouble(const QString& failure);
     void succeed();
     void tellWait();
     void retry();
@@ -72,8 +77,12 @@ private:
     bool m_good = false;
     // Why the last load failed; empty while loads succeed.
     QString m_failure;
-    std::chrono::milliseconds m_nextDelay;
+    // The page keeps crashing: it is not good until it runs steadily again.
+    bool m_pageCrashing = false;
+    Backoff m_delays;
     QDeadlineTimer m_retryAt;
+    // The wait ends with the page's own reload after a crash, not with a retry.
+    bool m_pageReloadsItself = false;
     QTimer* m_answerTimer;
     QTimer* m_waitTimer;
     QTimer* m_outageTimer;

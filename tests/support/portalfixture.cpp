@@ -1,8 +1,10 @@
 #include "portalfixture.h"
 
 #include "app/objectnames.h"
+#include "browser/browserpage.h"
 #include "browser/browserprofile.h"
 #include "browser/browserview.h"
+#include "browser/pagescript.h"
 #include "settings/accountfolders.h"
 #include "settings/settingstable.h"
 
@@ -15,8 +17,10 @@
 #include <QTest>
 #include <QTimer>
 #include <QWebEngineProfile>
+#include <csignal>
 #include <memory>
 #include <optional>
+#include <qcoro/qcorotask.h>
 
 namespace fixture
 {
@@ -190,6 +194,26 @@ PortalSettings withWordsOf(const demo::PortalLook& look, PortalSettings settings
     set(SettingsTable::codeFieldName, look.codeFieldName);
     set(SettingsTable::loginButtonId, look.loginButtonId);
     return settings;
+}
+
+CrashRecovery::Timing quickCrashTiming()
+{
+    using namespace std::chrono_literals;
+    CrashRecovery::Timing timing;
+    timing.firstDelay = 200ms;
+    timing.longestDelay = 800ms;
+    timing.steadyAfter = 3s;
+    return timing;
+}
+
+bool crashAfterAnsweredCall(BrowserPage* page)
+{
+    const QVariant answer = QCoro::waitFor(PageScript::call(
+        page, QStringLiteral(":/browser/frameloadstate.js"), PageScript::framePathArguments({0})));
+    const int loads = page->finishedLoads();
+    if (!answer.isValid() || ::kill(pid_t(page->renderProcessPid()), SIGKILL) != 0)
+        return false;
+    return waitUntil([&] { return page->finishedLoads() > loads && page->isLoaded(); });
 }
 
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs)

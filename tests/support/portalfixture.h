@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/mainwindow.h"
+#include "browser/crashrecovery.h"
 #include "browser/loadretry.h"
 #include "demoportal.h"
 #include "signin/credentialsfile.h"
@@ -113,5 +114,10 @@ void settle(BrowserView* view);
 // asked for `reloads` more times; each request after the first shows that the load before it
 // has ended.
 bool waitForUserFrameReloads(const PortalFixture& f, int reloads);
+// Reloads after a crash from 200 ms to 800 ms apart, and a page steady again after 3 s.
+CrashRecovery::Timing quickCrashTiming();
+// The page answers one of the program's calls, then its render process is killed, as a renderer
+// that crashes shortly after each load would end; true once the page has loaded again.
+bool crashAfterAnsweredCall(BrowserPage* page);
 
 } // namespace fixture
