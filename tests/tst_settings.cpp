@@ -317,8 +317,18 @@ private slots:
         QTest::newRow("empty text") << QByteArray("greetingText=") << QVariant();
         QTest::newRow("two lines") << QByteArray("nextChapterText=\"下一\\n节\"") << QVariant();
         QTest::newRow("spaces alone") << QByteArray("loginButtonId=\"   \"") << QVariant();
-        QTest::newRow("a leading @, as earlier versions wrote it")
+        // Earlier versions wrote a text as it was, QSettings' own forms included.
+        QTest::newRow("a leading @")
             << QByteArray("nextChapterText=@下一节") << QVariant(QStringLiteral("@下一节"));
+        QTest::newRow("@ByteArray") << QByteArray("nextChapterText=@ByteArray(下一节)")
+                                    << QVariant(QStringLiteral("@ByteArray(下一节)"));
+        QTest::newRow("@Variant") << QByteArray("greetingText=@Variant(AAAACgAAAAA=)")
+                                  << QVariant(QStringLiteral("@Variant(AAAACgAAAAA=)"));
+        QTest::newRow("quoted @Invalid")
+            << QByteArray("promptBoxId=\"@Invalid()\"") << QVariant(QStringLiteral("@Invalid()"));
+        QTest::newRow("@Rect, lines later")
+            << QByteArray("promptBoxId=x\npromptBoxId=@Rect(1 2 3 4)")
+            << QVariant(QStringLiteral("@Rect(1 2 3 4)"));
     }
 
     void portalWordsFromTheFile()

@@ -58,6 +58,26 @@ QByteArray ending(const QByteArray& line)
     return line.endsWith('\n') ? QByteArrayLiteral("\n") : QByteArray();
 }
 
+// What a line sets its key to: the text after its first '=', blanks and line ending around it
+// dropped.
+QByteArray valueOf(const QByteArray& line)
+{
+    return line.mid(line.indexOf('=') + 1).trimmed();
+}
+
+QByteArray unquoted(const QByteArray& text)
+{
+    if (text.size() < 2 || !text.startsWith('"') || !text.endsWith('"'))
+        return text;
+    QByteArray unescaped;
+    for (qsizetype i = 1; i < text.size() - 1; ++i) {
+        if (text[i] == '\\' && i + 1 < text.size() - 1)
+            ++i;
+        unescaped += text[i];
+    }
+    return unescaped;
+}
+
 std::optional<QByteArray> readExisting(const QString& path, QString* error)
 {
     QFile file(path);
@@ -153,6 +173,21 @@ QByteArray quoted(const QString& value)
     QByteArray escaped = utf8;
     escaped.replace('\\', "\\\\").replace('"', "\\\"");
     return '"' + escaped + '"';
+}
+
+std::optional<QString> topLevelText(const QByteArray& content, const QByteArray& key)
+{
+    std::optional<QByteArray> text;
+    bool inTopLevel = true;
+    for (const QByteArray& line : linesOf(content)) {
+        if (isSection(line))
+            inTopLevel = isTopLevelSection(line);
+        else if (inTopLevel && keyOf(line) == key)
+            text = unquoted(valueOf(line));
+    }
+    if (!text)
+        return std::nullopt;
+    return QString::fromUtf8(text->startsWith("@@") ? text->mid(1) : *text);
 }
 
 } // namespace IniFile

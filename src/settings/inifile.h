@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <optional>
 
 // Changes values in an INI file that QSettings reads, as a text editor would: every other line,
 // comment and key stays exactly as it was.
@@ -36,5 +37,10 @@ QString makePrivate(const QString& path);
 // The text for a value that QSettings reads back as this one string, commas, semicolons and a
 // leading '@' included.
 QByteArray quoted(const QString& value);
+
+// The text that the top level's last line for `key` holds, read as quoted() writes it: without
+// its quotes, with its escaped quotes and backslashes and a doubled leading '@' as one; nullopt
+// when no line sets the key.
+std::optional<QString> topLevelText(const QByteArray& content, const QByteArray& key);
 
 } // namespace IniFile

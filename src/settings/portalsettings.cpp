@@ -3,19 +3,38 @@
 #include "inifile.h"
 #include "settingstable.h"
 
+#include <QFile>
 #include <QSettings>
 #include <algorithm>
 
 namespace
 {
 
-// An INI value with commas reads as a list; an address may hold commas.
-QString valueText(const QSettings& file, const QString& key)
+// The file as QSettings reads it, and as it stands for the texts QSettings reads as values of
+// its own.
+struct SettingsFile {
+    explicit SettingsFile(const QString& path) : settings(path, QSettings::IniFormat)
+    {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            content = file.readAll();
+    }
+    QSettings settings;
+    QByteArray content;
+};
+
+// An INI value with commas reads as a list; an address may hold commas. A text that QSettings
+// takes for one of its own values (@ByteArray(…), @Variant(…), @Invalid()) is the user's text all
+// the same, as an earlier version wrote it or a hand typed it: ombrix never writes those.
+QString valueText(const SettingsFile& file, const QString& key)
 {
-    return file.value(key).toStringList().join(QLatin1Char(',')).trimmed();
+    const QVariant value = file.settings.value(key);
+    if (value.typeId() != QMetaType::QString && value.typeId() != QMetaType::QStringList)
+        return IniFile::topLevelText(file.content, key.toLatin1()).value_or(QString()).trimmed();
+    return value.toStringList().join(QLatin1Char(',')).trimmed();
 }
 
-bool holdsPrivateText(const QSettings& file)
+bool holdsPrivateText(const SettingsFile& file)
 {
     const QList<SettingKey>& keys = SettingsTable::keys();
     return std::any_of(keys.cbegin(), keys.cend(), [&](const SettingKey& key) {
@@ -46,11 +65,11 @@ PortalSettings::PortalSettings(const QUrl& home, const QUrl& login, double stuck
 // A rejected text is kept and told in problems(), and the key keeps its default.
 PortalSettings PortalSettings::load(const QString& path)
 {
-    const QSettings file(path, QSettings::IniFormat);
+    const SettingsFile file(path);
     PortalSettings settings;
     for (const SettingKey& key : SettingsTable::keys()) {
         const QString name = QLatin1String(key.name);
-        if (!file.contains(name))
+        if (!file.settings.contains(name))
             continue;
         const QString text = valueText(file, name);
         if (const std::optional<QVariant> value = key.valueFrom(text)) {
