@@ -197,8 +197,11 @@ void MainWindow::retryHomeLoads()
 void MainWindow::reportPageTrouble(BrowserView* view)
 {
     BrowserPage* page = view->browserPage();
-    connect(page, &BrowserPage::recovering, this,
-            [this] { showPassingNotice(QStringLiteral("页面进程意外结束，正在重新载入页面……")); });
+    connect(page, &BrowserPage::recovering, this, [this](std::chrono::milliseconds reloadIn) {
+        const auto seconds = std::chrono::ceil<std::chrono::seconds>(reloadIn).count();
+        showPassingNotice(
+            QStringLiteral("页面进程意外结束，%1 秒后重新载入页面……").arg(qint64(seconds)));
+    });
     connect(page, &BrowserPage::hung, this, [this] {
         showPassingNotice(QStringLiteral("页面长时间没有响应，已结束其进程，正在重新载入页面……"));
     });
