@@ -207,7 +207,8 @@ private slots:
                                  "userNameFieldId=UserName\npasswordFieldId=PassWord\n"
                                  "codeFieldName=randomCode\nloginButtonId=logbtn";
         const QByteArray resume = "resumeLastLesson=false\nsignInAgainLimit=3\n"
-                                  "needsVerificationCode=false\nnoticeUrl=\n" +
+                                  "needsVerificationCode=false\nnoticeUrl=\n"
+                                  "keepAwake=true\nwhenPlanDone=nothing\n" +
                                   words;
         QTest::newRow("no file") << QByteArray()
                                  << home + "\n" + login + "\n" + minutes + "\n" + resume + "\n";
@@ -224,7 +225,8 @@ private slots:
             << QByteArray("other=1\r\nstuckNoticeMinutes=1,5")
             << "other=1\r\n" + minutes + "\r\n" + home + "\r\n" + login +
                    "\r\nresumeLastLesson=false\r\nsignInAgainLimit=3\r\n"
-                   "needsVerificationCode=false\r\nnoticeUrl=\r\n" +
+                   "needsVerificationCode=false\r\nnoticeUrl=\r\n"
+                   "keepAwake=true\r\nwhenPlanDone=nothing\r\n" +
                    QByteArray(words).replace("\n", "\r\n") + "\r\n";
         QTest::newRow("general section")
             << QByteArray("[General]\nportalHomeUrl=x\n[a]\nb=1\n[General]\nstuckNoticeMinutes=3\n")
@@ -682,14 +684,16 @@ private slots:
         QCOMPARE(dialog.focusWidget(), edit(&dialog, SettingsTable::promptBoxId));
     }
 
-    // For every key the dialog shows in a text box: a wrong value in the file is shown in its
+    // For every key the dialog shows in a text box (a list of choices can only show the one in
+    // use): a wrong value in the file is shown in its
     // field for fixing, and the dialog says what is wrong with it in the same words as the
     // message at start-up.
     void dialogAndFileAgreeOnTheProblem_data()
     {
         QTest::addColumn<QString>("name");
         for (const SettingKey& key : SettingsTable::keys()) {
-            if (key.page != SettingKey::Page::None && key.type != SettingKey::Type::Switch)
+            if (key.page != SettingKey::Page::None && key.type != SettingKey::Type::Switch &&
+                key.type != SettingKey::Type::Choice)
                 QTest::newRow(key.name) << QString::fromLatin1(key.name);
         }
     }

@@ -5,6 +5,7 @@
 
 #include <QSettings>
 #include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -14,6 +15,13 @@ QString valueText(const QSettings& file, const QString& key)
 {
     return file.value(key).toStringList().join(QLatin1Char(',')).trimmed();
 }
+
+using PlanDoneAction = PortalSettings::PlanDoneAction;
+
+const std::pair<PlanDoneAction, const char*> planDoneNames[] = {
+    {PlanDoneAction::Nothing, SettingsTable::planDoneNothing},
+    {PlanDoneAction::Suspend, SettingsTable::planDoneSuspend},
+    {PlanDoneAction::PowerOff, SettingsTable::planDonePowerOff}};
 
 bool holdsPrivateText(const QSettings& file)
 {
@@ -146,6 +154,34 @@ QUrl PortalSettings::noticeUrl() const
 void PortalSettings::setNoticeUrl(const QUrl& url)
 {
     setValue(SettingsTable::noticeUrl, url);
+}
+
+bool PortalSettings::keepAwake() const
+{
+    return value(SettingsTable::keepAwake).toBool();
+}
+
+void PortalSettings::setKeepAwake(bool keepAwake)
+{
+    setValue(SettingsTable::keepAwake, keepAwake);
+}
+
+PortalSettings::PlanDoneAction PortalSettings::whenPlanDone() const
+{
+    const QString name = value(SettingsTable::whenPlanDone).toString();
+    for (const auto& [action, actionName] : planDoneNames) {
+        if (name == QLatin1String(actionName))
+            return action;
+    }
+    return PlanDoneAction::Nothing;
+}
+
+void PortalSettings::setWhenPlanDone(PlanDoneAction action)
+{
+    for (const auto& [each, name] : planDoneNames) {
+        if (each == action)
+            setValue(SettingsTable::whenPlanDone, QString::fromLatin1(name));
+    }
 }
 
 std::optional<QString> PortalSettings::rejectedText(const QString& key) const
