@@ -394,7 +394,7 @@ void MainWindow::countDownToPlanDoneAction()
         m_powerControl = new PowerControl(this);
         connect(m_powerControl, &PowerControl::refused, this, [this](const QString& reason) {
             const QString notice =
-                QStringLiteral("学习计划完成后未能让电脑休眠或关机：%1").arg(reason);
+                QStringLiteral("学习计划已全部完成，但未能让电脑休眠或关机（%1）。").arg(reason);
             showPassingNotice(notice);
             announce(QStringLiteral("未能休眠或关机"), notice);
         });

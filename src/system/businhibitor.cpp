@@ -19,10 +19,12 @@ QDBusConnection BusInhibitor::bus() const
                                                 : QDBusConnection::sessionBus();
 }
 
+// Asked once each time the hold becomes wanted: a refusal stands until then.
 void BusInhibitor::setWanted(bool wanted)
 {
+    const bool newlyWanted = wanted && !m_wanted;
     m_wanted = wanted;
-    if (wanted && !m_held && !m_asking) {
+    if (newlyWanted && !m_held && !m_asking) {
         ask();
     } else if (!wanted && m_held) {
         m_held = false;
@@ -50,7 +52,7 @@ void BusInhibitor::answered(QDBusPendingCallWatcher* call)
     }
     if (!keep(call->reply())) {
         if (m_wanted)
-            emit refused(QStringLiteral("%1 的回答无法使用").arg(service()));
+            emit refused(QStringLiteral("%1：回答无法使用").arg(service()));
         return;
     }
     if (!m_wanted) {

@@ -11,7 +11,7 @@ class QDBusPendingCallWatcher;
 // One way of keeping the computer awake, asked of a service on a bus: held while wanted, let go
 // when not. Every call is asynchronous and bounded, so the window never waits on the bus. An
 // answer that comes after the hold stopped being wanted is let go at once; a refusal is told, and
-// the next time the hold is wanted it is asked again.
+// stands until the hold is wanted anew.
 class BusInhibitor : public QObject
 {
     Q_OBJECT
