@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QLabel>
@@ -435,6 +436,41 @@ private slots:
         okButton(&fixing)->click();
         QVERIFY(testfiles::contentOf(path).startsWith("signInAgainLimit=3\n"));
         QCOMPARE(PortalSettings::load(path).problems(), QStringList());
+    }
+
+    // What the computer does while studying and once the plan is done: the list offers the three
+    // choices in the user's words, shows the one in use, and saves the one chosen by its name.
+    void keepAwakeAndPlanDoneChoiceAreSaved()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath("ombrix.conf");
+        QVERIFY(testfiles::write(path, "whenPlanDone=Suspend\n"));
+        SettingsDialog dialog(PortalSettings::load(path), path);
+        type(&dialog, "https://a.example/", "https://b.example/", "10");
+        auto* keepAwake =
+            dialog.findChild<QCheckBox*>(ObjectNames::settingSwitch(SettingsTable::keepAwake));
+        QVERIFY(keepAwake && keepAwake->isChecked());
+        QCOMPARE(keepAwake->text(), QStringLiteral("学习时不让电脑休眠(&W)"));
+        auto* whenDone =
+            dialog.findChild<QComboBox*>(ObjectNames::settingChoice(SettingsTable::whenPlanDone));
+        QVERIFY(whenDone);
+        QStringList captions;
+        for (int i = 0; i < whenDone->count(); ++i)
+            captions << whenDone->itemText(i);
+        QCOMPARE(captions, (QStringList{"不操作", "休眠", "关机"}));
+        QCOMPARE(whenDone->currentText(), QStringLiteral("休眠"));
+        const QList<QLabel*> labels = dialog.findChildren<QLabel*>();
+        QVERIFY(std::any_of(labels.cbegin(), labels.cend(), [&](const QLabel* label) {
+            return label->buddy() == whenDone && label->text() == "学习计划全部学完后(&D)：";
+        }));
+
+        keepAwake->setChecked(false);
+        whenDone->setCurrentIndex(2);
+        okButton(&dialog)->click();
+        const PortalSettings saved = PortalSettings::load(path);
+        QVERIFY(!saved.keepAwake());
+        QCOMPARE(saved.whenPlanDone(), PortalSettings::PlanDoneAction::PowerOff);
+        QVERIFY(testfiles::contentOf(path).contains("whenPlanDone=poweroff\n"));
     }
 
     // The code switch and the notice address are saved and applied: the window shows the code
