@@ -13,7 +13,8 @@ using ObjectNames::named;
 
 PlanDoneCountdown::PlanDoneCountdown(PortalSettings::PlanDoneAction action,
                                      std::chrono::seconds length, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint),
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
       m_actionName(action == PortalSettings::PlanDoneAction::PowerOff ? QStringLiteral("关机")
                                                                       : QStringLiteral("休眠")),
       m_secondsLeft(int(length.count())),
@@ -27,6 +28,8 @@ PlanDoneCountdown::PlanDoneCountdown(PortalSettings::PlanDoneAction action,
                         ->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, this)
                         .pixmap(iconSize, iconSize));
     m_text->setTextFormat(Qt::PlainText);
+    // The sentence grows no longer as the seconds fall: room for it from the start.
+    m_text->setMinimumWidth(m_text->fontMetrics().averageCharWidth() * 40);
 
     auto* cancel =
         named(new QPushButton(QStringLiteral("取消")), ObjectNames::cancelPlanDoneAction);
@@ -38,6 +41,7 @@ PlanDoneCountdown::PlanDoneCountdown(PortalSettings::PlanDoneAction action,
     connect(now, &QPushButton::clicked, this, &QDialog::accept);
 
     auto* message = new QHBoxLayout;
+    message->setSpacing(message->spacing() * 3);
     message->addWidget(icon, 0, Qt::AlignTop);
     message->addWidget(m_text, 1);
     auto* buttons = new QHBoxLayout;
