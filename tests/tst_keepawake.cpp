@@ -2,6 +2,7 @@
 #include "app/plandonecountdown.h"
 #include "app/statusreport.h"
 #include "portalfixture.h"
+#include "system/sleepinhibitor.h"
 #include "testenvironment.h"
 
 #include <QAction>
@@ -21,6 +22,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <unistd.h>
+#include <utility>
 
 using namespace fixture;
 
@@ -90,6 +92,8 @@ class StandInLogind : public QObject, protected QDBusContext
 public:
     // Answers every call as a policy that allows nothing does.
     bool refuses = false;
+    // Keeps its answers to Inhibit until answerHeld().
+    bool delays = false;
     QList<QStringList> inhibits;
     int closed = 0;
     int refusals = 0;
@@ -122,12 +126,27 @@ public slots:
         });
         const QDBusUnixFileDescriptor handedOut(ends[1]); // a copy of its own
         ::close(ends[1]);
+        if (delays) {
+            setDelayedReply(true);
+            m_held.append({connection(), message().createReply(QVariant::fromValue(handedOut))});
+        }
         return handedOut;
     }
     void Suspend(bool interactive) { power(QStringLiteral("Suspend"), interactive); }
     void PowerOff(bool interactive) { power(QStringLiteral("PowerOff"), interactive); }
 
+public:
+    // Sends the answers kept back, and keeps no copy of their descriptors.
+    void answerHeld()
+    {
+        for (auto& [bus, answer] : m_held)
+            bus.send(answer);
+        m_held.clear();
+    }
+
 private:
+    QList<std::pair<QDBusConnection, QDBusMessage>> m_held;
+
     void power(const QString& method, bool interactive)
     {
         powerCalls << QStringLiteral("%1(%2)").arg(method, interactive ? "true" : "false");
@@ -164,6 +183,15 @@ public:
     };
     QList<Call> calls;
     QList<StandInRequest*> requests;
+    // Keeps its answers until answerHeld().
+    bool delays = false;
+
+    void answerHeld()
+    {
+        for (auto& [bus, answer] : m_held)
+            bus.send(answer);
+        m_held.clear();
+    }
 
     int open() const
     {
@@ -180,8 +208,16 @@ public slots:
         auto* request = new StandInRequest(this);
         requests << request;
         connection().registerObject(path, request, QDBusConnection::ExportAllSlots);
+        if (delays) {
+            setDelayedReply(true);
+            m_held.append(
+                {connection(), message().createReply(QVariant::fromValue(QDBusObjectPath(path)))});
+        }
         return QDBusObjectPath(path);
     }
+
+private:
+    QList<std::pair<QDBusConnection, QDBusMessage>> m_held;
 };
 
 // The two stand-ins on the private buses, each there or not as a test wants.
@@ -333,6 +369,26 @@ private slots:
         }
         QTRY_VERIFY_WITH_TIMEOUT(s.logind.closed == 4 && s.portal.open() == 0, waitTimeoutMs);
         QCOMPARE(s.portal.requests.size(), 4);
+    }
+
+    // A hold let go before its answers came (a pause pressed at once on a slow bus) keeps
+    // nothing: the descriptor is closed and the request closed as soon as they arrive.
+    void lateAnswerIsLetGo()
+    {
+        StandIns s(StandIns::Logind, true);
+        s.logind.delays = s.portal.delays = true;
+        SleepInhibitor inhibitor;
+        QSignalSpy held(&inhibitor, &SleepInhibitor::heldChanged);
+        inhibitor.setHeld(true);
+        QTRY_VERIFY_WITH_TIMEOUT(s.logind.inhibits.size() == 1 && s.portal.calls.size() == 1,
+                                 waitTimeoutMs);
+        inhibitor.setHeld(false);
+        s.logind.answerHeld();
+        s.portal.answerHeld();
+        QTRY_VERIFY_WITH_TIMEOUT(s.logind.closed == 1 && s.portal.requests.first()->closed,
+                                 waitTimeoutMs);
+        QVERIFY(!inhibitor.isHeld());
+        QCOMPARE(held.count(), 0);
     }
 
     // With neither way to be had, the user is told once, in the status bar, and the study goes
