@@ -5,7 +5,7 @@
 # study session: of their folders it reads only the record's summary, which is plain data.
 set -euo pipefail
 src=${1:?usage: layers.sh SOURCE_FOLDER}
-layers=(app program session portalcheck "study signin notices" portal settings browser files)
+layers=(app program session portalcheck "study signin notices system" portal settings browser files)
 window_may_include=(study/studyrecordsummary.h)
 
 level_of() {

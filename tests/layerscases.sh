@@ -19,13 +19,15 @@ cases=(
     'session/deeper|a.h|#include "app/mainwindow.h"|fail'
     'study|a.h|#include "signin/signin.h"|fail'
     'notices|a.h|#include "study/studyrecord.h"|fail'
+    'session|a.cpp|#include "system/sleepinhibitor.h"|pass'
+    'system|a.cpp|#include "notices/desktopnotifier.h"|fail'
     'app|a.cpp|#include "study/continuousstudy.h"|fail'
     'app|a.cpp|#include <signin/signin.h>|fail'
     'app|a.cpp|#include "stray/helper.h"|fail'
     'stray|a.cpp|#include <QObject>|fail'
 )
 
-folders=(app program session study signin notices portal settings browser files)
+folders=(app program session study signin notices system portal settings browser files)
 faults=0
 for entry in "${cases[@]}"; do
     IFS='|' read -r folder name text verdict <<<"$entry"

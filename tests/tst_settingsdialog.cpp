@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QLabel>
@@ -207,7 +208,8 @@ private slots:
                                  "userNameFieldId=UserName\npasswordFieldId=PassWord\n"
                                  "codeFieldName=randomCode\nloginButtonId=logbtn";
         const QByteArray resume = "resumeLastLesson=false\nsignInAgainLimit=3\n"
-                                  "needsVerificationCode=false\nnoticeUrl=\n" +
+                                  "needsVerificationCode=false\nnoticeUrl=\n"
+                                  "keepAwake=true\nwhenPlanDone=nothing\n" +
                                   words;
         QTest::newRow("no file") << QByteArray()
                                  << home + "\n" + login + "\n" + minutes + "\n" + resume + "\n";
@@ -224,7 +226,8 @@ private slots:
             << QByteArray("other=1\r\nstuckNoticeMinutes=1,5")
             << "other=1\r\n" + minutes + "\r\n" + home + "\r\n" + login +
                    "\r\nresumeLastLesson=false\r\nsignInAgainLimit=3\r\n"
-                   "needsVerificationCode=false\r\nnoticeUrl=\r\n" +
+                   "needsVerificationCode=false\r\nnoticeUrl=\r\n"
+                   "keepAwake=true\r\nwhenPlanDone=nothing\r\n" +
                    QByteArray(words).replace("\n", "\r\n") + "\r\n";
         QTest::newRow("general section")
             << QByteArray("[General]\nportalHomeUrl=x\n[a]\nb=1\n[General]\nstuckNoticeMinutes=3\n")
@@ -433,6 +436,41 @@ private slots:
         okButton(&fixing)->click();
         QVERIFY(testfiles::contentOf(path).startsWith("signInAgainLimit=3\n"));
         QCOMPARE(PortalSettings::load(path).problems(), QStringList());
+    }
+
+    // What the computer does while studying and once the plan is done: the list offers the three
+    // choices in the user's words, shows the one in use, and saves the one chosen by its name.
+    void keepAwakeAndPlanDoneChoiceAreSaved()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath("ombrix.conf");
+        QVERIFY(testfiles::write(path, "whenPlanDone=Suspend\n"));
+        SettingsDialog dialog(PortalSettings::load(path), path);
+        type(&dialog, "https://a.example/", "https://b.example/", "10");
+        auto* keepAwake =
+            dialog.findChild<QCheckBox*>(ObjectNames::settingSwitch(SettingsTable::keepAwake));
+        QVERIFY(keepAwake && keepAwake->isChecked());
+        QCOMPARE(keepAwake->text(), QStringLiteral("学习时不让电脑休眠(&W)"));
+        auto* whenDone =
+            dialog.findChild<QComboBox*>(ObjectNames::settingChoice(SettingsTable::whenPlanDone));
+        QVERIFY(whenDone);
+        QStringList captions;
+        for (int i = 0; i < whenDone->count(); ++i)
+            captions << whenDone->itemText(i);
+        QCOMPARE(captions, (QStringList{"不操作", "休眠", "关机"}));
+        QCOMPARE(whenDone->currentText(), QStringLiteral("休眠"));
+        const QList<QLabel*> labels = dialog.findChildren<QLabel*>();
+        QVERIFY(std::any_of(labels.cbegin(), labels.cend(), [&](const QLabel* label) {
+            return label->buddy() == whenDone && label->text() == "学习计划全部学完后(&D)：";
+        }));
+
+        keepAwake->setChecked(false);
+        whenDone->setCurrentIndex(2);
+        okButton(&dialog)->click();
+        const PortalSettings saved = PortalSettings::load(path);
+        QVERIFY(!saved.keepAwake());
+        QCOMPARE(saved.whenPlanDone(), PortalSettings::PlanDoneAction::PowerOff);
+        QVERIFY(testfiles::contentOf(path).contains("whenPlanDone=poweroff\n"));
     }
 
     // The code switch and the notice address are saved and applied: the window shows the code
@@ -682,14 +720,16 @@ private slots:
         QCOMPARE(dialog.focusWidget(), edit(&dialog, SettingsTable::promptBoxId));
     }
 
-    // For every key the dialog shows in a text box: a wrong value in the file is shown in its
+    // For every key the dialog shows in a text box (a list of choices can only show the one in
+    // use): a wrong value in the file is shown in its
     // field for fixing, and the dialog says what is wrong with it in the same words as the
     // message at start-up.
     void dialogAndFileAgreeOnTheProblem_data()
     {
         QTest::addColumn<QString>("name");
         for (const SettingKey& key : SettingsTable::keys()) {
-            if (key.page != SettingKey::Page::None && key.type != SettingKey::Type::Switch)
+            if (key.page != SettingKey::Page::None && key.type != SettingKey::Type::Switch &&
+                key.type != SettingKey::Type::Choice)
                 QTest::newRow(key.name) << QString::fromLatin1(key.name);
         }
     }

@@ -9,6 +9,7 @@
 #include "notices/desktopnotifier.h"
 #include "notices/phonenotifier.h"
 #include "objectnames.h"
+#include "plandonecountdown.h"
 #include "portal/portalwordsfromsettings.h"
 #include "portalcheckdialog.h"
 #include "settingsdialog.h"
@@ -17,6 +18,7 @@
 #include "statusreport.h"
 #include "studyplandialog.h"
 #include "studyrecorddialog.h"
+#include "system/powercontrol.h"
 #include "viewrouter.h"
 
 #include <QAction>
@@ -251,9 +253,12 @@ void MainWindow::showSessionReports()
             [this](const QString& notice) { announce(QStringLiteral("门户无法访问"), notice); });
     connect(m_session, &StudySession::portalBack, this,
             [this](const QString& notice) { announce(QStringLiteral("门户已恢复"), notice); });
+    connect(m_session, &StudySession::sleepHeldOffChanged, report,
+            &StatusReport::sleepHeldOffChanged);
     connect(m_session, &StudySession::planCompleted, this, [this](const QString& notice) {
         m_statusReport->studyPausedBecause(notice);
         announce(QStringLiteral("学习计划已全部完成"), notice);
+        countDownToPlanDoneAction();
     });
     connect(m_session, &StudySession::signInGivenBack, this, [this](const QString& notice) {
         m_statusReport->studyPausedBecause(notice);
@@ -378,6 +383,40 @@ void MainWindow::announce(const QString& summary, const QString& notice)
     m_desktopNotifier->notify(summary, notice);
     m_phoneNotifier->notify(summary, notice);
     QApplication::alert(this);
+}
+
+// What the settings say the computer does once the plan is done, after a countdown the user may
+// cancel; a study that goes on in the meantime cancels it too. A refusal is told, not retried.
+void MainWindow::countDownToPlanDoneAction()
+{
+    using Action = PortalSettings::PlanDoneAction;
+    const Action action = m_session->settings().whenPlanDone();
+    if (action == Action::Nothing)
+        return;
+    if (!m_powerControl) {
+        m_powerControl = new PowerControl(this);
+        connect(m_powerControl, &PowerControl::refused, this, [this](const QString& reason) {
+            const QString notice =
+                QStringLiteral("学习计划已全部完成，但未能让电脑休眠或关机（%1）。").arg(reason);
+            showPassingNotice(notice);
+            announce(QStringLiteral("未能休眠或关机"), notice);
+        });
+    }
+    auto* countdown =
+        new PlanDoneCountdown(action, m_session->settings().planDoneCountdown(), this);
+    countdown->setAttribute(Qt::WA_DeleteOnClose);
+    connect(countdown, &QDialog::accepted, m_powerControl, [this, action] {
+        if (action == Action::PowerOff)
+            m_powerControl->powerOff();
+        else
+            m_powerControl->suspend();
+    });
+    connect(m_session, &StudySession::stateChanged, countdown,
+            [countdown](StudySession::State state) {
+                if (state == StudySession::State::Running)
+                    countdown->reject();
+            });
+    showInFront(countdown);
 }
 
 void MainWindow::showStudyRecord()

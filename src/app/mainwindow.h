@@ -13,6 +13,7 @@ class BrowsingDataCleaner;
 class DesktopNotifier;
 class PhoneNotifier;
 class PortalCheckDialog;
+class PowerControl;
 class SidePanel;
 class StatusReport;
 class SettingsDialog;
@@ -74,6 +75,7 @@ private:
     void showPassingNotice(const QString& notice);
     void askForNewVerificationCode();
     void announce(const QString& summary, const QString& notice);
+    void countDownToPlanDoneAction();
     void showStudyRecord();
     void showStudyPlan();
     void checkPortal();
@@ -100,6 +102,7 @@ private:
     StatusReport* m_statusReport = nullptr;
     DesktopNotifier* m_desktopNotifier = nullptr;
     PhoneNotifier* m_phoneNotifier = nullptr;
+    PowerControl* m_powerControl = nullptr;
     StudyRecordDialog* m_studyRecordDialog = nullptr;
     StudyPlanDialog* m_studyPlanDialog = nullptr;
 };

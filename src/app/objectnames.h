@@ -41,7 +41,7 @@ inline constexpr char settingsDialog[] = "settingsDialog";
 inline constexpr char settingsPages[] = "settingsPages";
 // A setting's controls are named after its key in ombrix.conf: its text box by the key itself,
 // what is wrong with it by the key and "Problem", what is said beside it by the key and "Hint",
-// its check box by the key and "Setting".
+// its check box by the key and "Setting", its list of choices by the key and "Choice".
 inline QString settingEdit(const char* key)
 {
     return QLatin1String(key);
@@ -57,6 +57,10 @@ inline QString settingHint(const char* key)
 inline QString settingSwitch(const char* key)
 {
     return QLatin1String(key) + QLatin1String("Setting");
+}
+inline QString settingChoice(const char* key)
+{
+    return QLatin1String(key) + QLatin1String("Choice");
 }
 inline constexpr char restorePortalDefaults[] = "restorePortalDefaults";
 inline constexpr char exportPortalDescription[] = "exportPortalDescription";
@@ -79,6 +83,10 @@ inline constexpr char moveLessonDown[] = "moveLessonDown";
 inline constexpr char removeLesson[] = "removeLesson";
 inline constexpr char startStudyPlan[] = "startStudyPlan";
 inline constexpr char closeStudyPlan[] = "closeStudyPlan";
+inline constexpr char planDoneCountdown[] = "planDoneCountdown";
+inline constexpr char planDoneCountdownText[] = "planDoneCountdownText";
+inline constexpr char cancelPlanDoneAction[] = "cancelPlanDoneAction";
+inline constexpr char runPlanDoneActionNow[] = "runPlanDoneActionNow";
 inline constexpr char portalCheck[] = "portalCheck";
 inline constexpr char portalCheckDialog[] = "portalCheckDialog";
 inline constexpr char portalCheckReport[] = "portalCheckReport";

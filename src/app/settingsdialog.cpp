@@ -8,6 +8,7 @@
 #include "settings/settingstable.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
@@ -109,6 +110,8 @@ QFormLayout* SettingsDialog::addRows(SettingKey::Page page)
             continue;
         if (key.type == SettingKey::Type::Switch)
             addSwitch(form, key);
+        else if (key.type == SettingKey::Type::Choice)
+            addChoice(form, key);
         else if (key.name == QLatin1String(SettingsTable::noticeUrl))
             addNoticeUrl(form, key);
         else
@@ -192,6 +195,20 @@ void SettingsDialog::addSwitch(QFormLayout* form, const SettingKey& key)
     box->setChecked(m_settings.value(QLatin1String(key.name)).toBool());
     form->addRow(QString(), box);
     m_switches.append({&key, box});
+}
+
+// A choice the file held wrongly shows the one in use: the start-up message told the wrong one.
+void SettingsDialog::addChoice(QFormLayout* form, const SettingKey& key)
+{
+    auto* box = new QComboBox;
+    box->setObjectName(ObjectNames::settingChoice(key.name));
+    for (const SettingKey::Choice& choice : key.choices)
+        box->addItem(choice.caption, QString::fromLatin1(choice.name));
+    box->setCurrentIndex(box->findData(m_settings.value(QLatin1String(key.name))));
+    auto* label = new QLabel(key.label);
+    label->setBuddy(box);
+    form->addRow(label, box);
+    m_choices.append({&key, box});
 }
 
 // The test notice says under the field whether the server took it.
@@ -391,6 +408,9 @@ PortalSettings SettingsDialog::typedSettings() const
         typed.setValue(QLatin1String(field.key->name), *field.key->valueFrom(field.edit->text()));
     for (const Switch& option : m_switches)
         typed.setValue(QLatin1String(option.key->name), option.box->isChecked());
+    for (const Choice& choice : m_choices)
+        typed.setValue(QLatin1String(choice.key->name), choice.box->currentData());
     typed.setWatchIntervalMs(m_settings.watchIntervalMs());
+    typed.setPlanDoneCountdown(m_settings.planDoneCountdown());
     return typed;
 }

@@ -6,6 +6,7 @@
 #include <QDialog>
 
 class QCheckBox;
+class QComboBox;
 class QFormLayout;
 class QLabel;
 class QLineEdit;
@@ -53,6 +54,10 @@ private:
         const SettingKey* key;
         QCheckBox* box;
     };
+    struct Choice {
+        const SettingKey* key;
+        QComboBox* box;
+    };
 
     // The rows of the keys the table puts on that page.
     QFormLayout* addRows(SettingKey::Page page);
@@ -61,6 +66,7 @@ private:
     // `beside`, if any, stands right of the field.
     QLineEdit* addField(QFormLayout* form, const SettingKey& key, QWidget* beside = nullptr);
     void addSwitch(QFormLayout* form, const SettingKey& key);
+    void addChoice(QFormLayout* form, const SettingKey& key);
     void addNoticeUrl(QFormLayout* form, const SettingKey& key);
     void sendTestNotice();
     void restoreDefaults(SettingKey::Page page);
@@ -84,6 +90,7 @@ private:
     QTabWidget* m_pages = nullptr;
     QList<Field> m_fields;
     QList<Switch> m_switches;
+    QList<Choice> m_choices;
     QLineEdit* m_noticeUrl = nullptr;
     QPushButton* m_sendTestNotice = nullptr;
     QLabel* m_testNoticeResult = nullptr;

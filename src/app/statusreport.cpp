@@ -4,6 +4,13 @@ StatusReport::StatusReport(QObject* parent) : QObject(parent), m_shown(text()) {
 
 QString StatusReport::text() const
 {
+    if (m_sleepHeldOff)
+        return activity() + QStringLiteral(" — 已阻止电脑休眠");
+    return activity();
+}
+
+QString StatusReport::activity() const
+{
     if (m_signingIn)
         return QStringLiteral("正在登录：第 %1 次尝试").arg(std::max(m_attempt, 1));
     QStringList parts;
@@ -99,6 +106,12 @@ void StatusReport::loadRetrying(const QString& view, const QString& failure, int
 void StatusReport::loadRecovered(const QString& view)
 {
     m_loadWaits.remove(view);
+    refresh();
+}
+
+void StatusReport::sleepHeldOffChanged(bool heldOff)
+{
+    m_sleepHeldOff = heldOff;
     refresh();
 }
 

@@ -8,7 +8,8 @@
 
 // The status bar's words: what the program is doing now. A running sign-in comes first, then a
 // paused study, then a stuck notice, then the running study's tally; with nothing running it is
-// ready. While the study plan runs, where it is goes before the study's words.
+// ready. While the study plan runs, where it is goes before the study's words; while the computer
+// is kept awake for the study, that goes last.
 class StatusReport : public QObject
 {
     Q_OBJECT
@@ -34,6 +35,7 @@ public:
     // loads again.
     void loadRetrying(const QString& view, const QString& failure, int seconds);
     void loadRecovered(const QString& view);
+    void sleepHeldOffChanged(bool heldOff);
 
 signals:
     void textChanged(const QString& text);
@@ -42,6 +44,7 @@ private:
     void clicked();
     QString tally() const;
     QString studyText() const;
+    QString activity() const;
     void refresh();
 
     StudySession::State m_study = StudySession::State::NotStarted;
@@ -56,5 +59,6 @@ private:
     QString m_plan;
     // What each view whose load failed is waiting for, by the view's name.
     QMap<QString, QString> m_loadWaits;
+    bool m_sleepHeldOff = false;
     QString m_shown;
 };

@@ -8,6 +8,7 @@
 #include "portal/portalwordsfromsettings.h"
 #include "signoutwatch.h"
 #include "study/stuckwatch.h"
+#include "system/sleepinhibitor.h"
 
 #include <utility>
 
@@ -36,6 +37,7 @@ StudySession::StudySession(BrowserPage* studyPage, const PortalSettings& setting
     createWatches();
     createPlanRun();
     createLoadRetry();
+    createSleepInhibitor();
 }
 
 void StudySession::createStudy()
@@ -148,6 +150,35 @@ void StudySession::createLoadRetry()
             [this] { emit portalBack(QStringLiteral("门户已恢复访问，连续学习继续进行。")); });
 }
 
+// Held while the study runs, through sign-ins again, failed loads and the plan's next lessons;
+// let go while it is paused and once the no-progress notice asks for a person, until the study
+// goes on. A computer that cannot be kept awake is told once; the study goes on.
+void StudySession::createSleepInhibitor()
+{
+    m_sleepInhibitor = new SleepInhibitor(this);
+    connect(m_sleepInhibitor, &SleepInhibitor::heldChanged, this,
+            &StudySession::sleepHeldOffChanged);
+    connect(m_sleepInhibitor, &SleepInhibitor::unavailable, this, [this](const QString& reason) {
+        emit passingNotice(
+            QStringLiteral("无法阻止电脑休眠（%1），连续学习照常进行。").arg(reason));
+    });
+    connect(m_sleepInhibitor, &SleepInhibitor::releaseFailed, this, [this](const QString& reason) {
+        emit passingNotice(QStringLiteral("未能解除对休眠的阻止：%1").arg(reason));
+    });
+    const auto goesOn = [this] {
+        m_quietNoticed = false;
+        holdOffSleepWhileStudying();
+    };
+    connect(m_study, &ContinuousStudy::stateChanged, this, goesOn);
+    connect(m_study, &ContinuousStudy::advanced, this, goesOn);
+}
+
+void StudySession::holdOffSleepWhileStudying()
+{
+    m_sleepInhibitor->setHeld(m_settings.keepAwake() && state() == State::Running &&
+                              !m_quietNoticed);
+}
+
 // The lesson's frame, counted from 1; none when the lesson is the page itself.
 std::optional<BrowserPage::FramePath> StudySession::lessonFramePath(int frame)
 {
@@ -182,6 +213,7 @@ void StudySession::applySettings(const PortalSettings& settings)
     m_stuckWatch->setQuietMinutes(settings.stuckNoticeMinutes());
     m_signOutWatch->setSignInLimit(settings.signInAgainLimit());
     m_loadRetry->setWatchedFrame(lessonFramePath(words.lessonFrame));
+    holdOffSleepWhileStudying();
 }
 
 StudySession::State StudySession::state() const
@@ -329,7 +361,15 @@ void StudySession::onQuiet()
     else if (m_planRun->isStudying(m_studyPage->url()) && m_study->readsLesson())
         m_planRun->finishLesson();
     else
-        emit stuck(m_stuckWatch->notice());
+        noticeNoProgress();
+}
+
+// A person must act: the computer may sleep until the study goes on.
+void StudySession::noticeNoProgress()
+{
+    m_quietNoticed = true;
+    holdOffSleepWhileStudying();
+    emit stuck(m_stuckWatch->notice());
 }
 
 // The plan's lesson is kept as the last one at once: a sign-out before its first click goes back

@@ -15,14 +15,16 @@
 class LastLesson;
 class PlanRun;
 class SignOutWatch;
+class SleepInhibitor;
 class StuckWatch;
 
 // What happens while a person studies, without a widget. Continuous study keeps the lesson in the
 // study view's page going; around it the stuck watch tells when it stops advancing, the sign-out
 // watch signs in again when the portal signs the user out, the study record keeps every click and
 // the last lesson keeps where the study was, for the next start. The plan run takes the study
-// from one lesson of the study plan to the next by itself. The session drives them all and hands
-// none of them out: the window passes the user's acts on and shows what the session reports.
+// from one lesson of the study plan to the next by itself. While the study runs, and until the
+// no-progress notice asks for a person, the computer is kept awake. The session drives them all and
+// hands none of them out: the window passes the user's acts on and shows what the session reports.
 class StudySession : public QObject
 {
     Q_OBJECT
@@ -124,6 +126,8 @@ signals:
     // The portal has been unreachable for long (`notice` tells the user), or is back after that.
     void portalOutage(const QString& notice);
     void portalBack(const QString& notice);
+    // Whether the computer is kept from suspending now.
+    void sleepHeldOffChanged(bool heldOff);
 
 private:
     void createStudy();
@@ -132,10 +136,13 @@ private:
     void createMemory(const QString& stateFolder);
     void createPlanRun();
     void createLoadRetry();
+    void createSleepInhibitor();
+    void holdOffSleepWhileStudying();
     static std::optional<BrowserPage::FramePath> lessonFramePath(int frame);
     void rememberLesson(const LessonTitles& titles);
     void setSignedIn(bool signedIn);
     void onQuiet();
+    void noticeNoProgress();
     void studyLesson(const QUrl& lesson);
     void studyPlanLesson(const StudyPlan::Lesson& lesson);
     void recordPlanLesson(StudyRecord::Kind kind, const StudyPlan::Lesson& lesson);
@@ -151,5 +158,8 @@ private:
     StudyPlan* m_plan = nullptr;
     PlanRun* m_planRun = nullptr;
     LoadRetry* m_loadRetry = nullptr;
+    SleepInhibitor* m_sleepInhibitor = nullptr;
     bool m_signedIn = false;
+    // The no-progress notice went out, and the study has not gone on since.
+    bool m_quietNoticed = false;
 };

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QSettings>
 #include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -33,6 +34,13 @@ QString valueText(const SettingsFile& file, const QString& key)
         return IniFile::topLevelText(file.content, key.toLatin1()).value_or(QString()).trimmed();
     return value.toStringList().join(QLatin1Char(',')).trimmed();
 }
+
+using PlanDoneAction = PortalSettings::PlanDoneAction;
+
+const std::pair<PlanDoneAction, const char*> planDoneNames[] = {
+    {PlanDoneAction::Nothing, SettingsTable::planDoneNothing},
+    {PlanDoneAction::Suspend, SettingsTable::planDoneSuspend},
+    {PlanDoneAction::PowerOff, SettingsTable::planDonePowerOff}};
 
 bool holdsPrivateText(const SettingsFile& file)
 {
@@ -165,6 +173,34 @@ QUrl PortalSettings::noticeUrl() const
 void PortalSettings::setNoticeUrl(const QUrl& url)
 {
     setValue(SettingsTable::noticeUrl, url);
+}
+
+bool PortalSettings::keepAwake() const
+{
+    return value(SettingsTable::keepAwake).toBool();
+}
+
+void PortalSettings::setKeepAwake(bool keepAwake)
+{
+    setValue(SettingsTable::keepAwake, keepAwake);
+}
+
+PortalSettings::PlanDoneAction PortalSettings::whenPlanDone() const
+{
+    const QString name = value(SettingsTable::whenPlanDone).toString();
+    for (const auto& [action, actionName] : planDoneNames) {
+        if (name == QLatin1String(actionName))
+            return action;
+    }
+    return PlanDoneAction::Nothing;
+}
+
+void PortalSettings::setWhenPlanDone(PlanDoneAction action)
+{
+    for (const auto& [each, name] : planDoneNames) {
+        if (each == action)
+            setValue(SettingsTable::whenPlanDone, QString::fromLatin1(name));
+    }
 }
 
 std::optional<QString> PortalSettings::rejectedText(const QString& key) const

@@ -4,19 +4,24 @@
 #include <QStringList>
 #include <QUrl>
 #include <QVariant>
+#include <chrono>
 #include <optional>
 
 // What an account keeps in its ombrix.conf: the portal addresses opened at start-up, how long
 // continuous study may go without a click before the user is told, whether the last lesson is
 // resumed by itself once signed in, how often the program may sign in again on its own after the
 // portal signed the user out, whether the portal asks for a verification code at sign-in, the
-// address that the user's notices go to besides the desktop, and the texts and places by which
+// address that the user's notices go to besides the desktop, whether the computer is kept awake
+// while studying and what it does once the study plan is done, and the texts and places by which
 // the program finds its way in the portal's pages. The settings table says what each key may hold
 // and its default.
 class PortalSettings
 {
 public:
     static constexpr int defaultWatchIntervalMs = 5000;
+    static constexpr std::chrono::seconds defaultPlanDoneCountdown{60};
+
+    enum class PlanDoneAction { Nothing, Suspend, PowerOff };
 
     // Every key at its default.
     PortalSettings();
@@ -53,6 +58,15 @@ public:
     // Where notices go besides the desktop; empty for nowhere.
     QUrl noticeUrl() const;
     void setNoticeUrl(const QUrl& url);
+    // Whether the computer is kept from suspending while continuous study runs.
+    bool keepAwake() const;
+    void setKeepAwake(bool keepAwake);
+    PlanDoneAction whenPlanDone() const;
+    void setWhenPlanDone(PlanDoneAction action);
+    // How long the user has to cancel what is done once the plan is done. Not in the file: the
+    // program always gives a minute; tests make it shorter.
+    std::chrono::seconds planDoneCountdown() const { return m_planDoneCountdown; }
+    void setPlanDoneCountdown(std::chrono::seconds countdown) { m_planDoneCountdown = countdown; }
     // How often continuous study looks at the lesson. Not in the file: the program always looks
     // every 5 seconds; tests and benchmarks make it quicker.
     int watchIntervalMs() const { return m_watchIntervalMs; }
@@ -67,6 +81,7 @@ public:
 private:
     QHash<QString, QVariant> m_values;
     int m_watchIntervalMs = defaultWatchIntervalMs;
+    std::chrono::seconds m_planDoneCountdown = defaultPlanDoneCountdown;
     QStringList m_problems;
     QHash<QString, QString> m_rejectedTexts;
 };

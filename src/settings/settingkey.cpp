@@ -68,6 +68,15 @@ std::optional<QVariant> textFrom(const QString& text)
     return trimmed;
 }
 
+std::optional<QVariant> choiceFrom(const QString& text, const QList<SettingKey::Choice>& choices)
+{
+    for (const SettingKey::Choice& choice : choices) {
+        if (text.compare(QLatin1String(choice.name), Qt::CaseInsensitive) == 0)
+            return QString::fromLatin1(choice.name);
+    }
+    return std::nullopt;
+}
+
 QString addressWords()
 {
     return QStringLiteral("应为以 http:// 或 https:// 开头、带主机名的网址");
@@ -90,6 +99,8 @@ std::optional<QVariant> SettingKey::valueFrom(const QString& text) const
         return switchFrom(text);
     case Type::Text:
         return textFrom(text);
+    case Type::Choice:
+        return choiceFrom(text, choices);
     }
     return std::nullopt;
 }
@@ -130,6 +141,7 @@ QString SettingKey::textOf(const QVariant& value) const
     case Type::Switch:
         return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     case Type::Text:
+    case Type::Choice:
         return value.toString();
     }
     return {};
@@ -159,6 +171,12 @@ QString SettingKey::wordsFor(const QString& text) const
     case Type::Text:
         return text.trimmed().isEmpty() ? QStringLiteral("不能为空")
                                         : QStringLiteral("应为一行文字，不能含换行等控制字符");
+    case Type::Choice: {
+        QStringList names;
+        for (const Choice& choice : choices)
+            names << QLatin1String(choice.name);
+        return QStringLiteral("应为 %1 之一").arg(names.join(QStringLiteral("、")));
+    }
     }
     return {};
 }

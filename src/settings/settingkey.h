@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QVariant>
 #include <optional>
@@ -19,6 +20,13 @@ struct SettingKey {
         WholeNumber,     // from `least` to `most` (an int)
         Switch,          // true or false, in any case (a bool)
         Text,            // one line of text, not empty, without the spaces around it (a QString)
+        Choice,          // the name of one of `choices`, in any case (a QString, in lower case)
+    };
+
+    // One of the values a choice may take: its name in the file, and the dialog's words for it.
+    struct Choice {
+        const char* name;
+        QString caption;
     };
 
     // Where the settings dialog shows the key.
@@ -47,6 +55,8 @@ struct SettingKey {
     // The key belongs to a portal description, which colleagues on one portal share: it says
     // nothing of the user.
     bool describesPortal = false;
+    // What a choice may be, in the order the dialog offers them.
+    QList<Choice> choices = {};
 
     // The value that text (typed, or as the file holds it) stands for; nullopt when it is wrong.
     std::optional<QVariant> valueFrom(const QString& text) const;

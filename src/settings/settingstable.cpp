@@ -84,6 +84,22 @@ const QList<SettingKey>& keys()
          .page = Page::General,
          .isPrivate = true,
          .whenRejected = QStringLiteral("通知暂不发往手机")},
+        // A study left alone for the night must not end with the computer's idle suspend.
+        {.name = keepAwake,
+         .type = Type::Switch,
+         .fallback = true,
+         .label = QStringLiteral("学习时不让电脑休眠(&W)"),
+         .page = Page::General},
+        // What the computer does once the study plan is studied to its end, after a countdown
+        // the user may cancel.
+        {.name = whenPlanDone,
+         .type = Type::Choice,
+         .fallback = QString::fromLatin1(planDoneNothing),
+         .label = QStringLiteral("学习计划全部学完后(&D)："),
+         .page = Page::General,
+         .choices = {{planDoneNothing, QStringLiteral("不操作")},
+                     {planDoneSuspend, QStringLiteral("休眠")},
+                     {planDonePowerOff, QStringLiteral("关机")}}},
 
         // The portal's words and places. Their defaults are the texts the program has always
         // looked for, so that a file without them finds its way as before.

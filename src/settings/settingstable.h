@@ -17,6 +17,12 @@ inline constexpr char resumeLastLesson[] = "resumeLastLesson";
 inline constexpr char signInAgainLimit[] = "signInAgainLimit";
 inline constexpr char needsVerificationCode[] = "needsVerificationCode";
 inline constexpr char noticeUrl[] = "noticeUrl";
+inline constexpr char keepAwake[] = "keepAwake";
+inline constexpr char whenPlanDone[] = "whenPlanDone";
+// What whenPlanDone may be.
+inline constexpr char planDoneNothing[] = "nothing";
+inline constexpr char planDoneSuspend[] = "suspend";
+inline constexpr char planDonePowerOff[] = "poweroff";
 inline constexpr char nextChapterText[] = "nextChapterText";
 inline constexpr char restartPromptText[] = "restartPromptText";
 inline constexpr char continuePromptText[] = "continuePromptText";

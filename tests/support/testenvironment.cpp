@@ -19,6 +19,9 @@ TestEnvironment::TestEnvironment()
     qputenv("XDG_CACHE_HOME", (base + "/cache").toUtf8());
     qputenv("XDG_STATE_HOME", (base + "/state").toUtf8());
     qputenv("XDG_RUNTIME_DIR", (base + "/runtime").toUtf8());
+    // No test reaches the real system bus, whatever machine it runs on: one that needs a system
+    // bus starts a private one of its own.
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", ("unix:path=" + base + "/runtime/no-system-bus").toUtf8());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // Chromium will not start as root with its sandbox on; test runs in CI are root.
