@@ -143,13 +143,13 @@ private slots:
         const QUrl oldLogin = f.portal().loginUrl("/gxlogin.html");
         QTRY_VERIFY_WITH_TIMEOUT(f.window().studyView()->isLoaded(), waitTimeoutMs);
         if (typedBefore) {
-            // Typed and sent to the old address, which refuses it; the user stops there.
+            // Typed and sent to the old address, which refuses it: the sign-in goes on, until the
+            // address moves.
             QTest::keyClicks(userName, "student");
             QTest::keyClicks(password, typedForTheOldAddress);
             signIn->click();
             QTRY_VERIFY_WITH_TIMEOUT(f.requested("login", "/login") && f.session().isSigningIn(),
                                      waitTimeoutMs);
-            f.control<QAction>(ObjectNames::stopSignIn)->trigger();
         } else {
             QTRY_COMPARE_WITH_TIMEOUT(password->text(), QStringLiteral("ombrix-demo"),
                                       waitTimeoutMs);
@@ -159,6 +159,7 @@ private slots:
 
         const QUrl lookAlike = f.portal().foreignUrl("/gxlogin.html");
         QVERIFY(importLoginAddress(f, lookAlike.toString()));
+        QVERIFY(!f.session().isSigningIn());
         QTRY_VERIFY_WITH_TIMEOUT(f.window().studyView()->url() == lookAlike &&
                                      f.window().studyView()->isLoaded(),
                                  waitTimeoutMs);
