@@ -123,8 +123,24 @@ std::optional<QString> unprotectedWith(const QByteArray& key, const QString& lin
         return std::nullopt;
     PasswordProtector::Key bytes;
     std::copy(key.cbegin(), key.cend(), bytes.begin());
-    return PasswordProtector(bytes).unprotect(line);
+    const auto unprotected = PasswordProtector(bytes).unprotect(line);
+    return unprotected ? std::optional<QString>(unprotected->password) : std::nullopt;
 }
+
+// Line 2 as versions before origins were kept wrote it: the password alone, sealed.
+QString unboundLine(const PasswordProtector::Key& key, const QByteArray& password)
+{
+    QByteArray box(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + password.size(),
+                   Qt::Uninitialized);
+    auto* nonce = reinterpret_cast<unsigned char*>(box.data());
+    randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
+    crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES,
+                          reinterpret_cast<const unsigned char*>(password.constData()),
+                          password.size(), nonce, key.data());
+    return QStringLiteral("ombrix-secretbox-v1:") + QString::fromLatin1(box.toBase64());
+}
+
+const QString loginOrigin = QStringLiteral("https://login.example.edu");
 
 } // namespace
 
@@ -148,6 +164,8 @@ private slots:
     void readFailures();
     void undecryptablePassword_data();
     void undecryptablePassword();
+    void entryWithoutOriginBoundAtFirstRead_data();
+    void entryWithoutOriginBoundAtFirstRead();
     void writeFailures_data();
     void writeFailures();
     void keyFileCreatedInDataFolderAndReused();
@@ -202,7 +220,7 @@ void TestCredentials::roundTrip()
     QFETCH(QString, userName);
     QFETCH(QString, password);
 
-    const WriteResult result = credentialsFile().write(userName, password);
+    const WriteResult result = credentialsFile().write(userName, password, loginOrigin);
     QVERIFY2(result.ok, qPrintable(result.error));
 
     const QByteArray bytes = testfiles::contentOf(bootPath());
@@ -210,14 +228,16 @@ void TestCredentials::roundTrip()
     QVERIFY(bytes.startsWith(line1));
     QVERIFY(bytes.endsWith("\r\n"));
     const QByteArray line2 = bytes.sliced(line1.size()).chopped(2);
-    QVERIFY(line2.startsWith("ombrix-secretbox-v1:"));
+    QVERIFY(line2.startsWith("ombrix-secretbox-v2:"));
     QVERIFY(!line2.contains('\r') && !line2.contains('\n'));
     if (!password.isEmpty())
         QVERIFY(!line2.contains(password.toUtf8()));
+    QVERIFY(!line2.contains("login.example.edu"));
 
     const Credentials restored = credentialsFile().read();
     QCOMPARE(restored.userName, userName);
     QCOMPARE(restored.password, password);
+    QCOMPARE(restored.origin, loginOrigin);
 }
 
 void TestCredentials::rewriteIsPrivateAndWhole()
@@ -228,7 +248,7 @@ void TestCredentials::rewriteIsPrivateAndWhole()
     setMode(folder, 0755);
     setMode(bootPath(), 0644);
 
-    QVERIFY(credentialsFile().write("alice", "secret").ok);
+    QVERIFY(credentialsFile().write("alice", "secret", loginOrigin).ok);
     QCOMPARE(modeOf(folder), 0700);
     QCOMPARE(modeOf(bootPath()), 0600);
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
@@ -236,7 +256,7 @@ void TestCredentials::rewriteIsPrivateAndWhole()
     const QByteArray first = testfiles::contentOf(bootPath());
     QCOMPARE(first.count("\r\n"), 2);
 
-    QVERIFY(credentialsFile().write("alice", "secret").ok);
+    QVERIFY(credentialsFile().write("alice", "secret", loginOrigin).ok);
     QVERIFY2(testfiles::contentOf(bootPath()) != first,
              "the same password must protect differently each time");
 }
@@ -344,13 +364,13 @@ void TestCredentials::undecryptablePassword()
     QString line;
     switch (line2) {
     case Line2::ForeignKey:
-        line = foreign.protect("secret");
+        line = foreign.protect("secret", loginOrigin);
         break;
     case Line2::NoKeyStored:
-        line = own.protect("secret");
+        line = own.protect("secret", loginOrigin);
         break;
     case Line2::Altered:
-        line = own.protect("secret");
+        line = own.protect("secret", loginOrigin);
         line[line.size() / 2] = line[line.size() / 2] == u'A' ? u'B' : u'A';
         break;
     case Line2::NotBase64:
@@ -360,7 +380,7 @@ void TestCredentials::undecryptablePassword()
         line = "ombrix-secretbox-v1:" + QString::fromLatin1(QByteArray(39, 'x').toBase64());
         break;
     case Line2::LaterVersion:
-        line = own.protect("secret").replace("-v1:", "-v2:");
+        line = own.protect("secret", loginOrigin).replace("-v2:", "-v3:");
         break;
     }
     QVERIFY(testfiles::write(bootPath(), "alice \r\n" + line.toUtf8() + "\r\n"));
@@ -369,6 +389,38 @@ void TestCredentials::undecryptablePassword()
     QCOMPARE(credentials.userName, "alice ");
     QCOMPARE(credentials.password, "");
     QCOMPARE(QFile::exists(keyPath()), line2 != Line2::NoKeyStored);
+}
+
+void TestCredentials::entryWithoutOriginBoundAtFirstRead_data()
+{
+    QTest::addColumn<bool>("sealed");
+    QTest::newRow("protected by an earlier version") << true;
+    QTest::newRow("plain password") << false;
+}
+
+// A file from before passwords were bound to an origin still reads, as no origin's; the first
+// read for a login origin binds it there for good, and a later one cannot move it.
+void TestCredentials::entryWithoutOriginBoundAtFirstRead()
+{
+    QFETCH(bool, sealed);
+    const QString line = sealed ? unboundLine(*keyStore().key().key, "se cret") : "se cret";
+    const QByteArray old = "alice\r\n" + line.toUtf8() + "\r\n";
+    QVERIFY(testfiles::write(bootPath(), old));
+
+    const Credentials unbound = credentialsFile().read();
+    QCOMPARE(unbound.password, "se cret");
+    QCOMPARE(unbound.origin, QString());
+    QCOMPARE(credentialsFile().readBindingTo(QString()).origin, QString());
+    QCOMPARE(testfiles::contentOf(bootPath()), old);
+
+    QCOMPARE(credentialsFile().readBindingTo(loginOrigin).origin, loginOrigin);
+    QVERIFY(passwordLine().startsWith("ombrix-secretbox-v2:"));
+    const QByteArray bound = testfiles::contentOf(bootPath());
+    const Credentials later = credentialsFile().readBindingTo("https://other.example");
+    QCOMPARE(later.origin, loginOrigin);
+    QCOMPARE(later.userName, "alice");
+    QCOMPARE(later.password, "se cret");
+    QCOMPARE(testfiles::contentOf(bootPath()), bound);
 }
 
 void TestCredentials::writeFailures_data()
@@ -402,7 +454,7 @@ void TestCredentials::writeFailures()
     std::optional<FileSizeLimit> fullDisk;
     if (obstacle == Obstacle::DiskFull)
         fullDisk.emplace(8);
-    const WriteResult result = credentialsFile().write(userName, password);
+    const WriteResult result = credentialsFile().write(userName, password, loginOrigin);
     fullDisk.reset();
 
     QVERIFY(!result.ok);
@@ -558,7 +610,7 @@ void TestCredentials::keyFromSecretStoreAnswer()
     const QByteArray keyFileBytes = testfiles::contentOf(keyPath());
     const auto store = std::make_shared<FakeSecretStore>(outcome, entry, storeTakesKeys);
 
-    const WriteResult result = credentialsFile(store).write("alice", "secret");
+    const WriteResult result = credentialsFile(store).write("alice", "secret", loginOrigin);
 
     QCOMPARE(result.ok, protectedUnder != KeyPlace::None);
     QCOMPARE(store->stores(), stores);
@@ -597,8 +649,8 @@ void TestCredentials::passwordReadUnderEitherKey()
     const PasswordProtector::Key storeKey = PasswordProtector::newKey();
     const auto store = std::make_shared<FakeSecretStore>(outcome, keyBytes(storeKey).toBase64());
     const PasswordProtector protector(protectedUnder == KeyPlace::KeyFile ? fileKey : storeKey);
-    QVERIFY(testfiles::write(bootPath(),
-                             "alice\r\n" + protector.protect("secret").toLatin1() + "\r\n"));
+    QVERIFY(testfiles::write(
+        bootPath(), "alice\r\n" + protector.protect("secret", loginOrigin).toLatin1() + "\r\n"));
 
     QCOMPARE(credentialsFile(store).read().password, "secret");
 }
@@ -624,7 +676,7 @@ void TestCredentials::leftoverTemporaryFilesRemoved()
     QVERIFY(QFile::link(elsewhere, folder.filePath(".ombrix-writing-boot.txt.LiNkEd")));
     QVERIFY(folder.mkdir(".ombrix-writing-boot.txt.FoLdEr"));
 
-    QVERIFY(credentialsFile().write("alice", "secret").ok);
+    QVERIFY(credentialsFile().write("alice", "secret", loginOrigin).ok);
 
     QStringList expected = others + QStringList{"boot.txt", ".ombrix-writing-boot.txt.LiNkEd",
                                                 ".ombrix-writing-boot.txt.FoLdEr"};
@@ -639,15 +691,16 @@ void TestCredentials::leftoverTemporaryFilesRemoved()
 void TestCredentials::backgroundRoundTrip()
 {
     const std::optional<WriteResult> written = QCoro::waitFor(CredentialsWorker::write(
-        credentialsFile(), "alice ", "pass word", std::chrono::seconds(30)));
+        credentialsFile(), "alice ", "pass word", loginOrigin, std::chrono::seconds(30)));
     QVERIFY(written);
     QVERIFY2(written->ok, qPrintable(written->error));
 
     const std::optional<Credentials> read =
-        QCoro::waitFor(CredentialsWorker::read(credentialsFile(), std::chrono::seconds(30)));
+        QCoro::waitFor(CredentialsWorker::read(credentialsFile(), {}, std::chrono::seconds(30)));
     QVERIFY(read);
     QCOMPARE(read->userName, "alice ");
     QCOMPARE(read->password, "pass word");
+    QCOMPARE(read->origin, loginOrigin);
 }
 
 void TestCredentials::slowWriteLeftBehindAfterBound()
@@ -663,8 +716,8 @@ void TestCredentials::slowWriteLeftBehindAfterBound()
     timer.start();
 
     const std::chrono::milliseconds bound(500);
-    const std::optional<WriteResult> written =
-        QCoro::waitFor(CredentialsWorker::write(credentialsFile(store), "alice", "secret", bound));
+    const std::optional<WriteResult> written = QCoro::waitFor(
+        CredentialsWorker::write(credentialsFile(store), "alice", "secret", loginOrigin, bound));
 
     QVERIFY(!written);
     QVERIFY2(timer.elapsed() >= 450 && timer.elapsed() < 5000,
@@ -673,14 +726,14 @@ void TestCredentials::slowWriteLeftBehindAfterBound()
     QVERIFY(!QFile::exists(bootPath()));
     // A read behind it is given up after its bound as well, instead of waiting for ever.
     timer.restart();
-    QVERIFY(!QCoro::waitFor(CredentialsWorker::read(credentialsFile(store), bound)));
+    QVERIFY(!QCoro::waitFor(CredentialsWorker::read(credentialsFile(store), {}, bound)));
     QVERIFY(timer.elapsed() < 5000);
 
     // The write goes on once the store answers.
     store->releaseLookups();
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(bootPath()), waitTimeoutMs);
-    const std::optional<Credentials> read =
-        QCoro::waitFor(CredentialsWorker::read(credentialsFile(store), std::chrono::seconds(30)));
+    const std::optional<Credentials> read = QCoro::waitFor(
+        CredentialsWorker::read(credentialsFile(store), {}, std::chrono::seconds(30)));
     QVERIFY(read);
     QCOMPARE(read->password, "secret");
 }

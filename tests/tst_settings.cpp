@@ -114,6 +114,43 @@ private slots:
             QVERIFY(problem.contains("portal") && problem.contains("http"));
     }
 
+    // A user name or password before the host is refused wherever a portal address is read, with
+    // the key named: "portal.example:…@other.example" leads to other.example.
+    void addressWithUserInfoIsRefused_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("user name") << SettingsTable::portalHomeUrl << "https://student@a.example/";
+        QTest::newRow("user name and password")
+            << SettingsTable::portalLoginUrl
+            << "https://b.example:" + QString(70, 'x') + "@other.example/gxlogin.html";
+        QTest::newRow("empty user info") << SettingsTable::portalLoginUrl << "https://@b.example/";
+    }
+
+    void addressWithUserInfoIsRefused()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, text);
+        const QString reason = QStringLiteral("网址中不能含用户名或密码");
+        QTemporaryDir folder;
+
+        const PortalSettings file =
+            PortalSettings::load(writeFile(folder, key.toUtf8() + "=" + text.toUtf8() + "\n"));
+        QCOMPARE(file.value(key).toUrl(), QUrl());
+        QCOMPARE(file.problems().size(), 1);
+        QVERIFY2(file.problems().first().contains("设置 " + key) &&
+                     file.problems().first().contains(reason),
+                 qPrintable(file.problems().first()));
+
+        QJsonObject settings{{key, text}};
+        const PortalDescription description = PortalDescription::read(
+            writeFile(folder, descriptionWith(QJsonDocument(settings).toJson())));
+        QVERIFY(description.values().isEmpty());
+        QVERIFY2(description.problem().contains("设置 " + key + " 的值无效") &&
+                     description.problem().contains(reason),
+                 qPrintable(description.problem()));
+    }
+
     // Resuming by itself is off unless the file says true; the program's own sign-ins are 3 per
     // half hour unless it gives another whole number, 0 (never) included.
     void resumeAndSignInLimit_data()

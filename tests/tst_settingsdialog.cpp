@@ -2,6 +2,7 @@
 #include "app/objectnames.h"
 #include "app/settingsdialog.h"
 #include "browser/browserview.h"
+#include "messageboxanswerer.h"
 #include "portal/portalwordsfromsettings.h"
 #include "portalfixture.h"
 #include "program/qttranslation.h"
@@ -18,6 +19,8 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -26,7 +29,6 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QWebEngineProfile>
 #include <algorithm>
 
@@ -34,34 +36,6 @@ using namespace fixture;
 
 namespace
 {
-
-// Answers the message boxes that open while it lives with `button`, keeping their texts.
-class MessageBoxAnswerer : public QObject
-{
-public:
-    explicit MessageBoxAnswerer(QMessageBox::StandardButton button = QMessageBox::Ok)
-        : m_button(button)
-    {
-        connect(&m_look, &QTimer::timeout, this, &MessageBoxAnswerer::answer);
-        m_look.start(20);
-    }
-    QStringList texts;
-
-private:
-    void answer()
-    {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            auto* box = qobject_cast<QMessageBox*>(widget);
-            if (box && box->isVisible()) {
-                texts << box->text();
-                box->done(m_button);
-            }
-        }
-    }
-
-    QMessageBox::StandardButton m_button;
-    QTimer m_look;
-};
 
 QLineEdit* edit(const QWidget* dialog, const char* name)
 {
@@ -144,6 +118,10 @@ private slots:
         QTest::newRow("no host") << home << "http://" << true;
         QTest::newRow("other scheme") << login << "ftp://portal.example.edu/" << true;
         QTest::newRow("file") << home << "file:///etc/passwd" << true;
+        QTest::newRow("user before the host") << home << "https://me@portal.example.edu/" << true;
+        QTest::newRow("host hidden behind user info")
+            << login << "https://portal.example.edu:" + QString(70, 'x') + "@other.example/"
+            << true;
         QTest::newRow("whole minutes") << minutes << "25" << false;
         QTest::newRow("decimal point") << minutes << "0.5" << false;
         QTest::newRow("a day") << minutes << "1440" << false;
@@ -647,7 +625,10 @@ private slots:
                  QStringList({"portalLoginUrl：https://old.example/ → "
                               "https://login.example.edu/gxlogin.html",
                               "nextChapterText：进入下一章节 → 下一节", "lessonFrame：1 → 2",
-                              "passwordFieldId：PassWord → pwd"}));
+                              "passwordFieldId：PassWord → pwd", "",
+                              "注意：登录页面地址将改到另一个网站：https://login.example.edu（原为 "
+                              "https://old.example）。记住的密码不会发往那里，直到您在那里登录"
+                              "（在登录框中输入密码后按“登录”）。"}));
         QCOMPARE(edit(&importing, SettingsTable::lessonFrame)->text(), "2");
         QCOMPARE(edit(&importing, SettingsTable::noticeUrl)->text(), "https://push.example/mine");
         QVERIFY(!QFile::exists(path));
@@ -665,6 +646,37 @@ private slots:
         QCOMPARE(words.nextChapterText, QStringLiteral("下一节"));
         QCOMPARE(words.lessonFrame, 2);
         QCOMPARE(words.passwordFieldId, QStringLiteral("pwd"));
+    }
+
+    // Addresses are shown whole, however long, a host in another script in ASCII as well; only a
+    // change of site is warned of, the login page's with what it means for the password.
+    void importShowsAddressesWhole()
+    {
+        QTemporaryDir folder;
+        const QString longPath = QString(100, 'p');
+        const QString home = "https://portal.example.edu/" + longPath;
+        const QString login = QStringLiteral("https://аpple.com/") + longPath;
+        const QString description = folder.filePath("portal.json");
+        QVERIFY(testfiles::write(
+            description,
+            QJsonDocument(QJsonObject{{"format", "ombrix-portal-description"},
+                                      {"version", 1},
+                                      {"settings", QJsonObject{{"portalHomeUrl", home},
+                                                               {"portalLoginUrl", login}}}})
+                .toJson()));
+        SettingsDialog dialog(colleaguesPortal(), folder.filePath("ombrix.conf"));
+        MessageBoxAnswerer yes(QMessageBox::Yes);
+        QVERIFY(dialog.importFrom(description));
+        QCOMPARE(yes.texts.size(), 1);
+        QCOMPARE(yes.texts.first().split('\n').mid(1),
+                 QStringList({"portalHomeUrl：https://portal.example.edu/ → " + home,
+                              "portalLoginUrl：https://login.example.edu/gxlogin.html → " + login +
+                                  "（主机名的 ASCII 形式：xn--pple-43d.com）",
+                              "",
+                              "注意：登录页面地址将改到另一个网站：https://xn--pple-43d.com（原为 "
+                              "https://login.example.edu）。记住的密码不会发往那里，直到您在那里"
+                              "登录（在登录框中输入密码后按“登录”）。"}));
+        QCOMPARE(edit(&dialog, SettingsTable::portalLoginUrl)->text(), login);
     }
 
     // A damaged description is refused with its reason and changes no field.

@@ -2,6 +2,7 @@
 #include "app/objectnames.h"
 #include "browser/browserpage.h"
 #include "browser/browserview.h"
+#include "browser/webaddress.h"
 #include "portalfixture.h"
 #include "settings/accountfolders.h"
 #include "signin/credentialsfile.h"
@@ -96,7 +97,7 @@ private slots:
     // view is not sent to the login page afterwards.
     void stopWhileReadingTheEntriesOpensNothing()
     {
-        QVERIFY(CredentialsFile().write("student", "ombrix-demo").ok);
+        QVERIFY(CredentialsFile().write("student", "ombrix-demo", "http://127.0.0.2:9").ok);
         const auto store = std::make_shared<HeldSecretStore>();
         const ReleasedAtEnd released(*store);
         QWebEngineProfile profile;
@@ -129,7 +130,8 @@ private slots:
         QCOMPARE(QCoro::waitFor(signIn.signInAgain(2)), SignIn::Outcome::NoEntries);
         QVERIFY(!signIn.isRunning());
 
-        QVERIFY(CredentialsFile().write("student", "ombrix-demo").ok);
+        QVERIFY(
+            CredentialsFile().write("student", "ombrix-demo", WebAddress::originOf(nowhere)).ok);
         QElapsedTimer clock;
         clock.start();
         const int loadsBefore = page.finishedLoads();
@@ -161,7 +163,7 @@ private slots:
         QFETCH(QString, userName);
         QFETCH(QString, password);
         QFETCH(QString, message);
-        QVERIFY(CredentialsFile().write("earlier", "earlier-secret").ok);
+        QVERIFY(CredentialsFile().write("earlier", "earlier-secret", "http://earlier.example").ok);
         const QByteArray before = testfiles::contentOf(CredentialsFile::defaultPath());
 
         PortalFixture f;
@@ -219,7 +221,7 @@ private slots:
     // user typed meanwhile stays.
     void typingBeforeTheRememberedEntriesArriveWins()
     {
-        QVERIFY(CredentialsFile().write("earlier", "earlier-secret").ok);
+        QVERIFY(CredentialsFile().write("earlier", "earlier-secret", "http://earlier.example").ok);
         const auto store = std::make_shared<HeldSecretStore>();
         const ReleasedAtEnd released(*store);
         PortalFixture f(PortalFixture::quickOptions(), PortalFixture::Profile::OffTheRecord,

@@ -184,7 +184,9 @@ private slots:
     // study pauses, the sign-in is the user's again, and the user is told once.
     void refusedPasswordPausesTheStudy()
     {
-        QVERIFY(CredentialsFile().write("student", "wrong").ok);
+        // Remembered by an earlier version, for no origin in particular: the login address of
+        // the start takes it.
+        QVERIFY(CredentialsFile().write("student", "wrong", {}).ok);
         PortalFixture f(PortalFixture::signedLessonsOptions());
         QTRY_VERIFY_WITH_TIMEOUT(f.window().homeView()->isLoaded(), waitTimeoutMs);
         f.portal().signInMainSessions();

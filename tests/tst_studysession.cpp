@@ -1,4 +1,5 @@
 #include "browser/browserpage.h"
+#include "browser/webaddress.h"
 #include "demoportal.h"
 #include "portalfixture.h"
 #include "session/lastlesson.h"
@@ -123,7 +124,10 @@ private slots:
         Windowless w(PortalFixture::signedLessonsOptions());
         QVERIFY(w.open(w.portal.mainUrl("/")));
         w.portal.signInMainSessions();
-        QVERIFY(CredentialsFile(w.state.filePath("boot.txt")).write("student", "wrong").ok);
+        QVERIFY(
+            CredentialsFile(w.state.filePath("boot.txt"))
+                .write("student", "wrong", WebAddress::originOf(w.portal.loginUrl("/gxlogin.html")))
+                .ok);
         QSignalSpy signedIn(w.session.get(), &StudySession::signedInChanged);
         QSignalSpy givenBack(w.session.get(), &StudySession::signInGivenBack);
         w.session->signedIn();

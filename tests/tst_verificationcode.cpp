@@ -187,7 +187,8 @@ private slots:
     // pauses the study and says why.
     void automaticSignInGivesUpAtOnce()
     {
-        QVERIFY(CredentialsFile().write("student", "ombrix-demo").ok);
+        // Remembered by an earlier version: the login address of the start takes it.
+        QVERIFY(CredentialsFile().write("student", "ombrix-demo", {}).ok);
         PortalFixture f(codeOptions(PortalFixture::signedLessonsOptions()));
         startWithCodes(f);
         QTRY_VERIFY_WITH_TIMEOUT(f.window().homeView()->isLoaded(), waitTimeoutMs);

@@ -497,6 +497,9 @@ void MainWindow::applySettings(const PortalSettings& settings)
     m_router->setWords(portalWordsFromSettings(settings));
     m_sidePanel->setVerificationCodeShown(settings.needsVerificationCode());
     m_phoneNotifier->setAddress(settings.noticeUrl());
+    if (WebAddress::originOf(settings.portalLoginUrl()) !=
+        WebAddress::originOf(previous.portalLoginUrl()))
+        m_sidePanel->loginOriginMoved();
     if (settings.portalHomeUrl() != previous.portalHomeUrl())
         m_homeView->load(settings.portalHomeUrl());
     if (settings.portalLoginUrl() != previous.portalLoginUrl() &&

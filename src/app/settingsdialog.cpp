@@ -1,5 +1,6 @@
 #include "settingsdialog.h"
 
+#include "browser/webaddress.h"
 #include "messagebox.h"
 #include "notices/phonenotifier.h"
 #include "objectnames.h"
@@ -50,6 +51,43 @@ QString shownText(const QString& text)
     if (text.isEmpty())
         return QStringLiteral("（空）");
     return text.size() > longest ? text.left(longest) + QStringLiteral("…") : text;
+}
+
+// An address is shown whole, as the cut of a long one can hide its host behind what comes
+// before it, and its host in ASCII too when it shows another script, which can look like
+// another host.
+QString shownAddress(const QString& text)
+{
+    if (text.isEmpty())
+        return shownText(text);
+    const QString asciiHost = QUrl(text.trimmed()).host(QUrl::FullyEncoded);
+    if (asciiHost.isEmpty() || text.contains(asciiHost))
+        return text;
+    return QStringLiteral("%1（主机名的 ASCII 形式：%2）").arg(text, asciiHost);
+}
+
+QString shownValue(const SettingKey& key, const QString& text)
+{
+    return key.type == SettingKey::Type::Address ? shownAddress(text) : shownText(text);
+}
+
+// What moving an address to another site means, for the user to weigh before agreeing; empty
+// when the site stays, or there was none before.
+QString siteChangeWarning(const SettingKey& key, const QString& oldText, const QUrl& address)
+{
+    const QUrl old = WebAddress::fromText(oldText);
+    if (key.type != SettingKey::Type::Address || old.isEmpty() ||
+        WebAddress::isSameOrigin(old, address))
+        return {};
+    const QString moved = QStringLiteral("注意：%1将改到另一个网站：%2（原为 %3）。")
+                              .arg(key.name == QLatin1String(SettingsTable::portalLoginUrl)
+                                       ? QStringLiteral("登录页面地址")
+                                       : QStringLiteral("门户首页地址"),
+                                   WebAddress::originOf(address), WebAddress::originOf(old));
+    if (key.name != QLatin1String(SettingsTable::portalLoginUrl))
+        return moved;
+    return moved + QStringLiteral("记住的密码不会发往那里，直到您在那里登录"
+                                  "（在登录框中输入密码后按“登录”）。");
 }
 
 QString descriptionFilter()
@@ -305,6 +343,7 @@ bool SettingsDialog::importFrom(const QString& path)
         return false;
     }
     QStringList changes;
+    QStringList warnings;
     QList<std::pair<QLineEdit*, QString>> newTexts;
     for (const auto& [name, value] : description.values()) {
         const Field& field = fieldOf(name);
@@ -312,9 +351,16 @@ bool SettingsDialog::importFrom(const QString& path)
             continue;
         const QString text = field.key->textOf(value);
         changes << QStringLiteral("%1：%2 → %3")
-                       .arg(name, shownText(field.edit->text()), shownText(text));
+                       .arg(name, shownValue(*field.key, field.edit->text()),
+                            shownValue(*field.key, text));
+        if (const QString warning =
+                siteChangeWarning(*field.key, field.edit->text(), value.toUrl());
+            !warning.isEmpty())
+            warnings << warning;
         newTexts.append({field.edit, text});
     }
+    if (!warnings.isEmpty())
+        changes << QString() << warnings;
     if (changes.isEmpty()) {
         MessageBox::show(this, QStringLiteral("门户描述与填写的设置相同，没有要改的。"));
         return false;

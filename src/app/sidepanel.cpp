@@ -99,7 +99,13 @@ QGroupBox* SidePanel::createNoticeBox()
 
 LoginForm::Entries SidePanel::entries() const
 {
-    return {m_userNameEdit->text(), m_passwordEdit->text(), m_verificationCodeEdit->text()};
+    return {m_userNameEdit->text(), m_passwordEdit->text(), m_verificationCodeEdit->text(),
+            m_passwordEdit->isModified()};
+}
+
+void SidePanel::loginOriginMoved()
+{
+    m_passwordEdit->setModified(false);
 }
 
 void SidePanel::showRemembered(const QString& userName, const QString& password)

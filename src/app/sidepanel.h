@@ -22,9 +22,14 @@ public:
     QPushButton* studyButton() const { return m_studyButton; }
     QPushButton* signInButton() const { return m_signInButton; }
 
+    // The password counts as typed when the user typed it since it was shown or the login
+    // address last moved.
     LoginForm::Entries entries() const;
     // Fills the boxes the user has not typed in yet with what was remembered, if anything.
     void showRemembered(const QString& userName, const QString& password);
+    // The login address moved to another origin: what the password box holds was typed for the
+    // old one, and counts as remembered until the user types it again.
+    void loginOriginMoved();
     // The verification-code row, for portals that ask for a code at sign-in.
     void setVerificationCodeShown(bool shown);
     // Empties the code box, whose code was spent, and puts the cursor there for the new one.

@@ -18,6 +18,9 @@ public:
         QString userName;
         QString password;
         QString verificationCode;
+        // Whether the user typed the password for the login address now configured, rather than
+        // having it shown again as remembered; the form does not look at it.
+        bool passwordTyped = true;
     };
 
     enum class Outcome {

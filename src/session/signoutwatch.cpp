@@ -92,9 +92,11 @@ QCoro::Task<> SignOutWatch::signInAgain()
     emit signedInAgain();
 }
 
-QString SignOutWatch::noticeOf(SignIn::Outcome outcome)
+QString SignOutWatch::noticeOf(SignIn::Outcome outcome) const
 {
     switch (outcome) {
+    case SignIn::Outcome::OriginMoved:
+        return m_signIn->originMovedNotice();
     case SignIn::Outcome::NoEntries:
         return QStringLiteral("没有可用的登录信息：门户网站已将您登出，无法自动重新登录，"
                               "连续学习已暂停，请登录后继续学习。");

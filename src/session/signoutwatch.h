@@ -16,7 +16,8 @@ class LastLesson;
 // frame that the lesson itself put in and sent there, shows the login page, it signs in again at
 // the top of the study view and opens the last lesson again. Portals lock accounts that sign in too
 // often, so past the sign-in limit within half an hour, or when a sign-in is not greeted, it pauses
-// the study and says why; so it does at once when signing in needs a verification code.
+// the study and says why; so it does at once when signing in needs a verification code, or the
+// login address has moved away from the origin the password belongs to.
 class SignOutWatch : public QObject
 {
     Q_OBJECT
@@ -45,7 +46,7 @@ private:
     bool isSentByTheLesson(const QStringList& framedIn, const QUrl& referrer) const;
     QCoro::Task<> signInIfTheLessonsFrame(QList<int> framePath);
     QCoro::Task<> signInAgain();
-    static QString noticeOf(SignIn::Outcome outcome);
+    QString noticeOf(SignIn::Outcome outcome) const;
     bool mayStillSignIn();
     void giveUp(const QString& notice);
 

@@ -251,7 +251,7 @@ QList<StudyRecord::Entry> StudySession::recordEntries() const
     return m_record->entries();
 }
 
-QCoro::Task<std::optional<LoginForm::Entries>> StudySession::rememberedEntries() const
+QCoro::Task<std::optional<LoginForm::Entries>> StudySession::rememberedEntries()
 {
     return m_signIn->rememberedEntries();
 }

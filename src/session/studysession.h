@@ -39,8 +39,9 @@ public:
                  QObject* parent = nullptr);
 
     const PortalSettings& settings() const { return m_settings; }
-    // Takes effect at once: a new login address from the next sign-in on, a new quiet time from
-    // the next quiet period on. The lesson under way stays in the study view.
+    // Takes effect at once: a new login address from the next sign-in on (a sign-in under way for
+    // another origin ends), a new quiet time from the next quiet period on. The lesson under way
+    // stays in the study view.
     void applySettings(const PortalSettings& settings);
     // How failed loads of the study view are tried again; tests make it quicker.
     void setLoadRetryTiming(const LoadRetry::Timing& timing);
@@ -59,7 +60,7 @@ public:
     QString planFilePath() const;
     // Every entry the record keeps, oldest first.
     QList<StudyRecord::Entry> recordEntries() const;
-    QCoro::Task<std::optional<LoginForm::Entries>> rememberedEntries() const;
+    QCoro::Task<std::optional<LoginForm::Entries>> rememberedEntries();
 
     // The user's acts.
     void startStudy();

@@ -9,10 +9,19 @@
 namespace
 {
 
+// A user name or password before the host ("user@", "user:pass@") tells nothing the portal needs,
+// and can push the real host out of sight: "https://portal.example:…@other.host/".
+bool holdsUserInfo(const QUrl& url)
+{
+    return url.authority().contains(u'@');
+}
+
 std::optional<QVariant> addressFrom(const QString& text)
 {
     const QUrl url = WebAddress::fromText(text);
-    return url.isEmpty() ? std::nullopt : std::optional<QVariant>(url);
+    if (url.isEmpty() || holdsUserInfo(url))
+        return std::nullopt;
+    return url;
 }
 
 std::optional<QVariant> optionalAddressFrom(const QString& text)
@@ -159,7 +168,11 @@ QString SettingKey::wordsFor(const QString& text) const
         return {};
     switch (type) {
     case Type::Address:
-        return text.trimmed().isEmpty() ? QStringLiteral("请填写网址") : addressWords();
+        if (text.trimmed().isEmpty())
+            return QStringLiteral("请填写网址");
+        if (holdsUserInfo(WebAddress::fromText(text)))
+            return QStringLiteral("网址中不能含用户名或密码（主机名前的“…@”部分）");
+        return addressWords();
     case Type::OptionalAddress:
         return addressWords() + QStringLiteral("，或留空");
     case Type::Minutes:

@@ -14,7 +14,7 @@ struct SettingKey {
     // What a value may be. Each type has one wording for a wrong value, which the dialog shows
     // under the field and the start-up message repeats.
     enum class Type {
-        Address,         // an http(s) address with a host (a QUrl)
+        Address,         // an http(s) address with a host and no user info (a QUrl)
         OptionalAddress, // the same, or empty for none; {placeholders} may stand in it (a QUrl)
         Minutes,         // more than 0 and at most `most`, with a decimal point (a double)
         WholeNumber,     // from `least` to `most` (an int)

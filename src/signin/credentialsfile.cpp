@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <QStringList>
+#include <tuple>
 #include <utility>
 
 namespace
@@ -52,20 +53,32 @@ Credentials CredentialsFile::read() const
     if (!text)
         return {};
     const QStringList lines = text->split(u'\n');
-    Credentials credentials{withoutTerminator(lines.first()), {}};
+    Credentials credentials{withoutTerminator(lines.first()), {}, {}};
     if (lines.size() > 1)
-        credentials.password = passwordFromLine(withoutTerminator(lines.at(1)));
+        std::tie(credentials.password, credentials.origin) =
+            passwordFromLine(withoutTerminator(lines.at(1)));
     return credentials;
 }
 
-WriteResult CredentialsFile::write(const QString& userName, const QString& password) const
+Credentials CredentialsFile::readBindingTo(const QString& origin) const
+{
+    Credentials credentials = read();
+    if (origin.isEmpty() || !credentials.origin.isEmpty() || credentials.password.isEmpty())
+        return credentials;
+    credentials.origin = origin;
+    write(credentials.userName, credentials.password, origin);
+    return credentials;
+}
+
+WriteResult CredentialsFile::write(const QString& userName, const QString& password,
+                                   const QString& origin) const
 {
     if (!fitsOnOneLine(userName))
         return {false, QStringLiteral("用户名中含有换行符或空字符。")};
     const KeyStore::Obtained obtained = m_keyStore.key();
     if (!obtained.key)
         return {false, obtained.error};
-    const QString protectedPassword = PasswordProtector(*obtained.key).protect(password);
+    const QString protectedPassword = PasswordProtector(*obtained.key).protect(password, origin);
     const QByteArray content = userName.toUtf8() + "\r\n" + protectedPassword.toLatin1() + "\r\n";
     if (content.size() > maxFileBytes)
         return {false, QStringLiteral("用户名或密码太长。")};
@@ -86,16 +99,16 @@ std::optional<QString> CredentialsFile::readText() const
     return text;
 }
 
-// A plain line 2 is taken as it stands; it gets protected at the next write. A protected one may
-// be under either of the user's keys, as the key file's serves whenever the secret store gives no
-// answer or takes no key, and stays from before a secret store appeared.
-QString CredentialsFile::passwordFromLine(const QString& line) const
+// A plain line 2 is taken as it stands, of no origin; it gets protected at the next write. A
+// protected one may be under either of the user's keys, as the key file's serves whenever the
+// secret store gives no answer or takes no key, and stays from before a secret store appeared.
+std::pair<QString, QString> CredentialsFile::passwordFromLine(const QString& line) const
 {
     if (!PasswordProtector::isProtected(line))
-        return line;
+        return {line, QString()};
     for (const PasswordProtector::Key& key : m_keyStore.existingKeys()) {
-        if (const std::optional<QString> password = PasswordProtector(key).unprotect(line))
-            return *password;
+        if (const auto unprotected = PasswordProtector(key).unprotect(line))
+            return {unprotected->password, unprotected->origin};
     }
     return {};
 }

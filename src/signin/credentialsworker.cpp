@@ -41,29 +41,33 @@ QCoro::Task<std::optional<Result>> resultWithin(QFuture<Result> future,
 
 // The jobs are started outside the coroutines: GCC 12 mishandles a coroutine's parameters moved
 // into a lambda's captures.
-QFuture<Credentials> startRead(const CredentialsFile& file)
+QFuture<Credentials> startRead(const CredentialsFile& file, const QString& originOfUnbound)
 {
-    return QtConcurrent::run(jobs(), [file] { return file.read(); });
+    return QtConcurrent::run(
+        jobs(), [file, originOfUnbound] { return file.readBindingTo(originOfUnbound); });
 }
 
 QFuture<WriteResult> startWrite(const CredentialsFile& file, const QString& userName,
-                                const QString& password)
+                                const QString& password, const QString& origin)
 {
-    return QtConcurrent::run(jobs(),
-                             [file, userName, password] { return file.write(userName, password); });
+    return QtConcurrent::run(jobs(), [file, userName, password, origin] {
+        return file.write(userName, password, origin);
+    });
 }
 
 } // namespace
 
 QCoro::Task<std::optional<Credentials>> CredentialsWorker::read(CredentialsFile file,
+                                                                QString originOfUnbound,
                                                                 std::chrono::milliseconds bound)
 {
-    co_return co_await resultWithin(startRead(file), bound);
+    co_return co_await resultWithin(startRead(file, originOfUnbound), bound);
 }
 
 QCoro::Task<std::optional<WriteResult>> CredentialsWorker::write(CredentialsFile file,
                                                                  QString userName, QString password,
+                                                                 QString origin,
                                                                  std::chrono::milliseconds bound)
 {
-    co_return co_await resultWithin(startWrite(file, userName, password), bound);
+    co_return co_await resultWithin(startWrite(file, userName, password, origin), bound);
 }

@@ -16,13 +16,16 @@
 namespace CredentialsWorker
 {
 
-// nullopt when the read has not finished within `bound` (the secret store that keeps the key may
-// wait for an unlock that never comes): it then goes on unawaited.
-QCoro::Task<std::optional<Credentials>> read(CredentialsFile file, std::chrono::milliseconds bound);
+// CredentialsFile::readBindingTo(`originOfUnbound`); nullopt when the read has not finished within
+// `bound` (the secret store that keeps the key may wait for an unlock that never comes): it then
+// goes on unawaited. Binding an old entry within the read keeps it in its turn among the writes.
+QCoro::Task<std::optional<Credentials>> read(CredentialsFile file, QString originOfUnbound,
+                                             std::chrono::milliseconds bound);
 
 // nullopt when the write has not finished within `bound`: it then goes on to its end unawaited,
 // and whoever waited is free to go on.
 QCoro::Task<std::optional<WriteResult>> write(CredentialsFile file, QString userName,
-                                              QString password, std::chrono::milliseconds bound);
+                                              QString password, QString origin,
+                                              std::chrono::milliseconds bound);
 
 } // namespace CredentialsWorker

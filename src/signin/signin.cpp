@@ -9,6 +9,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QPointer>
 #include <utility>
 
 using namespace std::chrono_literals;
@@ -26,8 +27,23 @@ constexpr std::chrono::milliseconds codeAnswerPollInterval = 250ms;
 SignIn::SignIn(BrowserPage* studyPage, QUrl loginUrl, EntriesSource entries,
                CredentialsFile credentialsFile, QObject* parent)
     : QObject(parent), m_studyPage(studyPage), m_loginUrl(std::move(loginUrl)),
-      m_entries(std::move(entries)), m_credentialsFile(std::move(credentialsFile))
+      m_entries(std::move(entries)), m_credentialsFile(std::move(credentialsFile)),
+      m_originOfUnbound(loginOrigin())
 {
+}
+
+// A sign-in under way fills its passes for the origin it began with.
+void SignIn::setLoginUrl(const QUrl& loginUrl)
+{
+    const QString before = loginOrigin();
+    m_loginUrl = loginUrl;
+    if (loginOrigin() != before && m_running)
+        stop();
+}
+
+QString SignIn::loginOrigin() const
+{
+    return WebAddress::isWebAddress(m_loginUrl) ? WebAddress::originOf(m_loginUrl) : QString();
 }
 
 bool SignIn::isLoginPage(const QUrl& url) const
@@ -52,6 +68,8 @@ QCoro::Task<> SignIn::start()
         emit refused(QStringLiteral("验证码不能为空！"));
         co_return;
     }
+    if (refusesRememberedElsewhere(entries))
+        co_return;
     co_await rememberCredentials(entries);
     if (run.isSuperseded())
         co_return;
@@ -78,17 +96,22 @@ QCoro::Task<SignIn::Outcome> SignIn::signInAgain(int maxSubmits)
 {
     const CoroutineRuns::Run run = m_runs.begin();
     setRunning(true);
-    LoginForm::Entries entries;
-    if (m_lastEntries)
-        entries = *m_lastEntries;
-    else
-        entries = (co_await rememberedEntries()).value_or(LoginForm::Entries());
+    std::optional<Credentials> remembered = m_lastEntries;
+    if (!remembered)
+        remembered = co_await rememberedCredentials();
     if (run.isSuperseded())
         co_return Outcome::Stopped;
-    if (entries.userName.isEmpty() || entries.password.isEmpty()) {
+    const Credentials given = remembered.value_or(Credentials());
+    if (given.userName.isEmpty() || given.password.isEmpty()) {
         setRunning(false);
         co_return Outcome::NoEntries;
     }
+    if (given.origin != loginOrigin()) {
+        setOriginMovedNotice(given.origin);
+        setRunning(false);
+        co_return Outcome::OriginMoved;
+    }
+    const LoginForm::Entries entries{given.userName, given.password, {}};
     const QDeadlineTimer deadline(signInAgainBound);
     co_await openLoginPage(run, LoginPageOpening::Always);
     if (run.isSuperseded())
@@ -104,16 +127,51 @@ QCoro::Task<SignIn::Outcome> SignIn::signInAgain(int maxSubmits)
     co_return deadline.hasExpired() ? Outcome::TimedOut : Outcome::NotGreeted;
 }
 
-QCoro::Task<std::optional<LoginForm::Entries>> SignIn::rememberedEntries() const
+QCoro::Task<std::optional<LoginForm::Entries>> SignIn::rememberedEntries()
 {
-    const std::optional<Credentials> remembered =
-        co_await CredentialsWorker::read(m_credentialsFile, secretStoreBound);
+    const std::optional<Credentials> remembered = co_await rememberedCredentials();
     if (!remembered)
         co_return std::nullopt;
     LoginForm::Entries entries;
     entries.userName = remembered->userName;
     entries.password = remembered->password;
     co_return entries;
+}
+
+// A sign-in started while the file was being read has remembered newer entries than those read.
+QCoro::Task<std::optional<Credentials>> SignIn::rememberedCredentials()
+{
+    const QPointer<SignIn> self(this);
+    const int rememberingsBefore = m_rememberings;
+    const std::optional<Credentials> read =
+        co_await CredentialsWorker::read(m_credentialsFile, m_originOfUnbound, secretStoreBound);
+    if (!self)
+        co_return read;
+    if (m_rememberings != rememberingsBefore)
+        co_return m_remembered;
+    if (read)
+        m_remembered = read;
+    co_return read;
+}
+
+bool SignIn::refusesRememberedElsewhere(const LoginForm::Entries& entries)
+{
+    if (entries.passwordTyped || !m_remembered || entries.password != m_remembered->password ||
+        m_remembered->origin == loginOrigin())
+        return false;
+    setOriginMovedNotice(m_remembered->origin);
+    emit refused(m_originMovedNotice);
+    return true;
+}
+
+void SignIn::setOriginMovedNotice(const QString& passwordOrigin)
+{
+    const auto shown = [](const QString& origin) {
+        return origin.isEmpty() ? QStringLiteral("（未注明）") : origin;
+    };
+    m_originMovedNotice =
+        QStringLiteral("登录地址已改为 %1，记住的密码属于 %2：请在登录框中重新输入密码")
+            .arg(shown(loginOrigin()), shown(passwordOrigin));
 }
 
 void SignIn::stop()
@@ -126,8 +184,11 @@ void SignIn::stop()
 // waits so long for its write and then goes on with the entries as typed.
 QCoro::Task<> SignIn::rememberCredentials(LoginForm::Entries entries)
 {
-    const std::optional<WriteResult> written = co_await CredentialsWorker::write(
-        m_credentialsFile, entries.userName, entries.password, secretStoreBound);
+    m_remembered = Credentials{entries.userName, entries.password, loginOrigin()};
+    ++m_rememberings;
+    const std::optional<WriteResult> written =
+        co_await CredentialsWorker::write(m_credentialsFile, entries.userName, entries.password,
+                                          m_remembered->origin, secretStoreBound);
     if (written && !written->ok) {
         emit savingFailed(
             QStringLiteral("无法保存登录信息到文件 %1：%2")
@@ -229,11 +290,11 @@ QCoro::Task<> SignIn::submitOnce(CoroutineRuns::Run run, LoginForm::Entries entr
     emit verificationCodeNeeded();
 }
 
-// Only what may be typed again: a verification code is spent once submitted.
+// Only what may be typed again, a verification code being spent once submitted, and the origin the
+// pass gave it to.
 void SignIn::rememberForSigningInAgain(LoginForm::Entries entries)
 {
-    entries.verificationCode.clear();
-    m_lastEntries = entries;
+    m_lastEntries = Credentials{entries.userName, entries.password, loginOrigin()};
 }
 
 void SignIn::setRunning(bool running)

@@ -19,7 +19,12 @@ class BrowserPage;
 // on every pass, and go only to the login page's origin: a study view that shows another origin
 // at the start is sent to the login page first, and a pass that meets another origin (the
 // greeting, a redirect) writes nothing and goes on waiting. One sign-in runs at a time: starting
-// again ends the running one and starts afresh, and stop() ends it.
+// again ends the running one and starts afresh, stop() ends it, and so does a move of the login
+// address to another origin.
+// A password is remembered for the login origin it was given to, and goes to no other: once the
+// login address has moved, the program signs in with it nowhere, and the user's sign-in takes only
+// a password typed again. An entry remembered before passwords were bound to an origin belongs to
+// the login origin configured as the program starts, and is bound to it at its first read.
 // A portal that checks a verification code draws a new one at every load of its login page and
 // spends it at every submit: then a sign-in needs the code, fills the login page as it stands and
 // submits once, and the program never signs in by itself.
@@ -34,7 +39,7 @@ public:
            CredentialsFile credentialsFile = CredentialsFile(), QObject* parent = nullptr);
 
     QUrl loginUrl() const { return m_loginUrl; }
-    void setLoginUrl(const QUrl& loginUrl) { m_loginUrl = loginUrl; }
+    void setLoginUrl(const QUrl& loginUrl);
     // The login form's boxes and button, and the greeting, by the portal's words.
     void setWords(const PortalWords& words) { m_words = words; }
     bool needsVerificationCode() const { return m_needsVerificationCode; }
@@ -47,7 +52,7 @@ public:
 
     // What the remembered-credentials file holds, read away from the window's thread; nullopt
     // when the secret store did not answer within secretStoreBound.
-    QCoro::Task<std::optional<LoginForm::Entries>> rememberedEntries() const;
+    QCoro::Task<std::optional<LoginForm::Entries>> rememberedEntries();
 
     // How long a sign-in of the program's own may take from opening the login address.
     static constexpr std::chrono::seconds signInAgainBound{60};
@@ -58,6 +63,9 @@ public:
         NoEntries,  // there was no user name or no password to sign in with
         TimedOut,   // signInAgainBound passed first
         Stopped,    // stop(), or another sign-in, ended it
+        // The entries belong to another login origin than the one configured: nothing was sent,
+        // and originMovedNotice() says so.
+        OriginMoved,
     };
 
     QCoro::Task<> start();
@@ -68,6 +76,9 @@ public:
     QCoro::Task<Outcome> signInAgain(int maxSubmits);
     void stop();
     bool isRunning() const { return m_running; }
+    // Names the origin the login address moved to and the one the password belongs to, and asks
+    // for the password: the words of a refused sign-in and of an OriginMoved outcome.
+    QString originMovedNotice() const { return m_originMovedNotice; }
 
 signals:
     // The entries were not fit to sign in with; `reason` is meant for the user.
@@ -86,6 +97,13 @@ signals:
     void verificationCodeNeeded();
 
 private:
+    QString loginOrigin() const;
+    // What the file holds, read away from the window's thread.
+    QCoro::Task<std::optional<Credentials>> rememberedCredentials();
+    // Whether the entries hold the remembered password shown again rather than typed, and it was
+    // remembered for another origin than the login address's; then it says so.
+    bool refusesRememberedElsewhere(const LoginForm::Entries& entries);
+    void setOriginMovedNotice(const QString& passwordOrigin);
     QCoro::Task<> rememberCredentials(LoginForm::Entries entries);
     enum class LoginPageOpening { UnlessShown, Always };
     // Answers whether the study view showed the login page's origin already.
@@ -102,7 +120,14 @@ private:
     PortalWords m_words;
     EntriesSource m_entries;
     CredentialsFile m_credentialsFile;
-    std::optional<LoginForm::Entries> m_lastEntries;
+    // The login origin configured at the start, which entries that name none belong to.
+    QString m_originOfUnbound;
+    // What the file holds, as last read or written, and how often the sign-ins wrote it.
+    std::optional<Credentials> m_remembered;
+    int m_rememberings = 0;
+    // The entries of this run's last pass, with the origin they were given to.
+    std::optional<Credentials> m_lastEntries;
+    QString m_originMovedNotice;
     CoroutineRuns m_runs;
     bool m_running = false;
     bool m_needsVerificationCode = false;
