@@ -199,7 +199,7 @@ private slots:
             QCOMPARE(plan.add("第一课", QUrl("https://a.example/lesson/1")), QString());
         } else {
             const CredentialsFile credentials(path, KeyStore(nullptr, folders.keyFilePath()));
-            QVERIFY(credentials.write("alice", "secret").ok);
+            QVERIFY(credentials.write("alice", "secret", {}).ok);
         }
 
         QVERIFY(QFile::exists(path));
