@@ -1,0 +1,18 @@
+// How every page script matches a text of the portal's words against a text of the page: blanks
+// at either end do not count, and neither does case, on both sides alike. `isWhole(text)`: the
+// page's text, trimmed, is the given text; `isIn(text)`: the page's text holds the given text
+// anywhere (a search of mark-up or of a body's text). A given text without letters that have a
+// case, as the portal's own Chinese words, is looked for exactly as written, with no copy of the
+// page's text made.
+(function (given) {
+    const wanted = String(given).trim().toLowerCase();
+    const hasCase = wanted !== wanted.toUpperCase();
+    return {
+        isWhole: function (text) {
+            return String(text).trim().toLowerCase() === wanted;
+        },
+        isIn: function (text) {
+            return (hasCase ? text.toLowerCase() : text).indexOf(wanted) >= 0;
+        }
+    };
+})
