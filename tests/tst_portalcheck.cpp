@@ -218,6 +218,15 @@ private slots:
         QVERIFY(report);
         QCOMPARE(itemOf(*report, "用户名框").value().outcome, Outcome::Found);
         QCOMPARE(submitsAndClicks(portal), QStringList());
+        {
+            // A view's page says yes, and the login page submits itself.
+            BrowserPage agreeing(m_profile.get());
+            agreeing.setSilent(true);
+            agreeing.load(asking.portalLoginUrl());
+            QVERIFY(fixture::waitUntil(
+                [&portal] { return submitsAndClicks(portal).contains("POST /login"); }));
+            portal.clearRequests();
+        }
         const PortalReport::Item home = itemOf(*report, "首页").value();
         QCOMPARE(home.outcome, Outcome::Found);
         QCOMPARE(home.detail, QStringLiteral("已载入，0 个框架"));
