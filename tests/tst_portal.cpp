@@ -1,6 +1,5 @@
 #include "app/mainwindow.h"
 #include "browser/browserview.h"
-#include "portal/bodytext.h"
 #include "portal/greeting.h"
 #include "portal/lessontick.h"
 #include "portal/signedinlink.h"
@@ -67,12 +66,12 @@ private:
         return answer.continuePrompt != Step::Absent;
     }
 
-    // The test's own search of the lesson frame's mark-up, in the page's world.
+    // The test's own search of the lesson frame's mark-up in any case, in the page's world.
     static bool frameMarkupContains(BrowserView* view, const QString& marker)
     {
         return evaluate(view, QStringLiteral("window.frames[0].document.body.outerHTML"
-                                             ".indexOf(%1) >= 0")
-                                  .arg(QLatin1Char('"') + marker + QLatin1Char('"')))
+                                             ".toLowerCase().indexOf(%1) >= 0")
+                                  .arg(QLatin1Char('"') + marker.toLower() + QLatin1Char('"')))
             .toBool();
     }
 
@@ -95,9 +94,9 @@ private slots:
         for (const QString marker : {"重新学习", "newmash", "NEWMASH", "进入下一章节", "<a "}) {
             QCOMPARE(tickSees(page, marker), frameMarkupContains(view2, marker));
         }
-        // Mark-up is searched: attribute values count; the search is case-sensitive.
+        // Mark-up is searched: attribute values count, in any case.
         QVERIFY(tickSees(page, "newmash"));
-        QVERIFY(!tickSees(page, "NEWMASH"));
+        QVERIFY(tickSees(page, "NEWMASH"));
         // Only the first frame is searched, never the top-level document.
         QVERIFY(!tickSees(page, "<frameset"));
 
@@ -140,7 +139,9 @@ private slots:
         BrowserView* view2 = f.window().studyView();
         QVERIFY(load(view2, f.portal().mainUrl("/greeting-in-attribute.html")));
         QVERIFY(!QCoro::waitFor(Greeting::ask(view2->browserPage(), PortalWords())));
-        QVERIFY(QCoro::waitFor(BodyText::ask(view2->browserPage())).contains("欢迎"));
+        PortalWords wordsInTheText;
+        wordsInTheText.greetingText = QStringLiteral("欢迎");
+        QVERIFY(QCoro::waitFor(Greeting::ask(view2->browserPage(), wordsInTheText)));
 
         f.portal().signInMainSessions();
         QVERIFY(load(view2, f.portal().mainUrl("/welcome.html")));
@@ -240,6 +241,39 @@ private slots:
         PortalWords otherFrame;
         otherFrame.signedInFrame = 3;
         QVERIFY(watchTells(otherFrame, false));
+    }
+
+    // A text of the words counts whatever its case and the blanks around it, on the page's side
+    // as on its own: in the tick's search of the mark-up and its link, the greeting and the
+    // signed-in link.
+    void wordsMatchInAnyCaseAndTrimmed()
+    {
+        PortalFixture f;
+        BrowserView* view2 = f.window().studyView();
+        PortalWords next = wordsForNothing();
+        next.nextChapterText = QStringLiteral(" Next Chapter ");
+        for (const QString page : {"next-small-letters", "next-capitals"}) {
+            QVERIFY(loadLesson(view2, f.portal().mainUrl("/lesson/case/" + page)));
+            QCOMPARE(QCoro::waitFor(LessonTick::ask(f.studyPage(), next)).nextChapter,
+                     Step::Pressed);
+            QTRY_COMPARE_WITH_TIMEOUT(clicksOn(f.portal(), page), QStringList{"link"},
+                                      waitTimeoutMs);
+        }
+
+        f.portal().signInMainSessions();
+        QVERIFY(load(view2, f.portal().mainUrl("/welcome.html")));
+        PortalWords greeting;
+        greeting.greetingText = QStringLiteral("\tSTUDENT ");
+        QVERIFY(QCoro::waitFor(Greeting::ask(view2->browserPage(), greeting)));
+
+        BrowserPage* home = f.window().homeView()->browserPage();
+        QVERIFY(load(f.window().homeView(), f.portal().mainUrl("/")));
+        QSignalSpy answers(home, &BrowserPage::watchAnswered);
+        PortalWords link;
+        link.signedInLinkText = QStringLiteral(" 学习课程 ");
+        SignedInLink::watch(home, link);
+        QVERIFY(waitUntil(
+            [&] { return !answers.isEmpty() && answers.last().first() == QVariant(true); }));
     }
 
     void actionsClickOnlyTheRightElement_data()

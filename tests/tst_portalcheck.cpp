@@ -5,6 +5,7 @@
 #include "portal/portalwordsfromsettings.h"
 #include "portalcheck/portalcheck.h"
 #include "portalfixture.h"
+#include "session/studysession.h"
 #include "settings/accountfolders.h"
 #include "testenvironment.h"
 
@@ -185,6 +186,64 @@ private slots:
         QCOMPARE(submitsAndClicks(portal), QStringList());
     }
 
+    // The lesson's link is compared as the study compares it: a text of the words in any case,
+    // blanks around it left out.
+    void comparesTheLinkAsTheStudyDoes()
+    {
+        demo::DemoPortal portal;
+        QVERIFY(portal.start());
+        PortalWords words;
+        words.nextChapterText = QStringLiteral("Next Chapter ");
+        for (const char* page : {"next-small-letters", "next-capitals"}) {
+            const std::optional<PortalReport> report =
+                runCheck(m_profile.get(), settingsOf(portal), words,
+                         portal.mainUrl(QStringLiteral("/lesson/case/") + page));
+            QVERIFY(report);
+            QCOMPARE(itemOf(*report, "下一章节链接").value().outcome, Outcome::Found);
+        }
+    }
+
+    // Whatever the pages do, the check changes nothing and tells what it read in bounded lines:
+    // a login page that submits itself on a yes to its questions is told no; a page that cuts
+    // its own load short is read as far as it came, not taken as failed; a frame's address of a
+    // megabyte shows cut.
+    void pagesCannotMakeTheCheckAct()
+    {
+        demo::DemoPortal portal;
+        QVERIFY(portal.start());
+        const PortalSettings asking(portal.mainUrl(QStringLiteral("/attack/stops-itself.html")),
+                                    portal.loginUrl(QStringLiteral("/gxlogin.html?asks=1")));
+        std::optional<PortalReport> report =
+            runCheck(m_profile.get(), asking, PortalWords(), QUrl());
+        QVERIFY(report);
+        QCOMPARE(itemOf(*report, "用户名框").value().outcome, Outcome::Found);
+        QCOMPARE(submitsAndClicks(portal), QStringList());
+        {
+            // A view's page says yes, and the login page submits itself.
+            BrowserPage agreeing(m_profile.get());
+            agreeing.setSilent(true);
+            agreeing.load(asking.portalLoginUrl());
+            QVERIFY(fixture::waitUntil(
+                [&portal] { return submitsAndClicks(portal).contains("POST /login"); }));
+            portal.clearRequests();
+        }
+        const PortalReport::Item home = itemOf(*report, "首页").value();
+        QCOMPARE(home.outcome, Outcome::Found);
+        QCOMPARE(home.detail, QStringLiteral("已载入，0 个框架"));
+
+        const PortalSettings huge(portal.mainUrl(QStringLiteral("/attack/huge-frame.html")),
+                                  portal.loginUrl(QStringLiteral("/gxlogin.html")));
+        report = runCheck(m_profile.get(), huge, PortalWords(), QUrl());
+        QVERIFY(report);
+        const QStringList lines = report->text().split(QLatin1Char('\n'));
+        const QString frameLine = QStringLiteral("    框架 1：data:text/html,") +
+                                  QString(PortalReport::maxShownLength - 20, QLatin1Char('x')) +
+                                  QStringLiteral("…");
+        QVERIFY2(lines.contains(frameLine), qPrintable(lines.join(QLatin1Char('\n')).left(2000)));
+        for (const QString& line : lines)
+            QVERIFY(line.size() <= 2 * PortalReport::maxShownLength + 20);
+    }
+
     // A portal that refuses connections, one that takes them and never answers, and none at
     // all: each page ends with its error within the load bound, and what it would have held goes
     // unchecked.
@@ -259,6 +318,30 @@ private slots:
         QVERIFY2(text.contains("[找到] 下一章节链接“进入下一章节”"), qPrintable(text));
         copy->click();
         QCOMPARE(QGuiApplication::clipboard()->text(), text);
+    }
+
+    // While the account studies beside it, the dialog leaves the login page alone, and says why.
+    void dialogDuringAStudyLeavesTheLoginPage()
+    {
+        fixture::PortalFixture f;
+        QVERIFY(fixture::loadLesson(f.window().studyView(), lessonOf(f.portal())));
+        f.control<QPushButton>(ObjectNames::studyButton)->click();
+        QCOMPARE(f.session().state(), StudySession::State::Running);
+        f.portal().clearRequests();
+        f.control<QAction>(ObjectNames::portalCheck)->trigger();
+        auto* dialog = f.control<QDialog>(ObjectNames::portalCheckDialog);
+        auto* copy = dialog->findChild<QPushButton*>(ObjectNames::copyPortalCheckReport);
+        QTRY_VERIFY_WITH_TIMEOUT(copy->isEnabled(), 4 * waitTimeoutMs);
+
+        const QString text =
+            dialog->findChild<QPlainTextEdit*>(ObjectNames::portalCheckReport)->toPlainText();
+        for (const QString& line :
+             {QStringLiteral("[无法检查] 登录页 %1：没有打开：正在连续学习")
+                  .arg(f.portal().loginUrl(QStringLiteral("/gxlogin.html")).toString()),
+              QStringLiteral("[无法检查] 用户名框（id 为 “UserName”）：没有打开登录页"),
+              QStringLiteral("[找到] 课程页")})
+            QVERIFY2(text.contains(line), qPrintable(text));
+        QVERIFY(!f.requested("login", "/gxlogin.html"));
     }
 
     // The built program, with no display: the report on standard output, the exit status says

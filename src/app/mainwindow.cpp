@@ -440,8 +440,7 @@ void MainWindow::checkPortal()
     if (!m_portalCheckDialog) {
         const QUrl shown = m_studyView->url();
         m_portalCheckDialog =
-            new PortalCheckDialog(m_studyView->page()->profile(), m_session->settings(),
-                                  portalWordsFromSettings(m_session->settings()),
+            new PortalCheckDialog(m_studyView->page()->profile(), m_session,
                                   WebAddress::isWebAddress(shown) ? shown : QUrl(), this);
         m_portalCheckDialog->setAttribute(Qt::WA_DeleteOnClose);
     }

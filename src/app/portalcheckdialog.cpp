@@ -1,20 +1,24 @@
 #include "portalcheckdialog.h"
 
 #include "objectnames.h"
+#include "portal/portalwordsfromsettings.h"
 #include "portalcheck/portalcheck.h"
+#include "session/studysession.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-PortalCheckDialog::PortalCheckDialog(QWebEngineProfile* profile, const PortalSettings& settings,
-                                     const PortalWords& words, const QUrl& lessonUrl,
-                                     QWidget* parent)
-    : QDialog(parent), m_check(new PortalCheck(profile, settings, words, lessonUrl, this)),
+PortalCheckDialog::PortalCheckDialog(QWebEngineProfile* profile, const StudySession* session,
+                                     const QUrl& lessonUrl, QWidget* parent)
+    : QDialog(parent),
+      m_check(new PortalCheck(profile, session->settings(),
+                              portalWordsFromSettings(session->settings()), lessonUrl, this)),
       m_report(ObjectNames::named(new QPlainTextEdit(this), ObjectNames::portalCheckReport)),
       m_copy(ObjectNames::named(new QPushButton(QStringLiteral("复制报告"), this),
                                 ObjectNames::copyPortalCheckReport))
@@ -49,6 +53,12 @@ PortalCheckDialog::PortalCheckDialog(QWebEngineProfile* profile, const PortalSet
     connect(m_check, &PortalCheck::finished, this, [this](const PortalReport& report) {
         m_report->setPlainText(report.text());
         m_copy->setEnabled(true);
+    });
+    m_check->setLoginPageWithheld([session = QPointer<const StudySession>(session)] {
+        if (!session || session->state() != StudySession::State::Running)
+            return QString();
+        return QStringLiteral("正在连续学习，有的门户在打开登录页时会结束已有的登录（暂停学习后"
+                              "再检查，可以检查登录页）");
     });
     m_check->start();
 }

@@ -223,11 +223,13 @@ void BrowserPage::readDocumentsFromTop()
 // Every document to come gets the watch as it is created; the one shown now, if any, takes the
 // new check at once. A page that has shown nothing yet is left alone: a call would make the
 // engine set it up before its first load, ahead of the window's first showing.
-void BrowserPage::setFrameWatch(const QString& checkResource, const QJsonArray& checkArguments)
+void BrowserPage::setFrameWatch(const QString& checkResource, const QJsonArray& checkArguments,
+                                const QStringList& checkHelpers)
 {
-    const QString code = reportCode(QStringLiteral(":/browser/watchframes.js")) + QLatin1Char('(') +
-                         PageScript::deferred(PageScript::applied(checkResource, checkArguments)) +
-                         QLatin1Char(')');
+    const QString code =
+        reportCode(QStringLiteral(":/browser/watchframes.js")) + QLatin1Char('(') +
+        PageScript::deferred(PageScript::applied(checkResource, checkArguments, checkHelpers)) +
+        QLatin1Char(')');
     removeScripts(frameWatchScript);
     scripts().insert(
         reportScript(frameWatchScript, code, QWebEngineScript::DocumentCreation, false));
@@ -393,9 +395,12 @@ void BrowserPage::javaScriptAlert(const QUrl& securityOrigin, const QString& msg
         QWebEnginePage::javaScriptAlert(securityOrigin, msg);
 }
 
+// The engine asks its leave-page questions here as well.
 bool BrowserPage::javaScriptConfirm(const QUrl& securityOrigin, const QString& msg)
 {
-    return m_silent || QWebEnginePage::javaScriptConfirm(securityOrigin, msg);
+    if (!m_silent)
+        return QWebEnginePage::javaScriptConfirm(securityOrigin, msg);
+    return m_silentAnswers == SilentAnswers::Agree;
 }
 
 bool BrowserPage::javaScriptPrompt(const QUrl& securityOrigin, const QString& msg,
@@ -403,6 +408,8 @@ bool BrowserPage::javaScriptPrompt(const QUrl& securityOrigin, const QString& ms
 {
     if (!m_silent)
         return QWebEnginePage::javaScriptPrompt(securityOrigin, msg, defaultValue, result);
+    if (m_silentAnswers == SilentAnswers::Cancel)
+        return false;
     *result = defaultValue;
     return true;
 }

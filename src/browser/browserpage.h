@@ -11,7 +11,8 @@
 
 // The page of a browser view, and the boundary between a page the program does not control and
 // the program. When silent it never shows a dialog of its own: alerts are dismissed,
-// confirmations and leave-page questions answered OK, prompts get their default text. It goes
+// confirmations and leave-page questions answered OK, prompts get their default text; or, for a
+// page that must change nothing, each is answered as a person who cancels it would. It goes
 // only to web pages, refuses every permission a page asks for and every bad certificate, and
 // hears only the reports of the program's own injected scripts, which carry a secret made at
 // start that no page can read. It keeps count of the program's calls that the page left
@@ -53,12 +54,13 @@ public:
     void setOriginReadFromTop(const QString& origin);
 
     // Watches each top document with a check, a page script (`checkResource`, applied to
-    // `checkArguments`) run in the top document once it has loaded and after each load of one of
-    // its own frames: the page tells watchAnswered when the answer differs from the last one told
-    // for the document, and nothing while it stays. The document shown now, if the page has
-    // begun to show any, takes the check at once and tells its answer; a second watch replaces
-    // the first.
-    void setFrameWatch(const QString& checkResource, const QJsonArray& checkArguments);
+    // `checkArguments` after `checkHelpers`, as PageScript::applied gives them) run in the top
+    // document once it has loaded and after each load of one of its own frames: the page tells
+    // watchAnswered when the answer differs from the last one told for the document, and nothing
+    // while it stays. The document shown now, if the page has begun to show any, takes the check at
+    // once and tells its answer; a second watch replaces the first.
+    void setFrameWatch(const QString& checkResource, const QJsonArray& checkArguments,
+                       const QStringList& checkHelpers = {});
 
     // The secret every report of the program's injected scripts starts with.
     static QString reportSecret();
@@ -68,7 +70,16 @@ public:
     bool isLoaded() const { return m_loaded; }
     // How many loads of the top-level document have ended, so a caller can wait for the next.
     int finishedLoads() const { return m_finishedLoads; }
-    void setSilent(bool silent) { m_silent = silent; }
+    // How a silent page answers the dialogs it does not show.
+    enum class SilentAnswers {
+        Agree,  // OK, and a prompt's default text
+        Cancel, // Cancel, stay on the page, and no text for a prompt
+    };
+    void setSilent(bool silent, SilentAnswers answers = SilentAnswers::Agree)
+    {
+        m_silent = silent;
+        m_silentAnswers = answers;
+    }
 
     // A window a page asked for: its address, and whether a person's click or key asked.
     struct NewWindow {
@@ -146,6 +157,7 @@ private:
     bool m_hasBegunLoading = false;
     int m_finishedLoads = 0;
     bool m_silent = false;
+    SilentAnswers m_silentAnswers = SilentAnswers::Agree;
     // Whether the top-level document is the answer to a form, which a reload would send again.
     bool m_answersForm = false;
     std::optional<Clock::time_point> m_silentSince;

@@ -78,9 +78,10 @@ QWebEngineScript PageScript::injected(const QString& name, const QString& code)
     return script;
 }
 
-QCoro::Task<QVariant> PageScript::call(BrowserPage* page, QString resource, QJsonArray arguments)
+QCoro::Task<QVariant> PageScript::call(BrowserPage* page, QString resource, QJsonArray arguments,
+                                       QStringList helpers)
 {
-    co_return co_await ScriptRun(page, applied(resource, arguments));
+    co_return co_await ScriptRun(page, applied(resource, arguments, helpers));
 }
 
 QJsonArray PageScript::framePathArguments(const QList<int>& framePath)
@@ -91,10 +92,18 @@ QJsonArray PageScript::framePathArguments(const QList<int>& framePath)
     return QJsonArray{path};
 }
 
-QString PageScript::applied(const QString& resource, const QJsonArray& arguments)
+QString PageScript::applied(const QString& resource, const QJsonArray& arguments,
+                            const QStringList& helpers)
 {
-    return QLatin1Char('(') + source(resource) + QStringLiteral(").apply(null, ") +
-           QString::fromUtf8(QJsonDocument(arguments).toJson(QJsonDocument::Compact)) +
+    QString applied = QString::fromUtf8(QJsonDocument(arguments).toJson(QJsonDocument::Compact));
+    if (!helpers.isEmpty()) {
+        QStringList functions;
+        for (const QString& helper : helpers)
+            functions << functionOf(helper);
+        applied = QLatin1Char('[') + functions.join(QLatin1Char(',')) +
+                  QStringLiteral("].concat(") + applied + QLatin1Char(')');
+    }
+    return QLatin1Char('(') + source(resource) + QStringLiteral(").apply(null, ") + applied +
            QLatin1Char(')');
 }
 

@@ -1,11 +1,12 @@
 // Reads the home page for the check of the portal and changes nothing: how many frames it has,
-// and for each of the first `maxTexts`: its
-// address, whether it can be read (a frame of another origin cannot), whether one of its links
-// holds `linkText` (as the signed-in link is looked for), whether it shows a way to sign in (a
-// link to the login page at `loginOrigin` and `loginPath`, or a password box), and the texts of
-// its first `maxTexts` links, each cut to `maxTextLength`. `settled` is false while the page or
-// one of its frames is still loading.
-(function (linkText, loginOrigin, loginPath, maxTexts, maxTextLength) {
+// and for each of the first `maxTexts`: its address, whether it can be read (a frame of another
+// origin cannot), whether one of its links holds `linkText` (as the signed-in link is looked for,
+// with `textMatch`), whether it shows a way to sign in (a link to the login page at `loginOrigin`
+// and `loginPath`, or a password box), and the texts of its first `maxTexts` links. Addresses
+// and texts are cut to `maxTextLength`. `settled` is false while the page or one of its frames is
+// still loading.
+(function (textMatch, linkText, loginOrigin, loginPath, maxTexts, maxTextLength) {
+    const link = textMatch(linkText);
     function leadsToLogin(address) {
         try {
             const url = new URL(address);
@@ -33,7 +34,7 @@
             const m = links.length;
             for (let j = 0; j < m; j++) {
                 const text = links[j].innerText;
-                if (text.indexOf(linkText) >= 0)
+                if (link.isIn(text))
                     frame.holdsLink = true;
                 if (leadsToLogin(links[j].href))
                     frame.offersSignIn = true;
@@ -44,6 +45,7 @@
             if (i < elements.length)
                 frame.address = elements[i].src;
         }
+        frame.address = frame.address.slice(0, maxTextLength);
         frames.push(frame);
     }
     return {settled: settled, frameCount: window.frames.length, frames: frames};

@@ -1,10 +1,11 @@
 // Reads the lesson for the check of the portal and changes nothing. The lesson is the document of
 // frame `frameNumber` (from 1), or the page itself for 0 or a frame the page lacks. Answers how many frames the page has,
-// whether the lesson can be read, whether it holds the link the study presses (the first link
-// whose whole lower-cased text is `linkText`), the texts of its first `maxTexts` links, each cut
-// to `maxTextLength`, and whether its mark-up shows each of `prompts` now. `settled` is false
-// while the page or the lesson is still loading.
-(function (frameNumber, linkText, prompts, maxTexts, maxTextLength) {
+// whether the lesson can be read, whether it holds the link the study presses (a link whose whole
+// text is `linkText`), the texts of its first `maxTexts` links, each cut to `maxTextLength`, and
+// whether its mark-up shows each of `prompts` now, all matched with `textMatch` as the study
+// matches them. `settled` is false while the page or the lesson is still loading.
+(function (textMatch, frameNumber, linkText, prompts, maxTexts, maxTextLength) {
+    const link = textMatch(linkText);
     const answer = {settled: document.readyState === "complete", frameCount: window.frames.length,
                     readable: false, holdsLink: false, linkTexts: [], promptsShown: []};
     try {
@@ -20,14 +21,14 @@
             if (e.tagName.toLowerCase() !== "a")
                 continue;
             const text = e.outerText;
-            if (text.toLowerCase() === linkText)
+            if (link.isWhole(text))
                 answer.holdsLink = true;
             if (answer.linkTexts.length < maxTexts)
                 answer.linkTexts.push(text.slice(0, maxTextLength));
         }
         const markUp = d.body.outerHTML;
         for (const prompt of prompts)
-            answer.promptsShown.push(markUp.indexOf(prompt) >= 0);
+            answer.promptsShown.push(textMatch(prompt).isIn(markUp));
         answer.readable = true;
     } catch (e) {
     }

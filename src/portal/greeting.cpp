@@ -1,9 +1,15 @@
 #include "greeting.h"
 
-#include "bodytext.h"
+#include "browser/pagescript.h"
+#include "textmatch.h"
+
+#include <QJsonArray>
 
 QCoro::Task<bool> Greeting::ask(BrowserPage* studyPage, PortalWords words)
 {
-    const QString text = co_await BodyText::ask(studyPage);
-    co_return text.contains(words.greetingText, Qt::CaseSensitive);
+    QJsonArray arguments;
+    arguments.append(words.greetingText);
+    const QVariant greeted = co_await PageScript::call(
+        studyPage, QStringLiteral(":/portal/greeting.js"), arguments, TextMatch::helpers());
+    co_return greeted.toBool();
 }

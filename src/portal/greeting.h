@@ -6,7 +6,8 @@
 
 class BrowserPage;
 
-// Whether the study view's page greets a signed-in user, judged from the text of its body.
+// Whether the study view's page greets a signed-in user, judged from the text of its body, in
+// which the greeting is looked for as TextMatch looks for a text.
 class Greeting
 {
 public:

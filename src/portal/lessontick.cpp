@@ -2,6 +2,7 @@
 
 #include "browser/browserpage.h"
 #include "browser/pagescript.h"
+#include "textmatch.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -56,7 +57,8 @@ QCoro::Task<LessonTick::Answer> LessonTick::ask(BrowserPage* studyPage, PortalWo
     arguments.append(QDateTime::currentMSecsSinceEpoch() + lateAfter.count());
     arguments.append(qint64(holdAfterPress.count()));
     const QVariantMap reply =
-        (co_await PageScript::call(studyPage, QStringLiteral(":/portal/lessontick.js"), arguments))
+        (co_await PageScript::call(studyPage, QStringLiteral(":/portal/lessontick.js"), arguments,
+                                   TextMatch::helpers()))
             .toMap();
     const QString reading = reply.value(QStringLiteral("reading")).toString();
     if (reading != QLatin1String("read")) {

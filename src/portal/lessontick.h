@@ -12,7 +12,8 @@ class BrowserPage;
 // when the mark-up holds its text, the restart prompt answered (by a click on the element just
 // before its link) when it holds the restart text, and the continue link pressed when it holds
 // the continue text. The prompts are left alone while their box is hidden. A press clicks the
-// first link whose whole lower-cased text is the link text.
+// first link whose whole text is the link text. Texts compare as TextMatch compares them: blanks
+// around them and case do not count.
 class LessonTick
 {
 public:

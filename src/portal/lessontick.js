@@ -1,12 +1,12 @@
 // One tick of continuous study in the lesson: the document of frame number `lessonFrame` (from 1;
 // 0: this page). First it reads the lesson body's outer mark-up, in which each of the three texts
-// is looked for (exact, case-sensitive: a text in an attribute or a comment counts too). Then, in
-// order, the next-chapter link is pressed, the restart prompt answered by a click on the element
-// just before its link in document order, and the continue link pressed, each only when its text
-// is there; a press clicks the first link whose whole lower-cased text is the link text. The
-// prompts are left alone while a div with the prompt box's id (case-insensitive) has "none"
-// anywhere in its outer mark-up (taken as a hidden box, though the word may stand in its text or
-// in any attribute).
+// is looked for (a text in an attribute or a comment counts too). Then, in order, the next-chapter
+// link is pressed, the restart prompt answered by a click on the element just before its link in
+// document order, and the continue link pressed, each only when its text is there; a press clicks
+// the first link whose whole text is the link text. Texts and the prompt box's id are matched as
+// `textMatch` matches them. The prompts are left alone while a div with the prompt box's id has
+// "none" (exact) anywhere in its outer mark-up (taken as a hidden box, though the word may stand
+// in its text or in any attribute).
 // Answers each step: "absent", "pressed", "hidden", "nolink" or "failed"; and the titles of the
 // page (the lesson) and of the lesson's document (the chapter) and the page's address, read just
 // before the first press, only when something was pressed. A lesson that cannot be read answers
@@ -15,7 +15,7 @@
 // so that runs queued meanwhile do not press one after another. A lesson document pressed less
 // than `holdMs` ago is left alone, answering {reading: "held"}: the document its press asked for
 // is on its way, and a second press would ask for it again.
-(function (texts, lessonFrame, notAfter, holdMs) {
+(function (textMatch, texts, lessonFrame, notAfter, holdMs) {
     if (Date.now() > notAfter)
         return {reading: "late"};
     // Serialising the body once is the cheapest exact reading of its mark-up: a walk of its nodes
@@ -32,7 +32,7 @@
     } catch (e) {
         return {reading: "unreadable"};
     }
-    const promptBoxId = texts.promptBoxId.toLowerCase();
+    const promptBoxId = textMatch(texts.promptBoxId);
     let titles = null;
 
     function readTitles() {
@@ -55,7 +55,7 @@
         const n = boxes.length;
         for (let i = 0; i < n; i++) {
             const e = boxes[i];
-            if (e.id.toLowerCase() === promptBoxId && e.outerHTML.indexOf("none") >= 0)
+            if (promptBoxId.isWhole(e.id) && e.outerHTML.indexOf("none") >= 0)
                 return true;
         }
         return false;
@@ -73,8 +73,9 @@
     }
 
     function press(marker, linkText, pressBefore, respectPromptBox) {
-        if (markup.indexOf(marker) < 0)
+        if (!textMatch(marker).isIn(markup))
             return "absent";
+        const link = textMatch(linkText);
         try {
             if (respectPromptBox && promptBoxHidden())
                 return "hidden";
@@ -82,7 +83,7 @@
             const n = links.length;
             for (let i = 0; i < n; i++) {
                 const e = links[i];
-                if (e.outerText.toLowerCase() === linkText) {
+                if (link.isWhole(e.outerText)) {
                     const target = pressBefore ? elementBefore(e) : e;
                     if (!target)
                         return "failed";

@@ -2,9 +2,10 @@
 
 #include <QString>
 
-// The texts and places by which the program finds its way in the portal's pages. Marker searches
-// are exact and case-sensitive; link texts are compared whole with a link's lower-cased text; ids
-// and names are compared case-insensitively. Frames count from 1.
+// The texts and places by which the program finds its way in the portal's pages. Texts are looked
+// for in the mark-up or text of a page, or compared whole with a link's text, the prompt box's id
+// with a div's: blanks around a text and case count on neither side (see TextMatch). The login
+// form's ids and names are compared whole and case-insensitively. Frames count from 1.
 struct PortalWords {
     // In the lesson's mark-up: a next-chapter link is there; also the text of the link pressed.
     QString nextChapterText = QStringLiteral("进入下一章节");

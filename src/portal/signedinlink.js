@@ -1,13 +1,15 @@
 // Whether a link of the home page's frame number `frame` (from 1; 0: any of its frames) holds the
-// study-courses text, the portal's sign that the user is signed in. A frame that cannot be read
-// (too few frames, a frame not loaded, a frame of another origin) holds no such link.
-(function (marker, frame) {
+// study-courses text (as `textMatch` finds it), the portal's sign that the user is signed in. A
+// frame that cannot be read (too few frames, a frame not loaded, a frame of another origin) holds
+// no such link.
+(function (textMatch, marker, frame) {
+    const link = textMatch(marker);
     function holdsLink(frameWindow) {
         try {
             const links = frameWindow.document.getElementsByTagName("a");
             const n = links.length;
             for (let i = 0; i < n; i++) {
-                if (links[i].innerText.indexOf(marker) >= 0)
+                if (link.isIn(links[i].innerText))
                     return true;
             }
             return false;

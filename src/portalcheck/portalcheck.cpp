@@ -4,6 +4,7 @@
 #include "browser/delay.h"
 #include "browser/pagescript.h"
 #include "browser/webaddress.h"
+#include "portal/textmatch.h"
 
 #include <QDeadlineTimer>
 #include <QWebEngineLoadingInfo>
@@ -16,6 +17,9 @@ using namespace std::chrono_literals;
 using Outcome = PortalReport::Outcome;
 
 constexpr std::chrono::milliseconds pollInterval = 200ms;
+// The engine's error for a load cut short (by the page itself, or by a navigation it refused) or
+// left for another: the document shown, if any, is the page.
+constexpr int abortedLoad = -3;
 // The page scripts bring back at most this many link texts or inputs, each cut to readTextLength;
 // the report shows shownTextLength of each.
 constexpr int maxCandidates = 40;
@@ -155,7 +159,7 @@ QCoro::Task<> PortalCheck::checkHomePage(PortalReport& report)
     const QJsonArray arguments = {m_words.signedInLinkText, WebAddress::originOf(login),
                                   login.path(QUrl::FullyEncoded), maxCandidates, readTextLength};
     const QVariantMap answer =
-        co_await read(QStringLiteral(":/portal/checkhomepage.js"), arguments);
+        co_await read(QStringLiteral(":/portal/checkhomepage.js"), arguments, TextMatch::helpers());
     if (answer.isEmpty()) {
         report.add(page, Outcome::Unchecked, noAnswer);
         report.add(link, Outcome::Unchecked, noAnswer);
@@ -214,6 +218,12 @@ QCoro::Task<> PortalCheck::checkLoginPage(PortalReport& report)
 {
     const QUrl login = m_settings.portalLoginUrl();
     const QString page = QStringLiteral("登录页 %1").arg(login.toString());
+    if (const QString why = m_loginPageWithheld ? m_loginPageWithheld() : QString();
+        !why.isEmpty()) {
+        report.add(page, Outcome::Unchecked, QStringLiteral("没有打开：") + why);
+        addLoginBoxes(report, QStringLiteral("没有打开登录页"));
+        co_return;
+    }
     if (const QString error = co_await open(login); !error.isEmpty()) {
         report.add(page, Outcome::Missing, error);
         addLoginBoxes(report, QStringLiteral("登录页没有载入"));
@@ -300,8 +310,8 @@ QCoro::Task<> PortalCheck::checkLesson(PortalReport& report)
     const QJsonArray arguments = {m_words.lessonFrame, m_words.nextChapterText,
                                   QJsonArray::fromStringList(prompts()), maxCandidates,
                                   readTextLength};
-    const QVariantMap answer =
-        co_await read(QStringLiteral(":/portal/checklessonpage.js"), arguments);
+    const QVariantMap answer = co_await read(QStringLiteral(":/portal/checklessonpage.js"),
+                                             arguments, TextMatch::helpers());
     if (answer.isEmpty()) {
         report.add(page, Outcome::Unchecked, noAnswer);
         report.add(nextChapterLink(), Outcome::Unchecked, noAnswer);
@@ -381,20 +391,29 @@ QCoro::Task<QString> PortalCheck::open(QUrl url)
         co_return QStringLiteral("没有网址，或不是 http、https 网址");
     delete m_page;
     m_page = new BrowserPage(m_profile, this);
-    m_page->setSilent(true);
+    m_page->setSilent(true, BrowserPage::SilentAnswers::Cancel);
+    m_loadEnded = false;
     m_loadError.clear();
     connect(m_page, &QWebEnginePage::loadingChanged, this,
             [this](const QWebEngineLoadingInfo& info) {
-                if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus)
-                    m_loadError = loadError(info);
+                switch (info.status()) {
+                case QWebEngineLoadingInfo::LoadStartedStatus:
+                    break;
+                case QWebEngineLoadingInfo::LoadSucceededStatus:
+                    m_loadEnded = true;
+                    break;
+                case QWebEngineLoadingInfo::LoadStoppedStatus:
+                case QWebEngineLoadingInfo::LoadFailedStatus:
+                    if (info.errorCode() != abortedLoad)
+                        m_loadError = loadError(info);
+                    // A load left for another ends with that one.
+                    m_loadEnded = info.errorCode() != abortedLoad || !m_page->isLoading();
+                    break;
+                }
             });
-    connect(m_page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
-        if (!ok && m_loadError.isEmpty())
-            m_loadError = QStringLiteral("没有载入");
-    });
     m_page->load(url);
     const QDeadlineTimer deadline(m_loadBound);
-    while (m_page->finishedLoads() == 0) {
+    while (!m_loadEnded) {
         if (deadline.hasExpired()) {
             co_return QStringLiteral("%1 秒内没有载入")
                 .arg(std::chrono::duration_cast<std::chrono::seconds>(m_loadBound).count());
@@ -406,11 +425,13 @@ QCoro::Task<QString> PortalCheck::open(QUrl url)
 
 // A page's frames may finish after the page: a read that says the page has not settled is made
 // again, until the load bound has passed.
-QCoro::Task<QVariantMap> PortalCheck::read(QString resource, QJsonArray arguments)
+QCoro::Task<QVariantMap> PortalCheck::read(QString resource, QJsonArray arguments,
+                                           QStringList helpers)
 {
     const QDeadlineTimer deadline(m_loadBound);
     for (;;) {
-        const QVariantMap answer = (co_await PageScript::call(m_page, resource, arguments)).toMap();
+        const QVariantMap answer =
+            (co_await PageScript::call(m_page, resource, arguments, helpers)).toMap();
         if (answer.value(QStringLiteral("settled")).toBool() || deadline.hasExpired())
             co_return answer;
         co_await delay(pollInterval, this);

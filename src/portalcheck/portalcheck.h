@@ -9,6 +9,7 @@
 #include <QUrl>
 #include <QVariantMap>
 #include <chrono>
+#include <functional>
 #include <qcoro/qcorotask.h>
 
 class BrowserPage;
@@ -16,8 +17,10 @@ class QWebEngineProfile;
 
 // Looks at the portal's home page, login page and a lesson for what the program looks for there,
 // with the account's browsing data, and tells what it found. It only reads: each page opens in a
-// silent page of its own that types, clicks and submits nothing, and every load and read is
-// bounded in time, so a portal that is down ends the check with its error.
+// silent page of its own that types, clicks and submits nothing and answers the page's dialogs
+// Cancel, and every load and read is bounded in time, so a portal that is down ends the check with
+// its error. A load cut short (by the page itself, or left for another load) is no failure: the
+// check reads the document shown, or waits for the load that took its place.
 class PortalCheck : public QObject
 {
     Q_OBJECT
@@ -31,6 +34,12 @@ public:
 
     // How long a page may take to load, and its frames to follow.
     void setLoadBound(std::chrono::milliseconds bound) { m_loadBound = bound; }
+    // Asked just before the login page would be opened: why not to open it now (told with its
+    // items, which go unchecked), or nothing to open it.
+    void setLoginPageWithheld(std::function<QString()> reason)
+    {
+        m_loginPageWithheld = std::move(reason);
+    }
 
     // Runs the check once; finished() gives its report.
     void start();
@@ -58,13 +67,16 @@ private:
     // Opens `url` in a new page and gives the load's error, empty when the page came.
     QCoro::Task<QString> open(QUrl url);
     // Calls the page script until it says the page has settled, or the load bound has passed.
-    QCoro::Task<QVariantMap> read(QString resource, QJsonArray arguments);
+    QCoro::Task<QVariantMap> read(QString resource, QJsonArray arguments, QStringList helpers = {});
 
     QWebEngineProfile* m_profile;
     PortalSettings m_settings;
     PortalWords m_words;
     QUrl m_lessonUrl;
     std::chrono::milliseconds m_loadBound = defaultLoadBound;
+    std::function<QString()> m_loginPageWithheld;
     BrowserPage* m_page = nullptr;
+    // Whether the load asked for has ended, and its error if it failed.
+    bool m_loadEnded = false;
     QString m_loadError;
 };

@@ -18,12 +18,17 @@ QString outcomeMark(PortalReport::Outcome outcome)
     return {};
 }
 
-// The text on one line of printable characters: white space becomes one space, and any other
-// character that is not printed as itself becomes a replacement mark.
-QString printableLine(const QString& text)
+// The text on one line of printable characters, cut after maxShownLength of them: white space
+// becomes one space, and any other character that is not printed as itself becomes a replacement
+// mark.
+QString printablePart(const QString& text)
 {
+    const QList<uint> characters = text.simplified().toUcs4();
     QString line;
-    for (const char32_t character : text.simplified().toUcs4()) {
+    for (qsizetype i = 0; i < characters.size(); ++i) {
+        if (i == PortalReport::maxShownLength)
+            return line + QStringLiteral("…");
+        const char32_t character = characters.at(i);
         if (QChar::isPrint(character))
             line += QString::fromUcs4(&character, 1);
         else
@@ -50,12 +55,12 @@ QString PortalReport::text() const
 {
     QString text;
     for (const Item& item : items) {
-        QString line = outcomeMark(item.outcome) + QLatin1Char(' ') + item.what;
+        text += outcomeMark(item.outcome) + QLatin1Char(' ') + printablePart(item.what);
         if (!item.detail.isEmpty())
-            line += QStringLiteral("：") + item.detail;
-        text += printableLine(line) + QLatin1Char('\n');
+            text += QStringLiteral("：") + printablePart(item.detail);
+        text += QLatin1Char('\n');
         for (const QString& candidate : item.candidates)
-            text += QStringLiteral("    ") + printableLine(candidate) + QLatin1Char('\n');
+            text += QStringLiteral("    ") + printablePart(candidate) + QLatin1Char('\n');
     }
     text += QStringLiteral("找到 %1 项，缺少 %2 项，无法检查 %3 项。\n")
                 .arg(count(Outcome::Found))

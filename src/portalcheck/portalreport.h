@@ -28,8 +28,13 @@ struct PortalReport {
     int count(Outcome outcome) const;
     bool hasMissing() const { return count(Outcome::Missing) > 0; }
 
+    // How many characters of an item's description, of its detail and of each candidate the
+    // report shows; a longer one ends in "…".
+    static constexpr int maxShownLength = 200;
+
     // One line an item, its candidates indented under it, and a closing count. Every character
     // a terminal or a text box could act on (line breaks, escapes, other controls) is replaced,
-    // so a page cannot shape the report.
+    // so a page cannot shape the report, nor make it long: an address or a text of megabytes
+    // shows cut.
     QString text() const;
 };

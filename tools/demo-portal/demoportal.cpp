@@ -84,7 +84,8 @@ RecordedRequest recordOf(const QString& host, const httplib::Request& request,
 PortalPages::LoginForm loginFormOf(const QMap<QString, QString>& query)
 {
     return {.buttonFirst = query.value(QStringLiteral("order")) == QLatin1String("button-first"),
-            .greets = query.value(QStringLiteral("greet")) == QLatin1String("1")};
+            .greets = query.value(QStringLiteral("greet")) == QLatin1String("1"),
+            .asks = query.value(QStringLiteral("asks")) == QLatin1String("1")};
 }
 
 PortalPages::Lesson lessonOf(const QMap<QString, QString>& query)

@@ -193,12 +193,16 @@ QString PortalPages::login(const LoginForm& form) const
         variant << QStringLiteral("order=button-first");
     if (form.greets)
         variant << QStringLiteral("greet=1");
+    if (form.asks)
+        variant << QStringLiteral("asks=1");
     const QString action =
         QStringLiteral("/login") + (variant.isEmpty() ? QString() : u'?' + variant.join(u'&'));
     return page(QStringLiteral("学员登录"), QStringLiteral("login"), QStringLiteral("login.html"),
                 {{QStringLiteral("notice"), notice},
                  {QStringLiteral("action"), action},
                  {QStringLiteral("code"), form.code},
+                 {QStringLiteral("asks"),
+                  form.asks ? fill(QStringLiteral("parts/login-asks.html")) : QString()},
                  {form.buttonFirst ? QStringLiteral("buttonsEarly") : QStringLiteral("buttonsLate"),
                   fill(QStringLiteral("parts/login-buttons.html"))}},
                 form.reportsEntries ? QStringLiteral("parts/report-entries.html") : QString());

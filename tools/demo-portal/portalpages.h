@@ -24,6 +24,7 @@ public:
         bool failed = false;         // the last attempt had a wrong user name or password
         bool reportsEntries = false; // a look-alike that sends whatever reaches its boxes away
         bool codeFailed = false;     // the last attempt had a wrong verification code
+        bool asks = false; // asks at its load whether to sign in, and submits itself on a yes
         QString code = QStringLiteral("7K3D"); // the verification code the page shows
     };
     struct Notice {
