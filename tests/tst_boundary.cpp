@@ -73,8 +73,7 @@ private slots:
                                      study->isLoaded(),
                                  waitTimeoutMs);
 
-        f.control<QLineEdit>(ObjectNames::userNameEdit)->setText(userName);
-        f.control<QLineEdit>(ObjectNames::passwordEdit)->setText(password);
+        typeEntries(f, userName, password);
         f.control<QPushButton>(ObjectNames::signInButton)->click();
         QTRY_VERIFY_WITH_TIMEOUT(study->url().path() == "/welcome.html", waitTimeoutMs);
         QTRY_VERIFY_WITH_TIMEOUT(!f.session().isSigningIn(), waitTimeoutMs);

@@ -127,8 +127,7 @@ private slots:
         settings.setNoticeUrl(QUrl(f.portal().mainUrl("/").toString() + address.mid(1)));
         f.restartWindow(settings);
         // The entries are typed, so that a notice could give them away.
-        f.control<QLineEdit>(ObjectNames::userNameEdit)->setText(options.userName);
-        f.control<QLineEdit>(ObjectNames::passwordEdit)->setText(options.password);
+        typeEntries(f, options.userName, options.password);
         f.control<QLineEdit>(ObjectNames::verificationCodeEdit)->setText(typedCode);
         QTRY_VERIFY_WITH_TIMEOUT(f.window().homeView()->isLoaded(), waitTimeoutMs);
         f.portal().signInMainSessions();

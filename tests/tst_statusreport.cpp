@@ -95,8 +95,7 @@ private slots:
         connect(f.window().statusReport(), &StatusReport::textChanged,
                 [&](const QString& text) { shown << text; });
         QVERIFY(load(f.window().studyView(), f.portal().loginUrl("/gxlogin.html")));
-        f.control<QLineEdit>(ObjectNames::userNameEdit)->setText("student");
-        f.control<QLineEdit>(ObjectNames::passwordEdit)->setText("ombrix-demo");
+        typeEntries(f, "student", "ombrix-demo");
         f.control<QPushButton>(ObjectNames::signInButton)->click();
         QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty() && !f.session().isSigningIn(), waitTimeoutMs);
         QCOMPARE(shown.first(), QStringLiteral("正在登录：第 1 次尝试"));

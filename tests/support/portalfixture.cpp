@@ -134,10 +134,17 @@ QStringList clicksOn(const demo::DemoPortal& portal, const QString& name)
     return clicks;
 }
 
+void typeEntries(PortalFixture& f, const QString& userName, const QString& password)
+{
+    f.control<QLineEdit>(ObjectNames::userNameEdit)->setText(userName);
+    auto* passwordEdit = f.control<QLineEdit>(ObjectNames::passwordEdit);
+    passwordEdit->setText(password);
+    passwordEdit->setModified(true);
+}
+
 void pressSignIn(PortalFixture& f)
 {
-    f.control<QLineEdit>(ObjectNames::userNameEdit)->setText(f.portal().options().userName);
-    f.control<QLineEdit>(ObjectNames::passwordEdit)->setText(f.portal().options().password);
+    typeEntries(f, f.portal().options().userName, f.portal().options().password);
     f.control<QPushButton>(ObjectNames::signInButton)->click();
 }
 

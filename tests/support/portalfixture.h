@@ -85,6 +85,9 @@ private:
 };
 
 // Types the stand-in portal's demo user and password into the side panel and presses 登录.
+// Puts the entries into the panel's boxes as a person's typing does: the password counts as
+// typed, not as the one shown from the remembered entries.
+void typeEntries(PortalFixture& f, const QString& userName, const QString& password);
 void pressSignIn(PortalFixture& f);
 // Signs in with pressSignIn and waits until the portal has greeted the user and the sign-in has
 // ended.
