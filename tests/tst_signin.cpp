@@ -317,6 +317,28 @@ private slots:
         for (const auto& post : posts(f))
             QCOMPARE(post.form.value("p"), QStringLiteral("ombrix-demo"));
     }
+
+    // Left alone, a wrong password is submitted only for the sign-in's bound: then the sign-in
+    // ends, says why, and 登录 is the user's again.
+    void neverGreetedSignInEndsWithinItsBound()
+    {
+        PortalFixture f;
+        f.session().setSignInTimeBound(std::chrono::seconds(6));
+        openLogin(f);
+        Panel p = panel(f);
+        p.userName->setText("student");
+        p.password->setText("wrong");
+        QSignalSpy attempts(&f.session(), &StudySession::signInAttempted);
+        const QStringList message = pressAndReadMessage(p.command3);
+        QVERIFY2(message.value(0).contains("6 秒内没有问候"), qPrintable(message.join('\n')));
+        QVERIFY(attempts.count() >= 2);
+        QVERIFY(!f.session().isSigningIn());
+        QVERIFY(!f.control<QAction>(ObjectNames::stopSignIn)->isVisible());
+        QVERIFY(p.command3->isEnabled());
+        const int submitted = posts(f).size();
+        QVERIFY(!attempts.wait(4000));
+        QCOMPARE(posts(f).size(), submitted);
+    }
 };
 
 OMBRIX_TEST_MAIN(TestSignIn)

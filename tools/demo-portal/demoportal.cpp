@@ -356,12 +356,19 @@ void DemoPortal::Impl::signOutEveryone()
     tickets.clear();
 }
 
-// False when the visitor was sent to sign in instead.
+// False when the visitor was sent to sign in, or refused, instead.
 bool DemoPortal::Impl::admitsToLessons(Exchange& exchange)
 {
     if (!options.lessonsNeedSignIn || main.sessions().isSignedIn(exchange.session))
         return true;
-    redirect(exchange.response, loginPage());
+    if (options.signedOutStatus != 0)
+        sendPage(exchange.response,
+                 pages.page(QStringLiteral("请先登录"), QStringLiteral("content"),
+                            QStringLiteral("signed-out.html"),
+                            {{QStringLiteral("status"), QString::number(options.signedOutStatus)}}),
+                 options.signedOutStatus);
+    else
+        redirect(exchange.response, loginPage());
     return false;
 }
 
