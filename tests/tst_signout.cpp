@@ -241,19 +241,23 @@ private slots:
         QCOMPARE(f.session().state(), StudySession::State::Running);
     }
 
-    // A portal may answer a signed-out visitor with 401 or 403 instead of its login page: at the
-    // top document that is a sign-out, not an outage, and the program signs in again.
+    // A portal may answer a signed-out visitor with 401 or 403 instead of its login page, or send
+    // it to a login page that fails to load: at the top document either is a sign-out, not an
+    // outage, and the program signs in again once the login page loads.
     void refusedLessonIsASignOut_data()
     {
-        QTest::addColumn<int>("status");
-        QTest::newRow("401") << 401;
-        QTest::newRow("403") << 403;
+        QTest::addColumn<int>("signedOutStatus");
+        QTest::addColumn<int>("loginPageFailures");
+        QTest::newRow("401") << 401 << 0;
+        QTest::newRow("403") << 403 << 0;
+        QTest::newRow("login page fails") << 0 << 2;
     }
     void refusedLessonIsASignOut()
     {
-        QFETCH(int, status);
+        QFETCH(int, signedOutStatus);
+        QFETCH(int, loginPageFailures);
         demo::DemoPortal::Options options = PortalFixture::signedLessonsOptions();
-        options.signedOutStatus = status;
+        options.signedOutStatus = signedOutStatus;
         PortalFixture f(options);
         QVERIFY(signInThroughThePanel(f));
         f.session().setLoadRetryTiming(quickRetryTiming());
@@ -262,6 +266,7 @@ private slots:
         waitForChapter(f, 3);
 
         f.portal().signOutEveryone();
+        f.portal().failRequests("/gxlogin.html", 503, loginPageFailures);
         // The lesson's page is loaded again, as after a failed load or by the portal's own script.
         f.studyPage()->triggerAction(QWebEnginePage::Reload);
         QTRY_COMPARE_WITH_TIMEOUT(signedInAgain.count(), 1, waitTimeoutMs);
