@@ -9,9 +9,9 @@
 #include <qcoro/qcorotask.h>
 
 class BrowserPage;
-class QWebEngineLoadingInfo;
 class ContinuousStudy;
 class LastLesson;
+class QWebEngineLoadingInfo;
 
 // Keeps continuous study going when the portal signs the user out: once the study view, or a
 // frame that the lesson itself put in and sent there, shows the login page (or the top document
