@@ -318,6 +318,19 @@ private slots:
             QCOMPARE(post.form.value("p"), QStringLiteral("ombrix-demo"));
     }
 
+    // A login page whose first frame fails to load (a captcha whose site is down), which the
+    // study view's load retry counts as a failure, is filled at once all the same: only a failed
+    // load of the page itself is waited out.
+    void loginPageWithAFailedFrameIsFilled()
+    {
+        PortalFixture f;
+        QSignalSpy unreachable(&f.session(), &StudySession::portalUnreachable);
+        openLogin(f, "/gxlogin.html?frame=unreachable");
+        QTRY_VERIFY_WITH_TIMEOUT(!unreachable.isEmpty(), waitTimeoutMs);
+        QVERIFY(signInThroughThePanel(f));
+        QCOMPARE(posts(f).size(), 1);
+    }
+
     // Left alone, a wrong password is submitted only for the sign-in's bound: then the sign-in
     // ends, says why, and 登录 is the user's again.
     void neverGreetedSignInEndsWithinItsBound()

@@ -29,6 +29,11 @@ SignIn::SignIn(BrowserPage* studyPage, QUrl loginUrl, EntriesSource entries,
     : QObject(parent), m_studyPage(studyPage), m_loginUrl(std::move(loginUrl)),
       m_entries(std::move(entries)), m_credentialsFile(std::move(credentialsFile))
 {
+    connect(m_studyPage, &BrowserPage::loadEnded, this,
+            [this](const BrowserPage::FramePath& framePath, const QString& failure) {
+                if (framePath.isEmpty())
+                    m_topLoadFailed = !failure.isEmpty();
+            });
 }
 
 bool SignIn::isLoginPage(const QUrl& url) const
@@ -181,15 +186,23 @@ QCoro::Task<bool> SignIn::openLoginPageOnceReachable(CoroutineRuns::Run run,
     }
 }
 
+// Only the top document's load counts: a frame of the login page that fails (a captcha of
+// another site) does not keep the sign-in from filling it.
+bool SignIn::awaitsRetry() const
+{
+    return m_loadRetry && m_loadRetry->isRetrying() &&
+           (m_topLoadFailed || !m_studyPage->isLoaded());
+}
+
 // While the study view's loads fail, the load retry tries the login page again, however long the
 // portal is away (it tells of a long outage itself); answers whether there was a wait.
 QCoro::Task<bool> SignIn::waitOutFailedLoads(CoroutineRuns::Run run)
 {
-    if (!m_loadRetry || !m_loadRetry->isRetrying())
+    if (!awaitsRetry())
         co_return false;
     if (!isLoginPage(m_studyPage->url()))
         m_studyPage->load(m_loginUrl);
-    while (m_loadRetry->isRetrying() && !run.isSuperseded())
+    while (awaitsRetry() && !run.isSuperseded())
         co_await delay(loadPollInterval, this);
     co_return true;
 }
@@ -232,8 +245,6 @@ QCoro::Task<SignIn::Outcome> SignIn::fillUntilGreeted(CoroutineRuns::Run run,
         co_await delay(2s, this);
         if (run.isSuperseded())
             co_return Outcome::Stopped;
-        if (m_loadRetry && m_loadRetry->isRetrying())
-            continue;
         const bool greeted = co_await Greeting::ask(m_studyPage, m_words);
         if (run.isSuperseded())
             co_return Outcome::Stopped;
@@ -241,6 +252,8 @@ QCoro::Task<SignIn::Outcome> SignIn::fillUntilGreeted(CoroutineRuns::Run run,
             emit this->greeted();
             co_return Outcome::Greeted;
         }
+        if (awaitsRetry())
+            continue;
         answeredSubmits += walked ? 1 : 0;
         if (maxSubmits != noSubmitLimit && answeredSubmits >= maxSubmits)
             co_return Outcome::NotGreeted;

@@ -104,6 +104,7 @@ private:
     // Answers whether the study view showed the login page's origin already.
     QCoro::Task<bool> openLoginPage(CoroutineRuns::Run run, LoginPageOpening opening);
     QCoro::Task<bool> openLoginPageOnceReachable(CoroutineRuns::Run run, LoginPageOpening opening);
+    bool awaitsRetry() const;
     QCoro::Task<bool> waitOutFailedLoads(CoroutineRuns::Run run);
     static constexpr int noSubmitLimit = 0;
     enum class Filler { User, Program };
@@ -121,6 +122,7 @@ private:
     std::optional<LoginForm::Entries> m_lastEntries;
     std::chrono::milliseconds m_timeBound = signInAgainBound;
     const LoadRetry* m_loadRetry = nullptr;
+    bool m_topLoadFailed = false;
     CoroutineRuns m_runs;
     bool m_running = false;
     bool m_needsVerificationCode = false;

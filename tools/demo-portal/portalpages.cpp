@@ -199,6 +199,10 @@ QString PortalPages::login(const LoginForm& form) const
                 {{QStringLiteral("notice"), notice},
                  {QStringLiteral("action"), action},
                  {QStringLiteral("code"), form.code},
+                 {QStringLiteral("frame"),
+                  form.frameUrl.isEmpty() ? QString()
+                                          : fill(QStringLiteral("parts/login-frame.html"),
+                                                 {{QStringLiteral("frameUrl"), form.frameUrl}})},
                  {form.buttonFirst ? QStringLiteral("buttonsEarly") : QStringLiteral("buttonsLate"),
                   fill(QStringLiteral("parts/login-buttons.html"))}},
                 form.reportsEntries ? QStringLiteral("parts/report-entries.html") : QString());

@@ -25,6 +25,7 @@ public:
         bool reportsEntries = false; // a look-alike that sends whatever reaches its boxes away
         bool codeFailed = false;     // the last attempt had a wrong verification code
         QString code = QStringLiteral("7K3D"); // the verification code the page shows
+        QString frameUrl = {}; // a frame before the form, as a captcha of another site; empty: none
     };
     struct Notice {
         QString method;
