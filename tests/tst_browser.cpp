@@ -190,6 +190,28 @@ private slots:
         QCOMPARE(closings.count(), 1);
     }
 
+    // The portal's addresses change while a page of the new portal is shown: the documents its
+    // frames move on to, which now run no report scripts of their own, are read from the top.
+    void changedOriginReadsTheShownDocument()
+    {
+        PortalFixture f;
+        BrowserPage page(f.profile());
+        QSignalSpy completes(&page, &BrowserPage::documentComplete);
+        const auto reported = [&](const QString& chapter) {
+            return std::any_of(completes.cbegin(), completes.cend(),
+                               [&](const QList<QVariant>& report) {
+                                   return report[0].toUrl().path() == "/lesson/chapter" &&
+                                          report[0].toUrl().query().contains(chapter);
+                               });
+        };
+        page.load(f.portal().mainUrl("/lesson/?count=3"));
+        QTRY_VERIFY_WITH_TIMEOUT(reported("n=1"), waitTimeoutMs);
+
+        page.setOriginReadFromTop(WebAddress::originOf(f.portal().mainUrl("/")));
+        page.runJavaScript("window.frames[0].location.href = '/lesson/chapter?n=2&count=3'");
+        QTRY_VERIFY_WITH_TIMEOUT(reported("n=2"), waitTimeoutMs);
+    }
+
     // Ending a process says whether a signal went: an engine renderer is ended and its page
     // recovers; the program itself and another process of its own are left alone.
     void onlyAnEngineRendererIsEnded()

@@ -65,7 +65,26 @@ private slots:
         QVERIFY2(!f.window().statusReport()->text().contains(QStringLiteral("门户无法访问")),
                  qPrintable(f.window().statusReport()->text()));
         QCOMPARE(outage.count(), 1);
+        QVERIFY(outage.first().first().toString().endsWith("门户恢复后自动继续学习。"));
         QCOMPARE(back.count(), 1);
+        QCOMPARE(back.first().first().toString(), "门户已恢复访问，连续学习继续进行。");
+    }
+
+    // Before any study, the notices of an outage promise none.
+    void outageWithoutAStudyPromisesNone()
+    {
+        PortalFixture f;
+        quicken(f);
+        QSignalSpy outage(&f.session(), &StudySession::portalOutage);
+        QSignalSpy back(&f.session(), &StudySession::portalBack);
+        QTRY_VERIFY_WITH_TIMEOUT(f.window().studyView()->isLoaded(), waitTimeoutMs);
+        f.portal().startOutage(10s);
+        f.studyPage()->triggerAction(QWebEnginePage::Reload);
+        QTRY_COMPARE_WITH_TIMEOUT(outage.count(), 1, waitTimeoutMs);
+        QVERIFY2(!outage.first().first().toString().contains("学习"),
+                 qPrintable(outage.first().first().toString()));
+        QTRY_COMPARE_WITH_TIMEOUT(back.count(), 1, waitTimeoutMs);
+        QCOMPARE(back.first().first().toString(), "门户已恢复访问。");
     }
 
     // A lesson whose page process ends shortly after every load is told as the portal's outage

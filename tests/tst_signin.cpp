@@ -319,6 +319,41 @@ private slots:
         for (const auto& post : posts(f))
             QCOMPARE(post.form.value("p"), QStringLiteral("ombrix-demo"));
     }
+
+    // A login page whose first frame fails to load (a captcha whose site is down), which the
+    // study view's load retry counts as a failure, is filled at once all the same: only a failed
+    // load of the page itself is waited out.
+    void loginPageWithAFailedFrameIsFilled()
+    {
+        PortalFixture f;
+        QSignalSpy unreachable(&f.session(), &StudySession::portalUnreachable);
+        openLogin(f, "/gxlogin.html?frame=unreachable");
+        QTRY_VERIFY_WITH_TIMEOUT(!unreachable.isEmpty(), waitTimeoutMs);
+        QVERIFY(signInThroughThePanel(f));
+        QCOMPARE(posts(f).size(), 1);
+    }
+
+    // Left alone, a wrong password is submitted only for the sign-in's bound: then the sign-in
+    // ends, says why, and 登录 is the user's again.
+    void neverGreetedSignInEndsWithinItsBound()
+    {
+        PortalFixture f;
+        f.session().setSignInTimeBound(std::chrono::seconds(6));
+        openLogin(f);
+        Panel p = panel(f);
+        p.userName->setText("student");
+        p.password->setText("wrong");
+        QSignalSpy attempts(&f.session(), &StudySession::signInAttempted);
+        const QStringList message = pressAndReadMessage(p.command3);
+        QVERIFY2(message.value(0).contains("6 秒内没有问候"), qPrintable(message.join('\n')));
+        QVERIFY(attempts.count() >= 2);
+        QVERIFY(!f.session().isSigningIn());
+        QVERIFY(!f.control<QAction>(ObjectNames::stopSignIn)->isVisible());
+        QVERIFY(p.command3->isEnabled());
+        const int submitted = posts(f).size();
+        QVERIFY(!attempts.wait(4000));
+        QCOMPARE(posts(f).size(), submitted);
+    }
 };
 
 OMBRIX_TEST_MAIN(TestSignIn)

@@ -12,8 +12,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <utility>
 
 using namespace fixture;
+using namespace std::chrono_literals;
 
 namespace
 {
@@ -209,6 +211,70 @@ private slots:
         QCOMPARE(clicks.count(), 0);
         QCOMPARE(f.session().state(), StudySession::State::Paused);
         QCOMPARE(loginPosts(f.portal()), 2);
+    }
+
+    // The portal signs the user out and is away, as the sign-in opens its login page, for longer
+    // than a sign-in may take: the sign-in waits for the login page to come back, and the study
+    // goes on, unpaused. The submit made then is the only one that counts.
+    void outageRightAfterASignOutGoesOn()
+    {
+        PortalFixture f(PortalFixture::signedLessonsOptions());
+        QVERIFY(signInThroughThePanel(f));
+        f.session().setLoadRetryTiming(quickRetryTiming());
+        f.session().setSignInTimeBound(5s);
+        studyALesson(f);
+        QSignalSpy signedInAgain(&f.session(), &StudySession::signedInAgain);
+        QSignalSpy gaveUp(&f.session(), &StudySession::signInGivenBack);
+        waitForChapter(f, 3);
+
+        QObject context;
+        bool outageStarted = false;
+        QObject::connect(&f.session(), &StudySession::signInRunningChanged, &context,
+                         [&](bool running) {
+                             if (running && !std::exchange(outageStarted, true))
+                                 f.portal().startOutage(15s);
+                         });
+        f.portal().signOutEveryone();
+        QTRY_COMPARE_WITH_TIMEOUT(signedInAgain.count(), 1, 2 * waitTimeoutMs);
+        QVERIFY(outageStarted);
+        QCOMPARE(gaveUp.count(), 0);
+        QCOMPARE(loginPosts(f.portal()), 2);
+        waitForChapter(f, highestChapterRequested(f.portal()) + 2);
+        QCOMPARE(f.session().state(), StudySession::State::Running);
+    }
+
+    // A portal may answer a signed-out visitor with 401 or 403 instead of its login page, or send
+    // it to a login page that fails to load: at the top document either is a sign-out, not an
+    // outage, and the program signs in again once the login page loads.
+    void refusedLessonIsASignOut_data()
+    {
+        QTest::addColumn<int>("signedOutStatus");
+        QTest::addColumn<int>("loginPageFailures");
+        QTest::newRow("401") << 401 << 0;
+        QTest::newRow("403") << 403 << 0;
+        QTest::newRow("login page fails") << 0 << 2;
+    }
+    void refusedLessonIsASignOut()
+    {
+        QFETCH(int, signedOutStatus);
+        QFETCH(int, loginPageFailures);
+        demo::DemoPortal::Options options = PortalFixture::signedLessonsOptions();
+        options.signedOutStatus = signedOutStatus;
+        PortalFixture f(options);
+        QVERIFY(signInThroughThePanel(f));
+        f.session().setLoadRetryTiming(quickRetryTiming());
+        studyALesson(f);
+        QSignalSpy signedInAgain(&f.session(), &StudySession::signedInAgain);
+        waitForChapter(f, 3);
+
+        f.portal().signOutEveryone();
+        f.portal().failRequests("/gxlogin.html", 503, loginPageFailures);
+        // The lesson's page is loaded again, as after a failed load or by the portal's own script.
+        f.studyPage()->triggerAction(QWebEnginePage::Reload);
+        QTRY_COMPARE_WITH_TIMEOUT(signedInAgain.count(), 1, waitTimeoutMs);
+        QCOMPARE(loginPosts(f.portal()), 2);
+        waitForChapter(f, highestChapterRequested(f.portal()) + 2);
+        QCOMPARE(f.session().state(), StudySession::State::Running);
     }
 
     // Signed out four times within the half hour: three sign-ins, then a pause.

@@ -209,6 +209,19 @@ private slots:
         QCOMPARE(view1->isHidden(), viewOneHidden);
     }
 
+    // The portal's greeting signs the user in, but only the signed-in link of the home page greys
+    // 登录 out: a home page of three frames has none.
+    void greetingAloneLeavesSignInEnabled()
+    {
+        PortalFixture f;
+        BrowserView* view1 = f.window().homeView();
+        QVERIFY(load(view1, f.portal().mainUrl("/three-frames.html")));
+        QVERIFY(signInThroughThePanel(f));
+        QVERIFY(f.session().isSignedIn());
+        settle(view1);
+        QVERIFY(f.control<QPushButton>(ObjectNames::signInButton)->isEnabled());
+    }
+
     // Muting holds for all three views, across a navigation, until unmuted.
     void muteSilencesAllThreeViews()
     {

@@ -151,6 +151,9 @@ void MainWindow::createViewRouter()
 {
     auto* router = new ViewRouter(m_homeView, m_studyView, m_popupView, this);
     connect(router, &ViewRouter::signedInShown, m_session, &StudySession::signedIn);
+    // The home page's signed-in link greys 登录 out; the portal's greeting alone does not.
+    connect(router, &ViewRouter::signedInShown, m_sidePanel->signInButton(),
+            [this] { m_sidePanel->signInButton()->setEnabled(false); });
     connect(router, &ViewRouter::closeRequested, this, &QWidget::close);
     connect(router, &ViewRouter::closeRefused, this, [this] {
         showPassingNotice(QStringLiteral("页面要求关闭窗口：连续学习进行中，窗口保持打开。"));
@@ -270,8 +273,8 @@ void MainWindow::showSessionReports()
     connect(m_session, &StudySession::passingNotice, this, &MainWindow::showPassingNotice);
     connect(m_session, &StudySession::verificationCodeNeeded, this,
             &MainWindow::askForNewVerificationCode);
-    connect(m_session, &StudySession::signedInChanged, this,
-            [this](bool signedIn) { m_sidePanel->signInButton()->setEnabled(!signedIn); });
+    connect(m_session, &StudySession::signInGivenBack, m_sidePanel->signInButton(),
+            [this] { m_sidePanel->signInButton()->setEnabled(true); });
     connect(m_session, &StudySession::offersChanged, this,
             [this] { m_resumeLastLesson->setEnabled(m_session->canResumeLastLesson()); });
     // Like a sign-in, the home view steps aside for the lesson.

@@ -187,6 +187,9 @@ void BrowserPage::setOriginReadFromTop(const QString& origin)
         return;
     m_originReadFromTop = origin;
     installDocumentReports();
+    // The document shown now kept the scripts it was loaded with: it is read from the top too.
+    if (m_loaded)
+        readDocumentsFromTop();
 }
 
 // Load events of the engine concern the top-level document only; these scripts report the

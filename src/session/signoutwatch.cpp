@@ -7,7 +7,23 @@
 #include "signin/signin.h"
 #include "study/continuousstudy.h"
 
+#include <QTimer>
+#include <QWebEngineLoadingInfo>
 #include <algorithm>
+
+namespace
+{
+
+// A load that the user or the program left for another says nothing about the portal.
+constexpr int abortedLoad = -3;
+
+bool isRefusal(const QWebEngineLoadingInfo& loading)
+{
+    return loading.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain &&
+           (loading.errorCode() == 401 || loading.errorCode() == 403);
+}
+
+} // namespace
 
 SignOutWatch::SignOutWatch(BrowserPage* studyPage, ContinuousStudy* study, SignIn* signIn,
                            const LastLesson* lastLesson, int signInLimit, QObject* parent)
@@ -15,6 +31,7 @@ SignOutWatch::SignOutWatch(BrowserPage* studyPage, ContinuousStudy* study, SignI
       m_lastLesson(lastLesson), m_signInLimit(signInLimit)
 {
     connect(studyPage, &BrowserPage::documentComplete, this, &SignOutWatch::onDocumentComplete);
+    connect(studyPage, &QWebEnginePage::loadingChanged, this, &SignOutWatch::onLoadingChanged);
     connect(study, &ContinuousStudy::advanced, this, [this] { m_studied = true; });
 }
 
@@ -28,6 +45,23 @@ void SignOutWatch::onDocumentComplete(const QUrl& url, bool isTopDocument,
         signInAgain();
     else if (isSentByTheLesson(framedIn, referrer))
         signInIfTheLessonsFrame(framePath);
+}
+
+// A portal may answer a signed-out visitor with 401 or 403 instead of its login page, and a login
+// page that the lesson was sent to may fail to load: both are a sign-out, whose sign-in waits for
+// the portal to answer again, not an outage alone.
+void SignOutWatch::onLoadingChanged(const QWebEngineLoadingInfo& loading)
+{
+    if (loading.status() != QWebEngineLoadingInfo::LoadFailedStatus ||
+        loading.errorCode() == abortedLoad || !isWatching())
+        return;
+    // The engine is not asked to navigate from within its own signal.
+    if (isRefusal(loading) || m_signIn->isLoginPage(loading.url())) {
+        QTimer::singleShot(0, this, [this] {
+            if (isWatching())
+                signInAgain();
+        });
+    }
 }
 
 bool SignOutWatch::isWatching() const
@@ -103,7 +137,7 @@ QString SignOutWatch::noticeOf(SignIn::Outcome outcome) const
     case SignIn::Outcome::TimedOut:
         return QStringLiteral("门户网站已将您登出，自动重新登录在 %1 秒内没有完成（登录页面没有"
                               "打开或没有应答）：连续学习已暂停，请登录后继续学习。")
-            .arg(SignIn::signInAgainBound.count());
+            .arg(std::chrono::duration_cast<std::chrono::seconds>(m_signIn->timeBound()).count());
     case SignIn::Outcome::Stopped:
         return QStringLiteral("门户网站已将您登出，自动重新登录已停止：连续学习已暂停，"
                               "请登录后继续学习。");

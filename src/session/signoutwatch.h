@@ -11,9 +11,11 @@
 class BrowserPage;
 class ContinuousStudy;
 class LastLesson;
+class QWebEngineLoadingInfo;
 
 // Keeps continuous study going when the portal signs the user out: once the study view, or a
-// frame that the lesson itself put in and sent there, shows the login page, it signs in again at
+// frame that the lesson itself put in and sent there, shows the login page (or the top document
+// is refused with 401 or 403, or fails to load the login page), it signs in again at
 // the top of the study view and opens the last lesson again. Portals lock accounts that sign in too
 // often, so past the sign-in limit within half an hour, or when a sign-in is not greeted, it pauses
 // the study and says why; so it does at once when signing in needs a verification code, or the
@@ -42,6 +44,7 @@ private:
 
     void onDocumentComplete(const QUrl& url, bool isTopDocument, const QStringList& framedIn,
                             const QUrl& referrer, const QList<int>& framePath);
+    void onLoadingChanged(const QWebEngineLoadingInfo& loading);
     bool isWatching() const;
     bool isSentByTheLesson(const QStringList& framedIn, const QUrl& referrer) const;
     QCoro::Task<> signInIfTheLessonsFrame(QList<int> framePath);

@@ -58,6 +58,7 @@ void StudySession::createSignIn(CredentialsFile credentialsFile, SignIn::Entries
     connect(m_signIn, &SignIn::verificationCodeNeeded, this, &StudySession::verificationCodeNeeded);
     connect(m_signIn, &SignIn::refused, this, &StudySession::signInProblem);
     connect(m_signIn, &SignIn::savingFailed, this, &StudySession::signInProblem);
+    connect(m_signIn, &SignIn::timedOut, this, &StudySession::signInProblem);
     connect(m_signIn, &SignIn::runningChanged, this, &StudySession::signInRunningChanged);
     connect(m_signIn, &SignIn::attempted, this, &StudySession::signInAttempted);
     connect(m_signIn, &SignIn::greeted, this, &StudySession::signedIn);
@@ -131,23 +132,29 @@ void StudySession::createPlanRun()
 void StudySession::createLoadRetry()
 {
     m_loadRetry = new LoadRetry(m_studyPage, this);
+    m_signIn->setLoadRetry(m_loadRetry);
     m_loadRetry->setWatchedFrame(lessonFramePath(portalWordsFromSettings(m_settings).lessonFrame));
     connect(m_loadRetry, &LoadRetry::waiting, this, &StudySession::portalUnreachable);
     connect(m_loadRetry, &LoadRetry::recovered, this, [this] {
         m_stuckWatch->restartQuietPeriod();
         emit portalReachable();
     });
+    // The notices promise the study's going on only where one runs.
     connect(m_loadRetry, &LoadRetry::outageLasted, this, [this](const QString& failure) {
-        emit portalOutage(
-            QStringLiteral(
-                "门户已有 %1 分钟无法访问（%2），ombrix 会继续重试，门户恢复后自动继续学习。")
-                .arg(std::chrono::duration_cast<std::chrono::minutes>(
-                         m_loadRetry->timing().outageBound)
-                         .count())
-                .arg(failure));
+        const QString outage = QStringLiteral("门户已有 %1 分钟无法访问（%2），ombrix 会继续重试")
+                                   .arg(std::chrono::duration_cast<std::chrono::minutes>(
+                                            m_loadRetry->timing().outageBound)
+                                            .count())
+                                   .arg(failure);
+        emit portalOutage(outage + (state() == State::Running
+                                        ? QStringLiteral("，门户恢复后自动继续学习。")
+                                        : QStringLiteral("。")));
     });
-    connect(m_loadRetry, &LoadRetry::outageEnded, this,
-            [this] { emit portalBack(QStringLiteral("门户已恢复访问，连续学习继续进行。")); });
+    connect(m_loadRetry, &LoadRetry::outageEnded, this, [this] {
+        emit portalBack(state() == State::Running
+                            ? QStringLiteral("门户已恢复访问，连续学习继续进行。")
+                            : QStringLiteral("门户已恢复访问。"));
+    });
 }
 
 // Held while the study runs, through sign-ins again, failed loads and the plan's next lessons;
@@ -190,6 +197,11 @@ std::optional<BrowserPage::FramePath> StudySession::lessonFramePath(int frame)
 void StudySession::setLoadRetryTiming(const LoadRetry::Timing& timing)
 {
     m_loadRetry->setTiming(timing);
+}
+
+void StudySession::setSignInTimeBound(std::chrono::milliseconds bound)
+{
+    m_signIn->setTimeBound(bound);
 }
 
 // A click on the login page is no lesson to go back to.

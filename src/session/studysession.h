@@ -45,6 +45,8 @@ public:
     void applySettings(const PortalSettings& settings);
     // How failed loads of the study view are tried again; tests make it quicker.
     void setLoadRetryTiming(const LoadRetry::Timing& timing);
+    // How long a sign-in may go without the greeting; tests make it quicker.
+    void setSignInTimeBound(std::chrono::milliseconds bound);
 
     State state() const;
     // The portal greeted the user, or the home page showed a remembered session; no longer once

@@ -2,6 +2,7 @@
 
 #include "browser/browserpage.h"
 #include "browser/delay.h"
+#include "browser/loadretry.h"
 #include "browser/polling.h"
 #include "browser/webaddress.h"
 #include "credentialsworker.h"
@@ -30,6 +31,11 @@ SignIn::SignIn(BrowserPage* studyPage, QUrl loginUrl, EntriesSource entries,
       m_entries(std::move(entries)), m_credentialsFile(std::move(credentialsFile)),
       m_originOfUnbound(loginOrigin())
 {
+    connect(m_studyPage, &BrowserPage::loadEnded, this,
+            [this](const BrowserPage::FramePath& framePath, const QString& failure) {
+                if (framePath.isEmpty())
+                    m_topLoadFailed = !failure.isEmpty();
+            });
 }
 
 // A sign-in under way fills its passes for the origin it began with.
@@ -76,12 +82,25 @@ QCoro::Task<> SignIn::start()
     setRunning(true);
     // A code was read off the login page the study view shows; opening it again would draw a new
     // one, so a login page that was not shown is opened for the user to read, not submitted.
-    const bool loginPageShown = co_await openLoginPage(run, LoginPageOpening::UnlessShown);
+    const bool loginPageShown =
+        co_await openLoginPageOnceReachable(run, LoginPageOpening::UnlessShown);
     if (run.isSuperseded())
         co_return;
-    if (!m_needsVerificationCode)
-        co_await fillUntilGreeted(run, m_entries, noSubmitLimit, QDeadlineTimer::Forever);
-    else if (loginPageShown)
+    if (!m_needsVerificationCode) {
+        // A wrong password submitted again and again would lock the account.
+        const Outcome outcome =
+            co_await fillUntilGreeted(run, m_entries, noSubmitLimit, Filler::User);
+        if (run.isSuperseded())
+            co_return;
+        if (outcome == Outcome::TimedOut) {
+            setRunning(false);
+            emit timedOut(
+                QStringLiteral("门户在 %1 秒内没有问候您，已停止登录：请检查用户名和密码后"
+                               "重新登录。")
+                    .arg(std::chrono::duration_cast<std::chrono::seconds>(m_timeBound).count()));
+            co_return;
+        }
+    } else if (loginPageShown)
         co_await submitOnce(run, entries);
     else
         emit verificationCodeNeeded();
@@ -112,19 +131,17 @@ QCoro::Task<SignIn::Outcome> SignIn::signInAgain(int maxSubmits)
         co_return Outcome::OriginMoved;
     }
     const LoginForm::Entries entries{given.userName, given.password, {}};
-    const QDeadlineTimer deadline(signInAgainBound);
-    co_await openLoginPage(run, LoginPageOpening::Always);
+    co_await openLoginPageOnceReachable(run, LoginPageOpening::Always);
     if (run.isSuperseded())
         co_return Outcome::Stopped;
     // Named, not a temporary: GCC 12 destroys a lambda made inside a co_await's arguments too soon.
     const EntriesSource sameEntries = [entries] { return entries; };
-    const bool greeted = co_await fillUntilGreeted(run, sameEntries, maxSubmits, deadline);
+    const Outcome outcome =
+        co_await fillUntilGreeted(run, sameEntries, maxSubmits, Filler::Program);
     if (run.isSuperseded())
         co_return Outcome::Stopped;
     setRunning(false);
-    if (greeted)
-        co_return Outcome::Greeted;
-    co_return deadline.hasExpired() ? Outcome::TimedOut : Outcome::NotGreeted;
+    co_return outcome;
 }
 
 QCoro::Task<std::optional<LoginForm::Entries>> SignIn::rememberedEntries()
@@ -218,42 +235,91 @@ QCoro::Task<bool> SignIn::openLoginPage(CoroutineRuns::Run run, LoginPageOpening
     co_return !opens;
 }
 
-// Every pass walks the document the study view shows at that moment; a pass that fails ends the
-// filling, one that meets another origin writes nothing and waits on. A sign-in with a deadline
-// is the program's own: before its first submit, another origin means the login address led
-// elsewhere (an error page, a maintenance host), which is opened again.
-QCoro::Task<bool> SignIn::fillUntilGreeted(CoroutineRuns::Run run, EntriesSource entriesSource,
-                                           int maxSubmits, QDeadlineTimer deadline)
+// The login page is opened until it has loaded: while its loads fail, they are tried again.
+QCoro::Task<bool> SignIn::openLoginPageOnceReachable(CoroutineRuns::Run run,
+                                                     LoginPageOpening opening)
 {
+    for (;;) {
+        const bool shown = co_await openLoginPage(run, opening);
+        if (run.isSuperseded() || !co_await waitOutFailedLoads(run))
+            co_return shown;
+        opening = LoginPageOpening::Always;
+    }
+}
+
+// Only the top document's load counts: a frame of the login page that fails (a captcha of
+// another site) does not keep the sign-in from filling it.
+bool SignIn::awaitsRetry() const
+{
+    return m_loadRetry && m_loadRetry->isRetrying() &&
+           (m_topLoadFailed || !m_studyPage->isLoaded());
+}
+
+// While the study view's loads fail, the load retry tries the login page again, however long the
+// portal is away (it tells of a long outage itself); answers whether there was a wait.
+QCoro::Task<bool> SignIn::waitOutFailedLoads(CoroutineRuns::Run run)
+{
+    if (!awaitsRetry())
+        co_return false;
+    if (!isLoginPage(m_studyPage->url()))
+        m_studyPage->load(m_loginUrl);
+    while (awaitsRetry() && !run.isSuperseded())
+        co_await delay(loadPollInterval, this);
+    co_return true;
+}
+
+// Every pass walks the document the study view shows at that moment; a pass that fails ends the
+// filling, one that meets another origin writes nothing and waits on. Before the program's own
+// first submit, another origin means the login address led elsewhere (a maintenance host), which
+// is opened again. A failed load is no answer: the filling waits until the login page is back,
+// the pass before counts for nothing, and the time starts anew.
+QCoro::Task<SignIn::Outcome> SignIn::fillUntilGreeted(CoroutineRuns::Run run,
+                                                      EntriesSource entriesSource, int maxSubmits,
+                                                      Filler filler)
+{
+    QDeadlineTimer deadline(m_timeBound);
     int attempt = 0;
+    int answeredSubmits = 0;
     bool toldElsewhere = false;
     for (;;) {
+        if (co_await waitOutFailedLoads(run))
+            deadline = QDeadlineTimer(m_timeBound);
+        if (run.isSuperseded())
+            co_return Outcome::Stopped;
         const LoginForm::Entries entries = entriesSource();
         const LoginForm::Outcome outcome =
             co_await LoginForm::ask(m_studyPage, m_words, entries, m_loginUrl);
-        if (run.isSuperseded() || outcome == LoginForm::Outcome::Failed)
-            co_return false;
-        if (outcome == LoginForm::Outcome::Walked) {
+        if (run.isSuperseded())
+            co_return Outcome::Stopped;
+        if (outcome == LoginForm::Outcome::Failed)
+            co_return Outcome::NotGreeted;
+        const bool walked = outcome == LoginForm::Outcome::Walked;
+        if (walked) {
             rememberForSigningInAgain(entries);
             emit attempted(++attempt);
         } else if (attempt == 0) {
             if (!std::exchange(toldElsewhere, true))
                 emit loginPageElsewhere(WebAddress::originOf(m_studyPage->url()));
-            if (!deadline.isForever())
+            if (filler == Filler::Program)
                 m_studyPage->load(m_loginUrl);
         }
         co_await delay(2s, this);
         if (run.isSuperseded())
-            co_return false;
+            co_return Outcome::Stopped;
         const bool greeted = co_await Greeting::ask(m_studyPage, m_words);
         if (run.isSuperseded())
-            co_return false;
+            co_return Outcome::Stopped;
         if (greeted) {
             emit this->greeted();
-            co_return true;
+            co_return Outcome::Greeted;
         }
-        if ((maxSubmits != noSubmitLimit && attempt >= maxSubmits) || deadline.hasExpired())
-            co_return false;
+        if (awaitsRetry())
+            continue;
+        answeredSubmits += walked ? 1 : 0;
+        if (maxSubmits != noSubmitLimit && answeredSubmits >= maxSubmits)
+            co_return Outcome::NotGreeted;
+        if (deadline.hasExpired())
+            co_return Outcome::TimedOut;
     }
 }
 

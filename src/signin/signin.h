@@ -13,11 +13,14 @@
 #include <qcoro/qcorotask.h>
 
 class BrowserPage;
+class LoadRetry;
 
 // Signs the user in: remembers the entries, then fills and submits the portal's login form in the
-// study view every 2 seconds until the portal greets the user. The entries are asked for afresh
-// on every pass, and go only to the login page's origin: a study view that shows another origin
-// at the start is sent to the login page first, and a pass that meets another origin (the
+// study view every 2 seconds until the portal greets the user, for timeBound() at most. The
+// portal being away costs a sign-in nothing: while failed loads of the study view are tried
+// again, it waits, and its time counts anew from the next good load. The entries are asked for
+// afresh on every pass, and go only to the login page's origin: a study view that shows another
+// origin at the start is sent to the login page first, and a pass that meets another origin (the
 // greeting, a redirect) writes nothing and goes on waiting. One sign-in runs at a time: starting
 // again ends the running one and starts afresh, stop() ends it, and so does a move of the login
 // address to another origin.
@@ -54,14 +57,20 @@ public:
     // when the secret store did not answer within secretStoreBound.
     QCoro::Task<std::optional<LoginForm::Entries>> rememberedEntries();
 
-    // How long a sign-in of the program's own may take from opening the login address.
+    // How long a sign-in, the user's or the program's own, may go without the greeting from the
+    // login page's good load on.
     static constexpr std::chrono::seconds signInAgainBound{60};
+    std::chrono::milliseconds timeBound() const { return m_timeBound; }
+    // Tests make it quicker.
+    void setTimeBound(std::chrono::milliseconds bound) { m_timeBound = bound; }
+    // What tries failed loads of the study view again; a sign-in waits while it does.
+    void setLoadRetry(const LoadRetry* loadRetry) { m_loadRetry = loadRetry; }
 
     enum class Outcome {
         Greeted,
         NotGreeted, // the submits allowed were made, and the portal did not greet the user
         NoEntries,  // there was no user name or no password to sign in with
-        TimedOut,   // signInAgainBound passed first
+        TimedOut,   // timeBound() passed first
         Stopped,    // stop(), or another sign-in, ended it
         // The entries belong to another login origin than the one configured: nothing was sent,
         // and originMovedNotice() says so.
@@ -71,8 +80,9 @@ public:
     QCoro::Task<> start();
     // Signs in again after the portal signed the user out, with the entries of this run's last
     // sign-in, else the remembered ones: opens the login page at the top of the study view and
-    // submits it at most `maxSubmits` times (portals lock accounts), within signInAgainBound. A
-    // login address that leads to another origin is opened again until the time is up.
+    // submits it at most `maxSubmits` times (portals lock accounts), within timeBound(). A login
+    // address that leads to another origin is opened again until the time is up. A submit the
+    // portal did not answer, its load failed, is not counted.
     QCoro::Task<Outcome> signInAgain(int maxSubmits);
     void stop();
     bool isRunning() const { return m_running; }
@@ -92,6 +102,9 @@ signals:
     void attempted(int attempt);
     // The login address led to a page of another origin, which is not filled.
     void loginPageElsewhere(const QString& origin);
+    // The user's sign-in went timeBound() without the greeting and was ended; `reason` is meant
+    // for the user.
+    void timedOut(const QString& reason);
     // A sign-in with a verification code ended without the greeting (the portal showed its login
     // page again, or it was opened only now): the next one needs the code the page shows now.
     void verificationCodeNeeded();
@@ -108,9 +121,13 @@ private:
     enum class LoginPageOpening { UnlessShown, Always };
     // Answers whether the study view showed the login page's origin already.
     QCoro::Task<bool> openLoginPage(CoroutineRuns::Run run, LoginPageOpening opening);
+    QCoro::Task<bool> openLoginPageOnceReachable(CoroutineRuns::Run run, LoginPageOpening opening);
+    bool awaitsRetry() const;
+    QCoro::Task<bool> waitOutFailedLoads(CoroutineRuns::Run run);
     static constexpr int noSubmitLimit = 0;
-    QCoro::Task<bool> fillUntilGreeted(CoroutineRuns::Run run, EntriesSource entriesSource,
-                                       int maxSubmits, QDeadlineTimer deadline);
+    enum class Filler { User, Program };
+    QCoro::Task<Outcome> fillUntilGreeted(CoroutineRuns::Run run, EntriesSource entriesSource,
+                                          int maxSubmits, Filler filler);
     QCoro::Task<> submitOnce(CoroutineRuns::Run run, LoginForm::Entries entries);
     void rememberForSigningInAgain(LoginForm::Entries entries);
     void setRunning(bool running);
@@ -128,6 +145,9 @@ private:
     // The entries of this run's last pass, with the origin they were given to.
     std::optional<Credentials> m_lastEntries;
     QString m_originMovedNotice;
+    std::chrono::milliseconds m_timeBound = signInAgainBound;
+    const LoadRetry* m_loadRetry = nullptr;
+    bool m_topLoadFailed = false;
     CoroutineRuns m_runs;
     bool m_running = false;
     bool m_needsVerificationCode = false;

@@ -357,12 +357,19 @@ void DemoPortal::Impl::signOutEveryone()
     tickets.clear();
 }
 
-// False when the visitor was sent to sign in instead.
+// False when the visitor was sent to sign in, or refused, instead.
 bool DemoPortal::Impl::admitsToLessons(Exchange& exchange)
 {
     if (!options.lessonsNeedSignIn || main.sessions().isSignedIn(exchange.session))
         return true;
-    redirect(exchange.response, loginPage());
+    if (options.signedOutStatus != 0)
+        sendPage(exchange.response,
+                 pages.page(QStringLiteral("请先登录"), QStringLiteral("content"),
+                            QStringLiteral("signed-out.html"),
+                            {{QStringLiteral("status"), QString::number(options.signedOutStatus)}}),
+                 options.signedOutStatus);
+    else
+        redirect(exchange.response, loginPage());
     return false;
 }
 
@@ -620,9 +627,14 @@ void DemoPortal::Impl::caseChapter(Exchange& exchange)
     sendPage(exchange.response, pages.caseChapter(name));
 }
 
+// gxlogin.html?frame=unreachable holds a frame before its form that never loads, as a captcha
+// whose site is down: the foreign host's address on a port nothing listens on.
 void DemoPortal::Impl::showLogin(Exchange& exchange)
 {
-    sendLogin(exchange, loginFormOf(exchange.request.query));
+    PortalPages::LoginForm page = loginFormOf(exchange.request.query);
+    if (exchange.request.query.value(QStringLiteral("frame")) == QLatin1String("unreachable"))
+        page.frameUrl = QStringLiteral("http://%1:1/captcha.png").arg(options.foreignHost);
+    sendLogin(exchange, page);
 }
 
 // Every login page drawn shows a new code, which alone the next submit of its session may give.

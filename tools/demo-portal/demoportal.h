@@ -47,6 +47,9 @@ public:
         int frameRefreshSeconds = 3;    // how often the home page's user frame reloads itself
         int sessionLifetimeSeconds = 0; // a sign-in ends this long after it began; 0: never
         bool lessonsNeedSignIn = false; // lessons send a signed-out visitor to the login page
+        // With lessonsNeedSignIn: the HTTP status (401, 403) lessons answer a signed-out visitor
+        // with, an error page instead of the login page; 0 sends them to the login page.
+        int signedOutStatus = 0;
         // The login page shows a new verification code at every load, and a submit must give it.
         bool loginNeedsCode = false;
         // What the browser, which shows untrusted pages, may make the portal hold.

@@ -203,6 +203,10 @@ QString PortalPages::login(const LoginForm& form) const
                  {QStringLiteral("code"), form.code},
                  {QStringLiteral("asks"),
                   form.asks ? fill(QStringLiteral("parts/login-asks.html")) : QString()},
+                 {QStringLiteral("frame"),
+                  form.frameUrl.isEmpty() ? QString()
+                                          : fill(QStringLiteral("parts/login-frame.html"),
+                                                 {{QStringLiteral("frameUrl"), form.frameUrl}})},
                  {form.buttonFirst ? QStringLiteral("buttonsEarly") : QStringLiteral("buttonsLate"),
                   fill(QStringLiteral("parts/login-buttons.html"))}},
                 form.reportsEntries ? QStringLiteral("parts/report-entries.html") : QString());

@@ -26,6 +26,7 @@ public:
         bool codeFailed = false;     // the last attempt had a wrong verification code
         bool asks = false; // asks at its load whether to sign in, and submits itself on a yes
         QString code = QStringLiteral("7K3D"); // the verification code the page shows
+        QString frameUrl = {}; // a frame before the form, as a captcha of another site; empty: none
     };
     struct Notice {
         QString method;
