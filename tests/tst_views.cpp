@@ -6,11 +6,49 @@
 
 #include <QAccessible>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTimer>
 
 using namespace fixture;
+
+namespace
+{
+
+// Answers the next modal box with the button captioned `answer`, once it shows; what it said and
+// offered lands in `seen`. The watch ends with the answer, or when the test deletes it.
+QTimer* answerNextBox(const QString& answer, QStringList* seen)
+{
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, answer, seen] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        *seen << box->objectName() << box->text();
+        QAbstractButton* chosen = nullptr;
+        for (QAbstractButton* button : box->buttons()) {
+            *seen << button->text();
+            if (button->text() == answer)
+                chosen = button;
+        }
+        poll->deleteLater();
+        if (chosen)
+            chosen->click();
+        else
+            box->reject();
+    });
+    poll->start(50);
+    return poll;
+}
+
+} // namespace
 
 // The window on the stand-in portal: start-up, new-window routing, which view is shown, the home
 // page closing its window, and the signed-in detection.
@@ -207,6 +245,112 @@ private slots:
         }
         QVERIFY(command2->isEnabled());
         QCOMPARE(view1->isHidden(), viewOneHidden);
+    }
+
+    // Each command is in the menu it belongs to, once; 清除缓存 stays the bar's first entry.
+    void menusHoldEveryCommand()
+    {
+        PortalFixture f;
+        QMenuBar* bar = f.window().menuBar();
+        QStringList entries;
+        for (QAction* entry : bar->actions())
+            entries << (entry->menu() ? entry->menu()->objectName() : entry->objectName());
+        QCOMPARE(entries, (QStringList{ObjectNames::clearBrowsingData, ObjectNames::studyMenu,
+                                       ObjectNames::portalMenu, ObjectNames::openSettings,
+                                       ObjectNames::helpMenu}));
+        QCOMPARE(bar->actions().at(0)->text(), QStringLiteral("清除缓存"));
+        QCOMPARE(bar->actions().at(3)->text(), QStringLiteral("设置(&T)…"));
+
+        const QMap<QString, QStringList> commands = {
+            {ObjectNames::studyMenu,
+             {ObjectNames::pauseStudy, ObjectNames::resumeLastLesson, ObjectNames::studyPlan,
+              ObjectNames::studyRecord, ObjectNames::quit}},
+            {ObjectNames::portalMenu,
+             {ObjectNames::stopSignIn, ObjectNames::portalCheck, ObjectNames::muteViews}},
+            {ObjectNames::helpMenu, {ObjectNames::showHelp, ObjectNames::about}},
+        };
+        for (auto menu = commands.begin(); menu != commands.end(); ++menu) {
+            auto* shown = f.control<QMenu>(qPrintable(menu.key()));
+            QVERIFY2(shown && shown->title().contains('&'), qPrintable(menu.key()));
+            QStringList names;
+            for (QAction* entry : shown->actions()) {
+                if (!entry->isSeparator())
+                    names << entry->objectName();
+            }
+            QCOMPARE(names, menu.value());
+        }
+        QCOMPARE(f.control<QAction>(ObjectNames::quit)->shortcut(), QKeySequence("Ctrl+Q"));
+        QCOMPARE(f.control<QAction>(ObjectNames::stopSignIn)->shortcut(), QKeySequence("Esc"));
+        QCOMPARE(f.control<QAction>(ObjectNames::showHelp)->shortcut(), QKeySequence("F1"));
+    }
+
+    // 使用说明 shows the README's part for users, pictures and all; 关于 gives the version.
+    void helpAndAbout()
+    {
+        PortalFixture f;
+        f.control<QAction>(ObjectNames::showHelp)->trigger();
+        auto* help = f.control<QWidget>(ObjectNames::helpWindow);
+        QVERIFY(help && help->isVisible());
+        const QTextDocument* text = help->findChild<QTextBrowser*>()->document();
+        QVERIFY(text->toPlainText().contains("连续学习"));
+        QVERIFY(!text->toPlainText().contains("docs/developers.md"));
+        bool pictureShown = false;
+        for (QTextBlock block = text->begin(); block.isValid(); block = block.next()) {
+            for (auto part = block.begin(); !part.atEnd(); ++part) {
+                const QTextImageFormat image = part.fragment().charFormat().toImageFormat();
+                if (image.isValid()) {
+                    const QVariant loaded =
+                        text->resource(QTextDocument::ImageResource, QUrl(image.name()));
+                    pictureShown = pictureShown || loaded.isValid();
+                }
+            }
+        }
+        QVERIFY(pictureShown);
+
+        QStringList seen;
+        answerNextBox("OK", &seen);
+        f.control<QAction>(ObjectNames::about)->trigger();
+        QVERIFY2(seen.join(' ').contains("ombrix " OMBRIX_PROJECT_VERSION),
+                 qPrintable(seen.join(' ')));
+    }
+
+    // Closing the window in the middle of a study asks first; 取消 keeps the study going, 退出
+    // ends it. With no tray to go to, putting the window away is not offered. With no study, the
+    // window closes unasked.
+    void closingWhileStudyingAsks()
+    {
+        PortalFixture f;
+        f.quickenWatches();
+        QVERIFY(load(f.window().studyView(), f.portal().mainUrl("/lesson/?count=50")));
+        QSignalSpy advanced(&f.session(), &StudySession::chapterAdvanced);
+        f.control<QPushButton>(ObjectNames::studyButton)->click();
+
+        QStringList seen;
+        answerNextBox("取消", &seen);
+        f.window().close();
+        QCOMPARE(seen.mid(0, 2),
+                 (QStringList{ObjectNames::closeQuestion, "正在连续学习：关闭窗口将停止学习。"}));
+        QCOMPARE(QSet<QString>(seen.begin() + 2, seen.end()), (QSet<QString>{"退出", "取消"}));
+        QVERIFY(f.window().isVisible());
+        QCOMPARE(f.session().state(), StudySession::State::Running);
+        const int before = advanced.count();
+        QTRY_VERIFY_WITH_TIMEOUT(advanced.count() > before, waitTimeoutMs);
+
+        seen.clear();
+        answerNextBox("退出", &seen);
+        f.window().close();
+        QCOMPARE(seen.value(0), QLatin1String(ObjectNames::closeQuestion));
+        QVERIFY(!f.window().isVisible());
+
+        // Paused, nothing runs that closing would stop.
+        f.window().show();
+        f.session().togglePause();
+        seen.clear();
+        const QPointer<QTimer> unanswered = answerNextBox("取消", &seen);
+        f.window().close();
+        QVERIFY(!f.window().isVisible());
+        QCOMPARE(seen, QStringList());
+        delete unanswered;
     }
 
     // Muting holds for all three views, across a navigation, until unmuted.
