@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -18,37 +17,6 @@
 #include <QTimer>
 
 using namespace fixture;
-
-namespace
-{
-
-// Answers the next modal box with the button captioned `answer`, once it shows; what it said and
-// offered lands in `seen`. The watch ends with the answer, or when the test deletes it.
-QTimer* answerNextBox(const QString& answer, QStringList* seen)
-{
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, answer, seen] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        *seen << box->objectName() << box->text();
-        QAbstractButton* chosen = nullptr;
-        for (QAbstractButton* button : box->buttons()) {
-            *seen << button->text();
-            if (button->text() == answer)
-                chosen = button;
-        }
-        poll->deleteLater();
-        if (chosen)
-            chosen->click();
-        else
-            box->reject();
-    });
-    poll->start(50);
-    return poll;
-}
-
-} // namespace
 
 // The window on the stand-in portal: start-up, new-window routing, which view is shown, the home
 // page closing its window, and the signed-in detection.
