@@ -5,13 +5,18 @@
 #include "testenvironment.h"
 
 #include <QAccessible>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QStyleOptionGroupBox>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTimer>
@@ -319,6 +324,66 @@ private slots:
         QVERIFY(!f.window().isVisible());
         QCOMPARE(seen, QStringList());
         delete unanswered;
+    }
+
+    // The 注意 text is never cut: at the window's default and smallest sizes, in the face it is
+    // laid out in or a larger one, it lies inside the box's frame, below its title and above the
+    // offer, whole or with a scroll bar.
+    void noticeTextFitsItsFrame_data()
+    {
+        QTest::addColumn<bool>("smallest");
+        QTest::addColumn<qreal>("pointSize");
+        QTest::addColumn<bool>("scrolls");
+
+        QTest::newRow("default size") << false << 9.0 << false;
+        QTest::newRow("smallest size") << true << 9.0 << false;
+        QTest::newRow("larger face") << false << 14.0 << true;
+    }
+
+    void noticeTextFitsItsFrame()
+    {
+        QFETCH(bool, smallest);
+        QFETCH(qreal, pointSize);
+        QFETCH(bool, scrolls);
+
+        PortalFixture f;
+        if (smallest)
+            f.window().resize(f.window().minimumSizeHint());
+        auto* box = f.control<QGroupBox>(ObjectNames::noticeBox);
+        QFont font = box->font();
+        font.setPointSizeF(pointSize);
+        box->setFont(font);
+        auto* text = f.control<QLabel>(ObjectNames::noticeText);
+        auto* area = qobject_cast<QScrollArea*>(text->parentWidget()->parentWidget());
+        QVERIFY(area);
+        QTRY_VERIFY_WITH_TIMEOUT(box->isVisible() && text->isVisible(), waitTimeoutMs);
+        QCoreApplication::processEvents();
+
+        QStyleOptionGroupBox option;
+        option.initFrom(box);
+        option.text = box->title();
+        option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        const QRect title = box->style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                                         QStyle::SC_GroupBoxLabel, box);
+        const QRect frame = box->style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                                         QStyle::SC_GroupBoxFrame, box);
+        const QRect shown = area->geometry();
+        const QString places =
+            QStringLiteral("title %1, frame %2, text %3, needs %4")
+                .arg(title.bottom())
+                .arg(frame.top())
+                .arg(shown.top())
+                .arg(text->heightForWidth(area->width())) +
+            QStringLiteral(", has %1 x %2").arg(area->width()).arg(area->height());
+        QVERIFY2(shown.top() > title.bottom() && shown.top() > frame.top(), qPrintable(places));
+        const QRect offer = f.control<QLabel>(ObjectNames::offerText)->geometry();
+        QVERIFY(shown.bottom() < offer.top());
+        QVERIFY(offer.bottom() < f.control<QLabel>(ObjectNames::resolutionText)->geometry().top());
+        QVERIFY(frame.contains(shown));
+        QVERIFY2(area->verticalScrollBar()->isVisible() == scrolls, qPrintable(places));
+        if (!scrolls)
+            QVERIFY2(text->heightForWidth(area->viewport()->width()) <= area->viewport()->height(),
+                     qPrintable(places));
     }
 
     // Muting holds for all three views, across a navigation, until unmuted.

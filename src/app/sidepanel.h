@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+class NoticeBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -21,6 +22,7 @@ public:
 
     QPushButton* studyButton() const { return m_studyButton; }
     QPushButton* signInButton() const { return m_signInButton; }
+    NoticeBox* noticeBox() const { return m_noticeBox; }
 
     LoginForm::Entries entries() const;
     // Fills the boxes the user has not typed in yet with what was remembered, if anything.
@@ -34,7 +36,6 @@ public:
 
 private:
     QGroupBox* createSignInBox();
-    QGroupBox* createNoticeBox();
 
     QPushButton* m_studyButton;
     QLineEdit* m_userNameEdit = nullptr;
@@ -43,5 +44,5 @@ private:
     QLineEdit* m_verificationCodeEdit = nullptr;
     QPushButton* m_signInButton = nullptr;
     QGroupBox* m_signInBox;
-    QGroupBox* m_noticeBox;
+    NoticeBox* m_noticeBox;
 };
