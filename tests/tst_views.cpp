@@ -267,6 +267,7 @@ private slots:
         const QTextDocument* text = help->findChild<QTextBrowser*>()->document();
         QVERIFY(text->toPlainText().contains("连续学习"));
         QVERIFY(!text->toPlainText().contains("docs/developers.md"));
+        QVERIFY(!text->toPlainText().contains("<!--"));
         bool pictureShown = false;
         for (QTextBlock block = text->begin(); block.isValid(); block = block.next()) {
             for (auto part = block.begin(); !part.atEnd(); ++part) {
