@@ -16,6 +16,7 @@
 #include <QSystemTrayIcon>
 #include <QTemporaryFile>
 #include <QThread>
+#include <QTimer>
 #include <memory>
 
 using namespace fixture;
@@ -272,9 +273,22 @@ private slots:
         click("显示窗口");
         QTRY_VERIFY_WITH_TIMEOUT(f.window().isVisible(), waitTimeoutMs);
 
-        // 退出 quits unasked, study or not.
-        click("退出");
+        // 退出 quits unasked, study or not, also from the window put away.
+        callItem(item, itemPath, itemInterface, "Activate", {0, 0});
         QTRY_VERIFY_WITH_TIMEOUT(!f.window().isVisible(), waitTimeoutMs);
+        // The program's event loop ends: run one, as the program does, and see it end.
+        bool ended = true;
+        QTimer::singleShot(0, [&] { click("退出"); });
+        QTimer bound;
+        bound.setSingleShot(true);
+        connect(&bound, &QTimer::timeout, [&ended] {
+            ended = false;
+            QCoreApplication::quit();
+        });
+        bound.start(waitTimeoutMs);
+        QCoreApplication::exec();
+        QVERIFY(ended);
+        QVERIFY(!f.window().isVisible());
     }
 };
 

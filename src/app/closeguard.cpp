@@ -6,6 +6,7 @@
 #include "trayicon.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScopedValueRollback>
@@ -16,10 +17,13 @@ CloseGuard::CloseGuard(QWidget* window, const StudySession* session, TrayIcon* t
     window->installEventFilter(this);
 }
 
+// A window put away in the tray is not the last window closed when it closes: the program is
+// ended here, whatever the window's state.
 void CloseGuard::closeUnasked()
 {
     const QScopedValueRollback unasked(m_unasked, true);
-    m_window->close();
+    if (m_window->close())
+        QCoreApplication::quit();
 }
 
 bool CloseGuard::eventFilter(QObject* watched, QEvent* event)

@@ -16,6 +16,7 @@ class CloseGuard : public QObject
 public:
     CloseGuard(QWidget* window, const StudySession* session, TrayIcon* tray);
 
+    // Ends the program without asking.
     void closeUnasked();
 
 protected:
