@@ -17,7 +17,9 @@
 #include <QTemporaryFile>
 #include <QThread>
 #include <QTimer>
+#include <csignal>
 #include <memory>
+#include <sys/prctl.h>
 
 using namespace fixture;
 
@@ -69,6 +71,9 @@ class TrayDesktop
 public:
     bool start(QString* problem)
     {
+        // Both end with the test, also when it crashes.
+        for (QProcess* process : {&m_display, &m_bus})
+            process->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
         m_display.start("Xvfb",
                         {"-displayfd", "1", "-screen", "0", "1600x1000x24", "-nolisten", "tcp"});
         if (!m_display.waitForStarted() || !m_display.waitForReadyRead(20000)) {
