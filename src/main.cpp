@@ -2,6 +2,7 @@
 #include "browser/browserprofile.h"
 #include "browser/enginesetup.h"
 #include "program/commandline.h"
+#include "program/enginemessages.h"
 #include "program/portalcheckcommand.h"
 #include "program/qttranslation.h"
 #include "program/singleinstance.h"
@@ -80,9 +81,11 @@ int main(int argc, char* argv[])
     const AccountFolders folders = AccountFolders::of(commandLine.profileName()).value();
 
     EngineSetup::beforeApplication();
-    // The check shows no window: it needs no display.
+    // The check shows no window: it needs no display, and prints its report alone.
     if (commandLine.checksPortal() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (commandLine.checksPortal() && !commandLine.verbose())
+        EngineMessages::keepQuiet();
     QApplication app(argc, argv);
     ApplicationIdentity::apply(app);
     QtTranslation::install(app);

@@ -91,7 +91,7 @@ private slots:
         const QString help = commandLine.text();
         QVERIFY2(help.startsWith("Usage: ombrix [options]\n"), qPrintable(help));
         for (const char* option : {"-h, --help", "-v, --version", "--profile NAME", "--settings",
-                                   "--check-portal", "--lesson URL"})
+                                   "--check-portal", "--lesson URL", "--verbose"})
             QVERIFY2(help.contains(option), option);
     }
 

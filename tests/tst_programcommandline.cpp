@@ -1,5 +1,9 @@
+#include "demoportal.h"
+#include "settings/accountfolders.h"
+#include "settings/portalsettings.h"
 #include "testenvironment.h"
 
+#include <QDir>
 #include <QProcess>
 
 // The built program answers its command line before it starts anything graphical: it runs here
@@ -26,6 +30,9 @@ private slots:
         QTest::newRow("lesson without the check")
             << QStringList{"--lesson", "https://a.example/"} << 2 << QString()
             << "ombrix: Option '--lesson' needs '--check-portal'.";
+        QTest::newRow("verbose without the check")
+            << QStringList{"--verbose"} << 2 << QString()
+            << "ombrix: Option '--verbose' needs '--check-portal'.";
     }
 
     void answersWithoutDisplay()
@@ -52,6 +59,72 @@ private slots:
             QVERIFY2(error.startsWith(errorStart), qPrintable(error));
             QCOMPARE(error.count('\n'), 1);
         }
+    }
+
+    // Run headless, as from a script, the check prints its report and nothing of what the engine
+    // and the toolkit say as they start, unless asked; its own errors still show.
+    void checkPrintsItsReportAlone_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("loggingRules");
+        QTest::addColumn<QString>("reportStart");
+        QTest::addColumn<QString>("told");
+
+        const QString report = QStringLiteral("[找到] 首页");
+        QTest::newRow("quiet") << QStringList{"--check-portal"} << QString() << report << QString();
+        QTest::newRow("verbose") << QStringList{"--check-portal", "--verbose"} << QString()
+                                 << report << "Sandboxing disabled by user.";
+        QTest::newRow("asked by logging rules")
+            << QStringList{"--check-portal"} << "default.info=true" << report
+            << "Sandboxing disabled by user.";
+        QTest::newRow("own error") << QStringList{"--check-portal", "--profile", "unset"}
+                                   << QString() << QString() << "ombrix: 没有设置门户";
+    }
+
+    void checkPrintsItsReportAlone()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, loggingRules);
+        QFETCH(QString, reportStart);
+        QFETCH(QString, told);
+
+        demo::DemoPortal portal;
+        QVERIFY(portal.start());
+        const AccountFolders account;
+        QVERIFY(QDir().mkpath(account.configFolder()));
+        const PortalSettings settings(portal.mainUrl(QStringLiteral("/")),
+                                      portal.loginUrl(QStringLiteral("/gxlogin.html")));
+        QCOMPARE(settings.save(account.settingsFilePath()), QString());
+
+        // As on a server: no display, no session folder; the engine's sandbox off, which it
+        // tells about.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name :
+             {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "QT_LOGGING_RULES"})
+            environment.remove(name);
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        if (!loggingRules.isEmpty())
+            environment.insert("QT_LOGGING_RULES", loggingRules);
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(OMBRIX_PROGRAM, arguments);
+        QVERIFY(program.waitForFinished(4 * waitTimeoutMs));
+        const QString printed = QString::fromLocal8Bit(program.readAllStandardOutput());
+        const QString error = QString::fromLocal8Bit(program.readAllStandardError());
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        if (reportStart.isEmpty()) {
+            QCOMPARE(printed, QString());
+        } else {
+            QVERIFY2(printed.startsWith(reportStart), qPrintable(printed));
+            QVERIFY2(printed.endsWith("项。\n"), qPrintable(printed));
+        }
+        if (told.isEmpty())
+            QCOMPARE(error, QString());
+        else if (told.startsWith("ombrix: "))
+            QVERIFY2(error.startsWith(told) && error.count('\n') == 1, qPrintable(error));
+        else
+            QVERIFY2(error.contains(told), qPrintable(error));
     }
 };
 

@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSemaphore>
 #include <QSignalSpy>
@@ -292,18 +293,27 @@ private slots:
         openLogin(f);
         Panel p = panel(f);
         auto* stop = f.control<QAction>(ObjectNames::stopSignIn);
-        QVERIFY(!stop->isVisible());
+        QVERIFY(!stop->isEnabled());
+        // The entry is always there, greyed while no sign-in runs: nothing in the bar moves.
+        const auto barPlaces = [&f] {
+            QList<QRect> places;
+            for (QAction* entry : f.window().menuBar()->actions())
+                places << f.window().menuBar()->actionGeometry(entry);
+            return places;
+        };
+        const QList<QRect> placesBefore = barPlaces();
         p.userName->setText("student");
         p.password->setText("wrong");
         QSignalSpy attempts(&f.session(), &StudySession::signInAttempted);
         p.command3->click();
         QTRY_VERIFY_WITH_TIMEOUT(posts(f).size() >= 2, waitTimeoutMs);
-        QVERIFY(stop->isVisible());
+        QVERIFY(stop->isEnabled());
+        QCOMPARE(barPlaces(), placesBefore);
 
         // Esc stops it: no further pass comes.
         QTest::keyClick(&f.window(), Qt::Key_Escape);
         QVERIFY(!f.session().isSigningIn());
-        QVERIFY(!stop->isVisible());
+        QVERIFY(!stop->isEnabled());
         const int passes = attempts.count();
         QVERIFY(!attempts.wait(4000));
         QCOMPARE(attempts.count(), passes);
@@ -348,7 +358,7 @@ private slots:
         QVERIFY2(message.value(0).contains("6 秒内没有问候"), qPrintable(message.join('\n')));
         QVERIFY(attempts.count() >= 2);
         QVERIFY(!f.session().isSigningIn());
-        QVERIFY(!f.control<QAction>(ObjectNames::stopSignIn)->isVisible());
+        QVERIFY(!f.control<QAction>(ObjectNames::stopSignIn)->isEnabled());
         QVERIFY(p.command3->isEnabled());
         const int submitted = posts(f).size();
         QVERIFY(!attempts.wait(4000));

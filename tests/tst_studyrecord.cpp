@@ -310,7 +310,7 @@ private slots:
 
         auto* showRecord = f.window().findChild<QAction*>("studyRecord");
         QVERIFY(showRecord);
-        QCOMPARE(showRecord->text(), QStringLiteral("学习记录"));
+        QCOMPARE(showRecord->text(), QStringLiteral("学习记录…"));
         showRecord->trigger();
         auto* dialog = f.window().findChild<StudyRecordDialog*>();
         QVERIFY(dialog && dialog->isVisible());

@@ -5,10 +5,21 @@
 #include "testenvironment.h"
 
 #include <QAccessible>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QStyleOptionGroupBox>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTimer>
 
 using namespace fixture;
 
@@ -220,6 +231,173 @@ private slots:
         QVERIFY(f.session().isSignedIn());
         settle(view1);
         QVERIFY(f.control<QPushButton>(ObjectNames::signInButton)->isEnabled());
+    }
+
+    // Each command is in the menu it belongs to, once; 清除缓存 stays the bar's first entry.
+    void menusHoldEveryCommand()
+    {
+        PortalFixture f;
+        QMenuBar* bar = f.window().menuBar();
+        QStringList entries;
+        for (QAction* entry : bar->actions())
+            entries << (entry->menu() ? entry->menu()->objectName() : entry->objectName());
+        QCOMPARE(entries, (QStringList{ObjectNames::clearBrowsingData, ObjectNames::studyMenu,
+                                       ObjectNames::portalMenu, ObjectNames::openSettings,
+                                       ObjectNames::helpMenu}));
+        QCOMPARE(bar->actions().at(0)->text(), QStringLiteral("清除缓存"));
+        QCOMPARE(bar->actions().at(3)->text(), QStringLiteral("设置(&T)…"));
+
+        const QMap<QString, QStringList> commands = {
+            {ObjectNames::studyMenu,
+             {ObjectNames::pauseStudy, ObjectNames::resumeLastLesson, ObjectNames::studyPlan,
+              ObjectNames::studyRecord, ObjectNames::quit}},
+            {ObjectNames::portalMenu,
+             {ObjectNames::stopSignIn, ObjectNames::portalCheck, ObjectNames::muteViews}},
+            {ObjectNames::helpMenu, {ObjectNames::showHelp, ObjectNames::about}},
+        };
+        for (auto menu = commands.begin(); menu != commands.end(); ++menu) {
+            auto* shown = f.control<QMenu>(qPrintable(menu.key()));
+            QVERIFY2(shown && shown->title().contains('&'), qPrintable(menu.key()));
+            QStringList names;
+            for (QAction* entry : shown->actions()) {
+                if (!entry->isSeparator())
+                    names << entry->objectName();
+            }
+            QCOMPARE(names, menu.value());
+        }
+        QCOMPARE(f.control<QAction>(ObjectNames::quit)->shortcut(), QKeySequence("Ctrl+Q"));
+        QCOMPARE(f.control<QAction>(ObjectNames::stopSignIn)->shortcut(), QKeySequence("Esc"));
+        QCOMPARE(f.control<QAction>(ObjectNames::showHelp)->shortcut(), QKeySequence("F1"));
+    }
+
+    // 使用说明 shows the README's part for users, pictures and all; 关于 gives the version.
+    void helpAndAbout()
+    {
+        PortalFixture f;
+        f.control<QAction>(ObjectNames::showHelp)->trigger();
+        auto* help = f.control<QWidget>(ObjectNames::helpWindow);
+        QVERIFY(help && help->isVisible());
+        const QTextDocument* text = help->findChild<QTextBrowser*>()->document();
+        QVERIFY(text->toPlainText().contains("连续学习"));
+        QVERIFY(!text->toPlainText().contains("docs/developers.md"));
+        QVERIFY(!text->toPlainText().contains("<!--"));
+        bool pictureShown = false;
+        for (QTextBlock block = text->begin(); block.isValid(); block = block.next()) {
+            for (auto part = block.begin(); !part.atEnd(); ++part) {
+                const QTextImageFormat image = part.fragment().charFormat().toImageFormat();
+                if (image.isValid()) {
+                    const QVariant loaded =
+                        text->resource(QTextDocument::ImageResource, QUrl(image.name()));
+                    pictureShown = pictureShown || loaded.isValid();
+                }
+            }
+        }
+        QVERIFY(pictureShown);
+
+        QStringList seen;
+        answerNextBox("OK", &seen);
+        f.control<QAction>(ObjectNames::about)->trigger();
+        QVERIFY2(seen.join(' ').contains("ombrix " OMBRIX_PROJECT_VERSION),
+                 qPrintable(seen.join(' ')));
+    }
+
+    // Closing the window in the middle of a study asks first; 取消 keeps the study going, 退出
+    // ends it. With no tray to go to, putting the window away is not offered. With no study, the
+    // window closes unasked.
+    void closingWhileStudyingAsks()
+    {
+        PortalFixture f;
+        f.quickenWatches();
+        QVERIFY(load(f.window().studyView(), f.portal().mainUrl("/lesson/?count=50")));
+        QSignalSpy advanced(&f.session(), &StudySession::chapterAdvanced);
+        f.control<QPushButton>(ObjectNames::studyButton)->click();
+
+        QStringList seen;
+        answerNextBox("取消", &seen);
+        f.window().close();
+        QCOMPARE(seen.mid(0, 2),
+                 (QStringList{ObjectNames::closeQuestion, "正在连续学习：关闭窗口将停止学习。"}));
+        QCOMPARE(QSet<QString>(seen.begin() + 2, seen.end()), (QSet<QString>{"退出", "取消"}));
+        QVERIFY(f.window().isVisible());
+        QCOMPARE(f.session().state(), StudySession::State::Running);
+        const int before = advanced.count();
+        QTRY_VERIFY_WITH_TIMEOUT(advanced.count() > before, waitTimeoutMs);
+
+        seen.clear();
+        answerNextBox("退出", &seen);
+        f.window().close();
+        QCOMPARE(seen.value(0), QLatin1String(ObjectNames::closeQuestion));
+        QVERIFY(!f.window().isVisible());
+
+        // Paused, nothing runs that closing would stop.
+        f.window().show();
+        f.session().togglePause();
+        seen.clear();
+        const QPointer<QTimer> unanswered = answerNextBox("取消", &seen);
+        f.window().close();
+        QVERIFY(!f.window().isVisible());
+        QCOMPARE(seen, QStringList());
+        delete unanswered;
+    }
+
+    // The 注意 text is never cut: at the window's default and smallest sizes, in the face it is
+    // laid out in or a larger one, it lies inside the box's frame, below its title and above the
+    // offer, whole or with a scroll bar.
+    void noticeTextFitsItsFrame_data()
+    {
+        QTest::addColumn<bool>("smallest");
+        QTest::addColumn<qreal>("pointSize");
+        QTest::addColumn<bool>("scrolls");
+
+        QTest::newRow("default size") << false << 9.0 << false;
+        QTest::newRow("smallest size") << true << 9.0 << false;
+        QTest::newRow("larger face") << false << 14.0 << true;
+    }
+
+    void noticeTextFitsItsFrame()
+    {
+        QFETCH(bool, smallest);
+        QFETCH(qreal, pointSize);
+        QFETCH(bool, scrolls);
+
+        PortalFixture f;
+        if (smallest)
+            f.window().resize(f.window().minimumSizeHint());
+        auto* box = f.control<QGroupBox>(ObjectNames::noticeBox);
+        QFont font = box->font();
+        font.setPointSizeF(pointSize);
+        box->setFont(font);
+        auto* text = f.control<QLabel>(ObjectNames::noticeText);
+        auto* area = qobject_cast<QScrollArea*>(text->parentWidget()->parentWidget());
+        QVERIFY(area);
+        QTRY_VERIFY_WITH_TIMEOUT(box->isVisible() && text->isVisible(), waitTimeoutMs);
+        QCoreApplication::processEvents();
+
+        QStyleOptionGroupBox option;
+        option.initFrom(box);
+        option.text = box->title();
+        option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        const QRect title = box->style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                                         QStyle::SC_GroupBoxLabel, box);
+        const QRect frame = box->style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                                         QStyle::SC_GroupBoxFrame, box);
+        const QRect shown = area->geometry();
+        const QString places =
+            QStringLiteral("title %1, frame %2, text %3, needs %4")
+                .arg(title.bottom())
+                .arg(frame.top())
+                .arg(shown.top())
+                .arg(text->heightForWidth(area->width())) +
+            QStringLiteral(", has %1 x %2").arg(area->width()).arg(area->height());
+        QVERIFY2(shown.top() > title.bottom() && shown.top() > frame.top(), qPrintable(places));
+        const QRect offer = f.control<QLabel>(ObjectNames::offerText)->geometry();
+        QVERIFY(shown.bottom() < offer.top());
+        QVERIFY(offer.bottom() < f.control<QLabel>(ObjectNames::resolutionText)->geometry().top());
+        QVERIFY(frame.contains(shown));
+        QVERIFY2(area->verticalScrollBar()->isVisible() == scrolls, qPrintable(places));
+        if (!scrolls)
+            QVERIFY2(text->heightForWidth(area->viewport()->width()) <= area->viewport()->height(),
+                     qPrintable(places));
     }
 
     // Muting holds for all three views, across a navigation, until unmuted.

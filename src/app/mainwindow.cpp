@@ -5,6 +5,9 @@
 #include "browser/browsingdatacleaner.h"
 #include "browser/loadretry.h"
 #include "browser/webaddress.h"
+#include "closeguard.h"
+#include "helpwindow.h"
+#include "mainmenus.h"
 #include "messagebox.h"
 #include "notices/desktopnotifier.h"
 #include "notices/phonenotifier.h"
@@ -19,6 +22,7 @@
 #include "studyplandialog.h"
 #include "studyrecorddialog.h"
 #include "system/powercontrol.h"
+#include "trayicon.h"
 #include "viewrouter.h"
 
 #include <QAction>
@@ -37,10 +41,6 @@ namespace
 const QString caption = QStringLiteral("ombrix自动学习型浏览器v1.6");
 constexpr int passingNoticeMs = 10000;
 const QString studyingCaption = QStringLiteral("正在连续学习");
-const QString pauseCaption = QStringLiteral("暂停学习");
-const QString resumeCaption = QStringLiteral("继续学习");
-const QString muteCaption = QStringLiteral("静音");
-const QString unmuteCaption = QStringLiteral("取消静音");
 
 using ObjectNames::named;
 
@@ -63,7 +63,7 @@ MainWindow::MainWindow(QWebEngineProfile* profile, const PortalSettings& setting
                                        : caption + QStringLiteral(" - ") + folders.profileName());
     setFont(songTiFont(9));
     setCentralWidget(new QWidget(this));
-    createMenu();
+    m_menus = new MainMenus(menuBar());
     createViews(profile);
     m_sidePanel = new SidePanel(centralWidget());
     m_sidePanel->place(m_layout);
@@ -72,6 +72,11 @@ MainWindow::MainWindow(QWebEngineProfile* profile, const PortalSettings& setting
     createViewRouter();
     m_cleaner = new BrowsingDataCleaner(profile, {m_homeView, m_studyView, m_popupView}, this);
     createStatusBar();
+    m_tray = new TrayIcon(this, m_menus->pauseStudy(), m_menus->quit());
+    m_tray->showStatus(m_statusReport->text());
+    connect(m_statusReport, &StatusReport::textChanged, m_tray, &TrayIcon::showStatus);
+    m_closeGuard = new CloseGuard(this, m_session, m_tray);
+    connectMenus();
     showSessionReports();
     fitToScreen();
     start();
@@ -86,38 +91,22 @@ MainWindow::~MainWindow()
     delete m_popupView;
 }
 
-// The menu bar's entries, in their order; each is connected to what it does.
-void MainWindow::createMenu()
+void MainWindow::connectMenus()
 {
-    m_clearBrowsingData =
-        named(menuBar()->addAction(QStringLiteral("清除缓存")), ObjectNames::clearBrowsingData);
-    connect(m_clearBrowsingData, &QAction::triggered, this, &MainWindow::clearBrowsingData);
-    // Offered once continuous study has started: before that there is nothing to pause.
-    m_pauseStudy = named(menuBar()->addAction(pauseCaption), ObjectNames::pauseStudy);
-    m_pauseStudy->setEnabled(false);
-    m_resumeLastLesson =
-        named(menuBar()->addAction(QStringLiteral("继续上次学习")), ObjectNames::resumeLastLesson);
-    m_resumeLastLesson->setEnabled(false);
-    m_muteViews = named(menuBar()->addAction(muteCaption), ObjectNames::muteViews);
-    connect(m_muteViews, &QAction::triggered, this, &MainWindow::toggleMute);
-    m_openSettings = named(menuBar()->addAction(QStringLiteral("设置")), ObjectNames::openSettings);
-    connect(m_openSettings, &QAction::triggered, this, &MainWindow::openSettings);
-    QAction* showStudyRecord =
-        named(menuBar()->addAction(QStringLiteral("学习记录")), ObjectNames::studyRecord);
-    connect(showStudyRecord, &QAction::triggered, this, &MainWindow::showStudyRecord);
-    QAction* showStudyPlan =
-        named(menuBar()->addAction(QStringLiteral("学习计划")), ObjectNames::studyPlan);
-    connect(showStudyPlan, &QAction::triggered, this, &MainWindow::showStudyPlan);
-    QAction* checkPortal =
-        named(menuBar()->addAction(QStringLiteral("检查门户")), ObjectNames::portalCheck);
-    connect(checkPortal, &QAction::triggered, this, &MainWindow::checkPortal);
-    // A sign-in that is never greeted (a wrong password) would go on forever: while one runs, the
-    // menu bar offers to stop it, and so does Esc.
-    m_stopSignIn =
-        named(menuBar()->addAction(QStringLiteral("停止登录 (Esc)")), ObjectNames::stopSignIn);
-    m_stopSignIn->setShortcut(QKeySequence(Qt::Key_Escape));
-    m_stopSignIn->setShortcutContext(Qt::WindowShortcut);
-    m_stopSignIn->setVisible(false);
+    const MainMenus* menus = m_menus;
+    connect(menus->clearBrowsingData(), &QAction::triggered, this, &MainWindow::clearBrowsingData);
+    connect(menus->pauseStudy(), &QAction::triggered, m_session, &StudySession::togglePause);
+    connect(menus->resumeLastLesson(), &QAction::triggered, m_session,
+            &StudySession::resumeLastLesson);
+    connect(menus->studyPlan(), &QAction::triggered, this, &MainWindow::showStudyPlan);
+    connect(menus->studyRecord(), &QAction::triggered, this, &MainWindow::showStudyRecord);
+    connect(menus->quit(), &QAction::triggered, m_closeGuard, &CloseGuard::closeUnasked);
+    connect(menus->stopSignIn(), &QAction::triggered, m_session, &StudySession::stopSignIn);
+    connect(menus->checkPortal(), &QAction::triggered, this, &MainWindow::checkPortal);
+    connect(menus->muteViews(), &QAction::triggered, this, &MainWindow::toggleMute);
+    connect(menus->openSettings(), &QAction::triggered, this, &MainWindow::openSettings);
+    connect(menus->showHelp(), &QAction::triggered, this, &MainWindow::showHelp);
+    connect(menus->about(), &QAction::triggered, this, [this] { MessageBox::showAbout(this); });
 }
 
 void MainWindow::createViews(QWebEngineProfile* profile)
@@ -142,9 +131,6 @@ void MainWindow::createSession(const PortalSettings& settings, CredentialsFile c
     QPushButton* studyButton = m_sidePanel->studyButton();
     connect(studyButton, &QPushButton::clicked, m_session, &StudySession::startStudy);
     connect(m_sidePanel->signInButton(), &QPushButton::clicked, this, &MainWindow::startSignIn);
-    connect(m_pauseStudy, &QAction::triggered, m_session, &StudySession::togglePause);
-    connect(m_stopSignIn, &QAction::triggered, m_session, &StudySession::stopSignIn);
-    connect(m_resumeLastLesson, &QAction::triggered, m_session, &StudySession::resumeLastLesson);
 }
 
 void MainWindow::createViewRouter()
@@ -154,7 +140,8 @@ void MainWindow::createViewRouter()
     // The home page's signed-in link greys 登录 out; the portal's greeting alone does not.
     connect(router, &ViewRouter::signedInShown, m_sidePanel->signInButton(),
             [this] { m_sidePanel->signInButton()->setEnabled(false); });
-    connect(router, &ViewRouter::closeRequested, this, &QWidget::close);
+    // The home page may end the program before the study starts, and is never asked.
+    connect(router, &ViewRouter::closeRequested, this, [this] { m_closeGuard->closeUnasked(); });
     connect(router, &ViewRouter::closeRefused, this, [this] {
         showPassingNotice(QStringLiteral("页面要求关闭窗口：连续学习进行中，窗口保持打开。"));
     });
@@ -237,8 +224,7 @@ void MainWindow::showSessionReports()
     connect(m_session, &StudySession::stateChanged, this, [this](StudySession::State state) {
         // Once started, the study is never stopped: the caption stays, paused or not.
         m_sidePanel->studyButton()->setText(studyingCaption);
-        m_pauseStudy->setEnabled(state != StudySession::State::NotStarted);
-        m_pauseStudy->setText(state == StudySession::State::Paused ? resumeCaption : pauseCaption);
+        m_menus->showStudyState(state);
     });
     connect(m_session, &StudySession::stuck, this, [this](const QString& notice) {
         m_statusReport->studyStuck(notice);
@@ -267,7 +253,7 @@ void MainWindow::showSessionReports()
         m_statusReport->studyPausedBecause(notice);
         announce(QStringLiteral("门户网站已将您登出"), notice);
     });
-    connect(m_session, &StudySession::signInRunningChanged, m_stopSignIn, &QAction::setVisible);
+    connect(m_session, &StudySession::signInRunningChanged, m_menus, &MainMenus::showSignInRunning);
     connect(m_session, &StudySession::signInProblem, this,
             [this](const QString& message) { MessageBox::show(this, message); });
     connect(m_session, &StudySession::passingNotice, this, &MainWindow::showPassingNotice);
@@ -276,7 +262,7 @@ void MainWindow::showSessionReports()
     connect(m_session, &StudySession::signInGivenBack, m_sidePanel->signInButton(),
             [this] { m_sidePanel->signInButton()->setEnabled(true); });
     connect(m_session, &StudySession::offersChanged, this,
-            [this] { m_resumeLastLesson->setEnabled(m_session->canResumeLastLesson()); });
+            [this] { m_menus->showLastLessonResumable(m_session->canResumeLastLesson()); });
     // Like a sign-in, the home view steps aside for the lesson.
     connect(m_session, &StudySession::lessonOpened, m_homeView, &QWidget::hide);
 }
@@ -365,7 +351,7 @@ void MainWindow::toggleMute()
     const bool mute = !m_studyView->page()->isAudioMuted();
     for (BrowserView* view : views())
         view->page()->setAudioMuted(mute);
-    m_muteViews->setText(mute ? unmuteCaption : muteCaption);
+    m_menus->showMuted(mute);
 }
 
 void MainWindow::showPassingNotice(const QString& notice)
@@ -450,6 +436,15 @@ void MainWindow::checkPortal()
     showInFront(m_portalCheckDialog);
 }
 
+void MainWindow::showHelp()
+{
+    if (!m_helpWindow) {
+        m_helpWindow = new HelpWindow(this);
+        m_helpWindow->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    showInFront(m_helpWindow);
+}
+
 std::array<BrowserView*, 3> MainWindow::views() const
 {
     return {m_homeView, m_studyView, m_popupView};
@@ -470,10 +465,7 @@ void MainWindow::openSettings()
 
 void MainWindow::bringToFront()
 {
-    if (isMinimized())
-        showNormal();
-    raise();
-    activateWindow();
+    m_tray->showWindow();
 }
 
 // A wrong value in the settings file is told first; without a portal to open, or with a value to

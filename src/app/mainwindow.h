@@ -10,7 +10,10 @@
 
 class BrowserView;
 class BrowsingDataCleaner;
+class CloseGuard;
 class DesktopNotifier;
+class HelpWindow;
+class MainMenus;
 class PhoneNotifier;
 class PortalCheckDialog;
 class PowerControl;
@@ -19,8 +22,8 @@ class StatusReport;
 class SettingsDialog;
 class StudyPlanDialog;
 class StudyRecordDialog;
+class TrayIcon;
 class ViewRouter;
-class QAction;
 class QWebEngineProfile;
 
 // The program's one window: three browser views laid over one rectangle, the side panel with the
@@ -55,7 +58,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void createMenu();
+    void connectMenus();
     void createViews(QWebEngineProfile* profile);
     void createSession(const PortalSettings& settings, CredentialsFile credentialsFile);
     void createViewRouter();
@@ -79,17 +82,16 @@ private:
     void showStudyRecord();
     void showStudyPlan();
     void checkPortal();
+    void showHelp();
     std::array<BrowserView*, 3> views() const;
 
     AccountFolders m_folders;
     FormLayout m_layout = FormLayout::designed();
 
-    QAction* m_clearBrowsingData = nullptr;
-    QAction* m_pauseStudy = nullptr;
-    QAction* m_resumeLastLesson = nullptr;
-    QAction* m_muteViews = nullptr;
-    QAction* m_stopSignIn = nullptr;
-    QAction* m_openSettings = nullptr;
+    MainMenus* m_menus = nullptr;
+    TrayIcon* m_tray = nullptr;
+    CloseGuard* m_closeGuard = nullptr;
+    QPointer<HelpWindow> m_helpWindow;
     QPointer<SettingsDialog> m_settingsDialog;
     QPointer<PortalCheckDialog> m_portalCheckDialog;
     BrowserView* m_homeView = nullptr;

@@ -1,5 +1,8 @@
 #include "messagebox.h"
 
+#include "settings/applicationidentity.h"
+
+#include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -26,6 +29,19 @@ void MessageBox::show(QWidget* parent, const QString& text, const QString& title
                         text, QMessageBox::Ok, parent);
     showPlainText(message);
     message.exec();
+}
+
+void MessageBox::showAbout(QWidget* parent)
+{
+    const QString name = ApplicationIdentity::name();
+    QMessageBox about(QMessageBox::NoIcon, QStringLiteral("关于 %1").arg(name),
+                      QStringLiteral("%1 %2\n\n自动学习型浏览器：登录课程门户，按一次“连续学习”，"
+                                     "它就替你进入下一章节、回答继续学习的提示。")
+                          .arg(name, ApplicationIdentity::version()),
+                      QMessageBox::Ok, parent);
+    showPlainText(about);
+    about.setIconPixmap(QApplication::windowIcon().pixmap(64));
+    about.exec();
 }
 
 bool MessageBox::confirm(QWidget* parent, const QString& title, const QString& text,

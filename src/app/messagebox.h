@@ -11,6 +11,8 @@ class MessageBox
 public:
     static QString applicationTitle();
     static void show(QWidget* parent, const QString& text, const QString& title = {});
+    // 关于 ombrix: what the program is, and its version.
+    static void showAbout(QWidget* parent);
     // Asks before something that cannot be undone: true when the user pressed `act`; the other
     // button, 取消, is the default, so Enter does nothing.
     static bool confirm(QWidget* parent, const QString& title, const QString& text,

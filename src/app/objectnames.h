@@ -34,6 +34,16 @@ inline constexpr char resumeLastLesson[] = "resumeLastLesson";
 inline constexpr char muteViews[] = "muteViews";
 inline constexpr char stopSignIn[] = "stopSignIn";
 inline constexpr char openSettings[] = "settings";
+inline constexpr char studyMenu[] = "studyMenu";
+inline constexpr char portalMenu[] = "portalMenu";
+inline constexpr char helpMenu[] = "helpMenu";
+inline constexpr char showHelp[] = "showHelp";
+inline constexpr char helpWindow[] = "helpWindow";
+inline constexpr char about[] = "about";
+inline constexpr char quit[] = "quit";
+inline constexpr char trayIcon[] = "trayIcon";
+inline constexpr char showWindow[] = "showWindow";
+inline constexpr char closeQuestion[] = "closeQuestion";
 inline constexpr char statusBar[] = "statusBar";
 inline constexpr char statusText[] = "statusText";
 

@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+class NoticeBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -21,6 +22,7 @@ public:
 
     QPushButton* studyButton() const { return m_studyButton; }
     QPushButton* signInButton() const { return m_signInButton; }
+    NoticeBox* noticeBox() const { return m_noticeBox; }
 
     // The password counts as typed when the user typed it since it was shown or the login
     // address last moved.
@@ -39,7 +41,6 @@ public:
 
 private:
     QGroupBox* createSignInBox();
-    QGroupBox* createNoticeBox();
 
     QPushButton* m_studyButton;
     QLineEdit* m_userNameEdit = nullptr;
@@ -48,5 +49,5 @@ private:
     QLineEdit* m_verificationCodeEdit = nullptr;
     QPushButton* m_signInButton = nullptr;
     QGroupBox* m_signInBox;
-    QGroupBox* m_noticeBox;
+    NoticeBox* m_noticeBox;
 };

@@ -16,6 +16,7 @@ const QString profileOption = QStringLiteral("profile");
 const QString settingsOption = QStringLiteral("settings");
 const QString checkPortalOption = QStringLiteral("check-portal");
 const QString lessonOption = QStringLiteral("lesson");
+const QString verboseOption = QStringLiteral("verbose");
 
 QList<QCommandLineOption> options()
 {
@@ -35,6 +36,9 @@ QList<QCommandLineOption> options()
         QCommandLineOption(lessonOption,
                            QStringLiteral("With --check-portal: check the lesson at URL too."),
                            QStringLiteral("URL")),
+        QCommandLineOption(verboseOption,
+                           QStringLiteral("With --check-portal: print the engine's own messages "
+                                          "too.")),
     };
 }
 
@@ -99,6 +103,9 @@ CommandLine CommandLine::parse(const QStringList& arguments)
     if (commandLine.m_checksPortal && commandLine.m_opensSettings)
         return usageError(QStringLiteral("Options '--check-portal' and '--settings' exclude each "
                                          "other."));
+    commandLine.m_verbose = parser.isSet(verboseOption);
+    if (commandLine.m_verbose && !commandLine.m_checksPortal)
+        return usageError(QStringLiteral("Option '--verbose' needs '--check-portal'."));
     const QStringList lessons = parser.values(lessonOption);
     if (lessons.isEmpty())
         return commandLine;

@@ -29,6 +29,8 @@ public:
     bool opensSettings() const { return m_opensSettings; }
     // Whether to check the portal, print the report and exit, with no window.
     bool checksPortal() const { return m_checksPortal; }
+    // Whether the check prints the engine's and the toolkit's own messages too.
+    bool verbose() const { return m_verbose; }
     // The lesson the check of the portal looks at; empty for none.
     QUrl lessonUrl() const { return m_lessonUrl; }
 
@@ -42,5 +44,6 @@ private:
     QString m_profileName;
     bool m_opensSettings = false;
     bool m_checksPortal = false;
+    bool m_verbose = false;
     QUrl m_lessonUrl;
 };

@@ -172,6 +172,30 @@ QStringList pressAndReadMessage(QPushButton* button)
     return waitUntil([&] { return !seen.isEmpty(); }) ? seen : QStringList();
 }
 
+QTimer* answerNextBox(const QString& answer, QStringList* seen)
+{
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, answer, seen] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        *seen << box->objectName() << box->text();
+        QAbstractButton* chosen = nullptr;
+        for (QAbstractButton* button : box->buttons()) {
+            *seen << button->text();
+            if (button->text() == answer)
+                chosen = button;
+        }
+        poll->deleteLater();
+        if (chosen)
+            chosen->click();
+        else
+            box->reject();
+    });
+    poll->start(50);
+    return poll;
+}
+
 int highestChapterRequested(const demo::DemoPortal& portal)
 {
     int highest = 0;

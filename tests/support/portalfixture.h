@@ -14,6 +14,7 @@
 class BrowserPage;
 class BrowserView;
 class QPushButton;
+class QTimer;
 class QWebEngineProfile;
 
 namespace fixture
@@ -95,6 +96,10 @@ bool signInThroughThePanel(PortalFixture& f);
 // Presses the button and answers the message box it shows, giving its text and title; empty when
 // none showed.
 QStringList pressAndReadMessage(QPushButton* button);
+// Answers the next modal message box with the button captioned `answer`, once it shows (with no
+// such button, it is rejected); what it said and offered lands in `seen`: its object name, its
+// text, its buttons' captions. The watch ends with the answer, or when the caller deletes it.
+QTimer* answerNextBox(const QString& answer, QStringList* seen);
 // The highest chapter number any lesson was asked for.
 int highestChapterRequested(const demo::DemoPortal& portal);
 
