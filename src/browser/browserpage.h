@@ -27,8 +27,6 @@ public:
     using SilentAnswers = PagePolicy::SilentAnswers;
     using NewWindow = PagePolicy::NewWindow;
 
-    static constexpr std::chrono::milliseconds defaultHangBound = PageHealth::defaultHangBound;
-
     explicit BrowserPage(QWebEngineProfile* profile, QObject* parent = nullptr);
 
     // See PageDocuments.
