@@ -1,6 +1,7 @@
 #include "browser/browserpage.h"
 #include "browser/loadretry.h"
 #include "demoportal.h"
+#include "portal/loadfailurewords.h"
 #include "portalfixture.h"
 #include "testenvironment.h"
 
@@ -14,6 +15,12 @@ using namespace std::chrono_literals;
 
 namespace
 {
+
+// A failure a signal told, in the user's words.
+QString wordsOf(const QVariant& failure)
+{
+    return LoadFailureWords::of(failure.value<LoadFailure>());
+}
 
 // The longest wait told.
 int longestWait(const QSignalSpy& waiting)
@@ -119,7 +126,7 @@ private slots:
         QCOMPARE(!waiting.isEmpty(), retried);
         if (!retried)
             return;
-        QVERIFY(waiting.first().at(0).toString().startsWith(failure));
+        QVERIFY(wordsOf(waiting.first().at(0)).startsWith(failure));
         QTRY_VERIFY_WITH_TIMEOUT(!recovered.isEmpty(), waitTimeoutMs);
         QVERIFY(p.retry.isGood());
     }
@@ -132,7 +139,7 @@ private slots:
         p.portal.failRequests(QStringLiteral("/lesson/"), 502, 2);
         p.page.load(p.lesson());
         QTRY_VERIFY_WITH_TIMEOUT(!waiting.isEmpty(), waitTimeoutMs);
-        QCOMPARE(waiting.first().at(0).toString(), QStringLiteral("服务器答复 HTTP 502"));
+        QCOMPARE(wordsOf(waiting.first().at(0)), QStringLiteral("服务器答复 HTTP 502"));
         QTRY_VERIFY_WITH_TIMEOUT(!recovered.isEmpty(), 2 * waitTimeoutMs);
         // Two failures in a row: the second wait is twice the first.
         QCOMPARE(longestWait(waiting), 4);
@@ -186,7 +193,7 @@ private slots:
             QVERIFY(waiting.isEmpty());
         } else {
             QTRY_VERIFY_WITH_TIMEOUT(!waiting.isEmpty(), waitTimeoutMs);
-            QCOMPARE(waiting.first().at(0).toString(), failure);
+            QCOMPARE(wordsOf(waiting.first().at(0)), failure);
         }
     }
 
@@ -214,8 +221,8 @@ private slots:
         QVERIFY(!lasted.isEmpty());
         QCOMPARE(waits.mid(0, 4), (QList<std::chrono::milliseconds>{200ms, 400ms, 800ms, 800ms}));
         QCOMPARE(*std::max_element(waits.cbegin(), waits.cend()), 800ms);
-        QCOMPARE(waiting.first().at(0).toString(), QStringLiteral("页面进程反复意外结束"));
-        QCOMPARE(lasted.first().at(0).toString(), QStringLiteral("页面进程反复意外结束"));
+        QCOMPARE(wordsOf(waiting.first().at(0)), QStringLiteral("页面进程反复意外结束"));
+        QCOMPARE(wordsOf(lasted.first().at(0)), QStringLiteral("页面进程反复意外结束"));
         QVERIFY(recovered.isEmpty());
         QVERIFY(!p.retry.isGood());
 

@@ -285,6 +285,22 @@ private slots:
             QCOMPARE(itemOf(*report, unchecked).value().outcome, Outcome::Unchecked);
     }
 
+    // A page the portal answers with an error status is told in the words the status bar uses
+    // for the same failure.
+    void errorStatusIsWordedAsInTheStatusBar()
+    {
+        demo::DemoPortal portal;
+        QVERIFY(portal.start());
+        portal.failRequests(QStringLiteral("/lesson/"), 502, 10);
+        const std::optional<PortalReport> report =
+            runCheck(m_profile.get(), settingsOf(portal), PortalWords(), lessonOf(portal));
+        QVERIFY(report);
+        const PortalReport::Item lesson = itemOf(*report, "课程页").value();
+        QCOMPARE(lesson.outcome, Outcome::Missing);
+        QVERIFY2(lesson.detail.contains(QStringLiteral("服务器答复 HTTP 502")),
+                 qPrintable(lesson.detail));
+    }
+
     // The report quotes pages; a page's text cannot add lines to it or steer a terminal.
     void reportIsPlainLines()
     {

@@ -68,7 +68,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(quietBeforeNotice.size(), 1, waitTimeoutMs);
         QVERIFY(watch.hasNoticed());
 
-        QSignalSpy ticks(study.watchTimer(), &QTimer::timeout);
+        QSignalSpy ticks(study.findChild<QTimer*>("Timer3"), &QTimer::timeout);
         QTRY_VERIFY_WITH_TIMEOUT(ticks.count() >= 3 * quietMs / quickWatchIntervalMs,
                                  waitTimeoutMs);
         QCOMPARE(quietBeforeNotice.size(), 1);

@@ -58,7 +58,7 @@ private slots:
                                  waitTimeoutMs);
         QTRY_COMPARE_WITH_TIMEOUT(advanced.count(), 3, waitTimeoutMs);
         const int seen = f.requestCount("main", "/lesson/chapter");
-        QSignalSpy ticks(study.watchTimer(), &QTimer::timeout);
+        QSignalSpy ticks(study.findChild<QTimer*>("Timer3"), &QTimer::timeout);
         QTRY_VERIFY_WITH_TIMEOUT(ticks.count() >= 5, waitTimeoutMs);
         QCOMPARE(f.requestCount("main", "/lesson/chapter"), seen);
         QCOMPARE(advanced.count(), 3);

@@ -178,7 +178,7 @@ void MainWindow::retryHomeLoads()
     auto* retry = new LoadRetry(m_homeView->browserPage(), this);
     const QString view = m_homeView->objectName();
     connect(retry, &LoadRetry::waiting, m_statusReport,
-            [this, view](const QString& failure, int seconds) {
+            [this, view](const LoadFailure& failure, int seconds) {
                 m_statusReport->loadRetrying(view, failure, seconds);
             });
     connect(retry, &LoadRetry::recovered, m_statusReport,
@@ -233,7 +233,7 @@ void MainWindow::showSessionReports()
     connect(m_session, &StudySession::planMoved, report, &StatusReport::planMoved);
     const QString studyView = m_studyView->objectName();
     connect(m_session, &StudySession::portalUnreachable, report,
-            [report, studyView](const QString& failure, int seconds) {
+            [report, studyView](const LoadFailure& failure, int seconds) {
                 report->loadRetrying(studyView, failure, seconds);
             });
     connect(m_session, &StudySession::portalReachable, report,

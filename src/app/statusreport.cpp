@@ -1,5 +1,7 @@
 #include "statusreport.h"
 
+#include "portal/loadfailurewords.h"
+
 StatusReport::StatusReport(QObject* parent) : QObject(parent), m_shown(text()) {}
 
 QString StatusReport::text() const
@@ -96,10 +98,11 @@ void StatusReport::planMoved(int position, int count, const QString& title)
     refresh();
 }
 
-void StatusReport::loadRetrying(const QString& view, const QString& failure, int seconds)
+void StatusReport::loadRetrying(const QString& view, const LoadFailure& failure, int seconds)
 {
-    m_loadWaits.insert(view,
-                       QStringLiteral("门户无法访问（%1），%2 秒后重试").arg(failure).arg(seconds));
+    m_loadWaits.insert(view, QStringLiteral("门户无法访问（%1），%2 秒后重试")
+                                 .arg(LoadFailureWords::of(failure))
+                                 .arg(seconds));
     refresh();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "browser/loadfailure.h"
 #include "session/studysession.h"
 
 #include <QMap>
@@ -33,7 +34,7 @@ public:
     void planMoved(int position, int count, const QString& title);
     // A load of `view` failed for `failure` and is tried again in `seconds`; shown until it
     // loads again.
-    void loadRetrying(const QString& view, const QString& failure, int seconds);
+    void loadRetrying(const QString& view, const LoadFailure& failure, int seconds);
     void loadRecovered(const QString& view);
     void sleepHeldOffChanged(bool heldOff);
 

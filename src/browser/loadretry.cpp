@@ -43,7 +43,7 @@ LoadRetry::LoadRetry(BrowserPage* page, QObject* parent)
     connect(m_page, &BrowserPage::steadyAgain, this, &LoadRetry::onSteadyAgain);
     connect(m_answerTimer, &QTimer::timeout, this, [this] {
         m_page->triggerAction(QWebEnginePage::Stop);
-        fail(QStringLiteral("门户没有应答"));
+        fail({LoadFailure::Kind::NoAnswer});
     });
     connect(m_waitTimer, &QTimer::timeout, this, &LoadRetry::tellWait);
     connect(m_outageTimer, &QTimer::timeout, this, [this] {
@@ -73,7 +73,7 @@ void LoadRetry::onLoadStarted()
 }
 
 // Frames other than the watched one (an advertisement, a player) may fail as they like.
-void LoadRetry::onLoadEnded(const BrowserPage::FramePath& framePath, const QString& failure)
+void LoadRetry::onLoadEnded(const BrowserPage::FramePath& framePath, const LoadFailure& failure)
 {
     const bool isTop = framePath.isEmpty();
     if (!isTop && framePath != m_watchedFrame)
@@ -81,7 +81,7 @@ void LoadRetry::onLoadEnded(const BrowserPage::FramePath& framePath, const QStri
     m_frameLooks.supersedeAll();
     if (isTop)
         m_answerTimer->stop();
-    if (!failure.isEmpty()) {
+    if (failure) {
         fail(failure);
         return;
     }
@@ -114,7 +114,7 @@ QCoro::Task<> LoadRetry::lookAtWatchedFrame(CoroutineRuns::Run run)
         if (!self || run.isSuperseded())
             co_return;
         if (state == QLatin1String("failed")) {
-            fail(QStringLiteral("页面未能打开"));
+            fail({LoadFailure::Kind::FrameFailed});
             co_return;
         }
         if (state != QLatin1String("loading") && !state.isEmpty()) {
@@ -127,7 +127,7 @@ QCoro::Task<> LoadRetry::lookAtWatchedFrame(CoroutineRuns::Run run)
         if (!goesOn)
             break;
     }
-    fail(QStringLiteral("门户没有应答"));
+    fail({LoadFailure::Kind::NoAnswer});
 }
 
 // A page whose process ended comes back by itself; until it has, it is not good.
@@ -143,7 +143,7 @@ void LoadRetry::onLost()
 void LoadRetry::onKeepsCrashing(std::chrono::milliseconds reloadIn)
 {
     m_pageCrashing = true;
-    beginTrouble(QStringLiteral("页面进程反复意外结束"));
+    beginTrouble({LoadFailure::Kind::KeepsCrashing});
     m_retryAt = QDeadlineTimer(reloadIn);
     m_pageReloadsItself = true;
     m_waitTimer->start();
@@ -158,7 +158,7 @@ void LoadRetry::onSteadyAgain()
 }
 
 // A failure while a retry is already due changes only what the wait tells.
-void LoadRetry::fail(const QString& failure)
+void LoadRetry::fail(const LoadFailure& failure)
 {
     beginTrouble(failure);
     if (m_waitTimer->isActive()) {
@@ -171,7 +171,7 @@ void LoadRetry::fail(const QString& failure)
     tellWait();
 }
 
-void LoadRetry::beginTrouble(const QString& failure)
+void LoadRetry::beginTrouble(const LoadFailure& failure)
 {
     m_good = false;
     m_failure = failure;
@@ -182,9 +182,9 @@ void LoadRetry::beginTrouble(const QString& failure)
 void LoadRetry::succeed()
 {
     m_good = true;
-    if (m_failure.isEmpty())
+    if (!m_failure)
         return;
-    m_failure.clear();
+    m_failure = {};
     m_waitTimer->stop();
     m_outageTimer->stop();
     m_delays.reset();

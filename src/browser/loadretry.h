@@ -42,29 +42,29 @@ public:
     // The last loads of the top document and of the watched frame (where the page has it)
     // succeeded, and the page's process was not lost since.
     bool isGood() const { return m_good; }
-    bool isRetrying() const { return !m_failure.isEmpty(); }
+    bool isRetrying() const { return bool(m_failure); }
 
 signals:
     // A load failed for `failure`; the page is loaded again in `seconds`. Comes every second of
     // the wait.
-    void waiting(const QString& failure, int seconds);
+    void waiting(const LoadFailure& failure, int seconds);
     // The page loaded after a failure.
     void recovered();
     // No load has succeeded for the outage bound.
-    void outageLasted(const QString& failure);
+    void outageLasted(const LoadFailure& failure);
     // The page loaded after an outage that was told.
     void outageEnded();
 
 private:
     void onLoadStarted();
-    void onLoadEnded(const BrowserPage::FramePath& framePath, const QString& failure);
+    void onLoadEnded(const BrowserPage::FramePath& framePath, const LoadFailure& failure);
     void onLost();
     void onKeepsCrashing(std::chrono::milliseconds reloadIn);
     void onSteadyAgain();
     void loaded(bool isTop);
     QCoro::Task<> lookAtWatchedFrame(CoroutineRuns::Run run);
-    void fail(const QString& failure);
-    void beginTrouble(const QString& failure);
+    void fail(const LoadFailure& failure);
+    void beginTrouble(const LoadFailure& failure);
     void succeed();
     void tellWait();
     void retry();
@@ -75,8 +75,8 @@ private:
     bool m_topLoaded = false;
     bool m_frameLoaded = false;
     bool m_good = false;
-    // Why the last load failed; empty while loads succeed.
-    QString m_failure;
+    // Why the last load failed; none while loads succeed.
+    LoadFailure m_failure;
     // The page keeps crashing: it is not good until it runs steadily again.
     bool m_pageCrashing = false;
     Backoff m_delays;

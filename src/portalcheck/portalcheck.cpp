@@ -4,6 +4,7 @@
 #include "browser/delay.h"
 #include "browser/pagescript.h"
 #include "browser/webaddress.h"
+#include "portal/loadfailurewords.h"
 #include "portal/textmatch.h"
 
 #include <QDeadlineTimer>
@@ -107,7 +108,7 @@ QStringList inputLines(const QVariantList& inputs)
 QString loadError(const QWebEngineLoadingInfo& info)
 {
     if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain)
-        return QStringLiteral("门户回答 HTTP %1").arg(info.errorCode());
+        return LoadFailureWords::of(LoadFailure::of(info));
     return QStringLiteral("没有载入（%1）").arg(info.errorString());
 }
 

@@ -5,6 +5,7 @@
 #include "browser/webaddress.h"
 #include "lastlesson.h"
 #include "planrun.h"
+#include "portal/loadfailurewords.h"
 #include "portal/portalwordsfromsettings.h"
 #include "signoutwatch.h"
 #include "study/stuckwatch.h"
@@ -140,12 +141,12 @@ void StudySession::createLoadRetry()
         emit portalReachable();
     });
     // The notices promise the study's going on only where one runs.
-    connect(m_loadRetry, &LoadRetry::outageLasted, this, [this](const QString& failure) {
+    connect(m_loadRetry, &LoadRetry::outageLasted, this, [this](const LoadFailure& failure) {
         const QString outage = QStringLiteral("门户已有 %1 分钟无法访问（%2），ombrix 会继续重试")
                                    .arg(std::chrono::duration_cast<std::chrono::minutes>(
                                             m_loadRetry->timing().outageBound)
                                             .count())
-                                   .arg(failure);
+                                   .arg(LoadFailureWords::of(failure));
         emit portalOutage(outage + (state() == State::Running
                                         ? QStringLiteral("，门户恢复后自动继续学习。")
                                         : QStringLiteral("。")));

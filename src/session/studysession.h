@@ -123,7 +123,7 @@ signals:
     void recorded(const StudyRecord::Entry& entry);
     // A load of the study view's page or of its lesson failed for `failure`: it is tried again in
     // `seconds`. The study stays started meanwhile.
-    void portalUnreachable(const QString& failure, int seconds);
+    void portalUnreachable(const LoadFailure& failure, int seconds);
     // The study view's page loaded again after a failure; the study goes on by itself.
     void portalReachable();
     // The portal has been unreachable for long (`notice` tells the user), or is back after that.

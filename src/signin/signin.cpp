@@ -32,9 +32,9 @@ SignIn::SignIn(BrowserPage* studyPage, QUrl loginUrl, EntriesSource entries,
       m_originOfUnbound(loginOrigin())
 {
     connect(m_studyPage, &BrowserPage::loadEnded, this,
-            [this](const BrowserPage::FramePath& framePath, const QString& failure) {
+            [this](const BrowserPage::FramePath& framePath, const LoadFailure& failure) {
                 if (framePath.isEmpty())
-                    m_topLoadFailed = !failure.isEmpty();
+                    m_topLoadFailed = bool(failure);
             });
 }
 

@@ -43,8 +43,6 @@ public:
 
     QCoro::Task<> tick();
 
-    QTimer* watchTimer() const { return m_watchTimer; }
-
 signals:
     void chapterAdvanced();
     void promptAnswered();
