@@ -383,9 +383,12 @@ private slots:
             written.setValue(key->name, *key->valueFrom(samplesFor(*key).right));
             names << QString::fromLatin1(key->name);
         }
-        QCOMPARE(names.size(), 15);
-        QVERIFY(names.contains(SettingsTable::portalHomeUrl));
-        QVERIFY(names.contains(SettingsTable::portalLoginUrl));
+        QStringList addressesAndWords{SettingsTable::portalHomeUrl, SettingsTable::portalLoginUrl};
+        for (const SettingKey& key : SettingsTable::keys()) {
+            if (key.page == SettingKey::Page::Portal)
+                addressesAndWords << QString::fromLatin1(key.name);
+        }
+        QCOMPARE(names, addressesAndWords);
         for (const SettingKey& key : SettingsTable::keys())
             QVERIFY2(!key.isPrivate || !names.contains(key.name), key.name);
 
@@ -398,7 +401,7 @@ private slots:
         const QJsonObject root = QJsonDocument::fromJson(testfiles::contentOf(path)).object();
         QCOMPARE(root.value("format").toString(), "ombrix-portal-description");
         QCOMPARE(root.value("version").toInt(), 1);
-        QCOMPARE(root.value("settings").toObject().keys().size(), 15);
+        QCOMPARE(root.value("settings").toObject().keys().size(), names.size());
         QCOMPARE(root.value("settings").toObject().value("lessonFrame").toInt(), 20);
     }
 

@@ -2,9 +2,9 @@
 // password's get the user name and password, an input with the code's name the verification
 // code, and an input with the button's id is clicked when the walk reaches it, those ids and that
 // name as `words` holds them (userNameFieldId, passwordFieldId, codeFieldName, loginButtonId),
-// compared whole and case-insensitively. Nothing is written unless this
-// is a top-level document of the login page's origin, checked here, in the same run that writes,
-// so no navigation can come in between. Answers "walked", "foreign" for a document of another
+// compared whole and case-insensitively. Nothing is written unless this is a top-level document
+// of the login page's origin, checked here, in the same run that writes, so no navigation can
+// come in between. Answers "walked", "foreign" for a document of another
 // origin, or "error" at the first failure.
 (function (words, userName, password, code, loginOrigin) {
     try {

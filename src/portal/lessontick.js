@@ -1,6 +1,7 @@
 // One tick of continuous study in the lesson: the document of frame number `words.lessonFrame`
-// (from 1; 0: this page), with the portal's words as `words` holds them by name. First it reads the lesson body's outer mark-up, in which each of the three texts
-// is looked for (a text in an attribute or a comment counts too). Then, in order, the next-chapter
+// (from 1; 0: this page), with the portal's words as `words` holds them by name. First it reads
+// the lesson body's outer mark-up, in which each of the three texts is looked for (a text in an
+// attribute or a comment counts too). Then, in order, the next-chapter
 // link is pressed, the restart prompt answered by a click on the element just before its link in
 // document order, and the continue link pressed, each only when its text is there; a press clicks
 // the first link whose whole text is the link text. Texts and the prompt box's id are matched as

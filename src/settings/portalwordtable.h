@@ -31,9 +31,9 @@
     TEXT(greetingText, "您好", "登录后的问候语(&G)：")                                             \
     /* In a link of the home page: the user is signed in and has study courses. */                 \
     TEXT(signedInLinkText, "学习课程", "已登录时首页链接的文字(&Y)：")                             \
-    /* The home page's frame that holds that link. */                                              \
+    /* The home page's frame that holds that link; 0: any. */                                      \
     FRAME(signedInFrame, 4, "该链接所在的首页框架(&F)：", "从 1 数起；0 为任一框架")               \
-    /* The study view's frame that holds the lesson. */                                            \
+    /* The study view's frame that holds the lesson; 0: the page. */                               \
     FRAME(lessonFrame, 1, "课程所在的学习页框架(&J)：", "从 1 数起；0 为页面本身")                 \
     /* The login form's boxes and button. */                                                       \
     TEXT(userNameFieldId, "UserName", "用户名输入框的 id(&U)：")                                   \
