@@ -8,8 +8,9 @@
 #include <optional>
 
 // What an account keeps in its ombrix.conf: a value for each key of the settings table, which says
-// what each key means, what it may hold and its default; and two pace settings tests make quicker.
-// The typed getters are for the parts that follow one setting; everything else goes by value().
+// what each key means, what it may hold and its default; and two paces that are not in the file,
+// which tests make quicker. The typed getters serve the parts that follow one setting; everything
+// else, tests' changes too, goes by value() and setValue().
 class PortalSettings
 {
 public:
