@@ -273,7 +273,8 @@ int main(int argc, char** argv)
     // Signing in again after every sign-out is what is measured, not the limit that guards
     // portals against it.
     PortalSettings portalSettings = f.settings();
-    portalSettings.setSignInAgainLimit(SettingsTable::key(SettingsTable::signInAgainLimit).most);
+    portalSettings.setValue(SettingsTable::signInAgainLimit,
+                            SettingsTable::key(SettingsTable::signInAgainLimit).most);
     f.restartWindow(portalSettings);
     if (!signInThroughThePanel(f))
         qFatal("the stand-in portal did not greet the user");

@@ -1,6 +1,7 @@
 #include "session/studyplan.h"
 #include "settings/accountfolders.h"
 #include "settings/portalsettings.h"
+#include "settings/settingstable.h"
 #include "signin/credentialsfile.h"
 #include "signin/keystore.h"
 #include "testenvironment.h"
@@ -192,7 +193,7 @@ private slots:
         if (file == "ombrix.conf") {
             PortalSettings settings(QUrl("https://a.example/"), QUrl("https://b.example/"));
             // A value of the user's alone: the file is written privately.
-            settings.setNoticeUrl(QUrl("https://push.example/secret-1"));
+            settings.setValue(SettingsTable::noticeUrl, QUrl("https://push.example/secret-1"));
             QCOMPARE(settings.save(path), QString());
         } else if (file == "plan.json") {
             StudyPlan plan(folders.stateFolder());

@@ -2,6 +2,7 @@
 #include "app/plandonecountdown.h"
 #include "app/statusreport.h"
 #include "portalfixture.h"
+#include "settings/settingstable.h"
 #include "system/sleepinhibitor.h"
 #include "testenvironment.h"
 
@@ -346,10 +347,10 @@ private slots:
             QCOMPARE(s.logind.inhibits.size(), 2);
 
             PortalSettings settings = f.session().settings();
-            settings.setKeepAwake(false);
+            settings.setValue(SettingsTable::keepAwake, false);
             f.session().applySettings(settings);
             QTRY_VERIFY_WITH_TIMEOUT(s.logind.closed == 2 && s.portal.open() == 0, waitTimeoutMs);
-            settings.setKeepAwake(true);
+            settings.setValue(SettingsTable::keepAwake, true);
             f.session().applySettings(settings);
             QTRY_VERIFY_WITH_TIMEOUT(s.logind.open() == 1 && s.portal.open() == 1, waitTimeoutMs);
 

@@ -3,6 +3,7 @@
 #include "browser/browserview.h"
 #include "notices/phonenotifier.h"
 #include "portalfixture.h"
+#include "settings/settingstable.h"
 #include "testenvironment.h"
 
 #include <QLineEdit>
@@ -123,8 +124,9 @@ private slots:
         options.loginNeedsCode = true;
         PortalFixture f(options);
         PortalSettings settings(f.settings().portalHomeUrl(), f.settings().portalLoginUrl(), 0.03);
-        settings.setNeedsVerificationCode(true);
-        settings.setNoticeUrl(QUrl(f.portal().mainUrl("/").toString() + address.mid(1)));
+        settings.setValue(SettingsTable::needsVerificationCode, true);
+        settings.setValue(SettingsTable::noticeUrl,
+                          QUrl(f.portal().mainUrl("/").toString() + address.mid(1)));
         f.restartWindow(settings);
         // The entries are typed, so that a notice could give them away.
         typeEntries(f, options.userName, options.password);
@@ -205,9 +207,10 @@ private slots:
         QVERIFY(silent.listen(QHostAddress::LocalHost));
         PortalFixture f;
         PortalSettings settings = f.settings();
-        settings.setNoticeUrl(QUrl(QStringLiteral("http://127.0.0.1:%1/push?token=%2")
-                                       .arg(silent.serverPort())
-                                       .arg(token)));
+        settings.setValue(SettingsTable::noticeUrl,
+                          QUrl(QStringLiteral("http://127.0.0.1:%1/push?token=%2")
+                                   .arg(silent.serverPort())
+                                   .arg(token)));
         f.restartWindow(settings);
         f.quickenWatches();
         QVERIFY(loadLesson(f.window().studyView(), f.portal().mainUrl("/lesson/?count=1000")));

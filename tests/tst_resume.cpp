@@ -4,6 +4,7 @@
 #include "portalfixture.h"
 #include "session/lastlesson.h"
 #include "settings/accountfolders.h"
+#include "settings/settingstable.h"
 #include "signin/credentialsfile.h"
 #include "testenvironment.h"
 #include "testfiles.h"
@@ -173,7 +174,7 @@ private slots:
         QVERIFY(lesson.isValid());
 
         PortalSettings settings = f.settings();
-        settings.setResumeLastLesson(true);
+        settings.setValue(SettingsTable::resumeLastLesson, true);
         f.restartWindow(settings);
         const int reached = highestChapterRequested(f.portal());
         f.quickenWatches();

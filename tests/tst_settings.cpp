@@ -1,4 +1,5 @@
 #include "portal/portalwordsfromsettings.h"
+#include "portallook.h"
 #include "settings/portaldescription.h"
 #include "settings/portalsettings.h"
 #include "settings/settingstable.h"
@@ -20,24 +21,6 @@ void addEveryKey()
     QTest::addColumn<QString>("name");
     for (const SettingKey& key : SettingsTable::keys())
         QTest::newRow(key.name) << QString::fromLatin1(key.name);
-}
-
-// The portal's words and places by the keys that hold them.
-QVariantMap byKey(const PortalWords& words)
-{
-    return {{SettingsTable::nextChapterText, words.nextChapterText},
-            {SettingsTable::restartPromptText, words.restartPromptText},
-            {SettingsTable::continuePromptText, words.continuePromptText},
-            {SettingsTable::continueLinkText, words.continueLinkText},
-            {SettingsTable::promptBoxId, words.promptBoxId},
-            {SettingsTable::greetingText, words.greetingText},
-            {SettingsTable::signedInLinkText, words.signedInLinkText},
-            {SettingsTable::signedInFrame, words.signedInFrame},
-            {SettingsTable::lessonFrame, words.lessonFrame},
-            {SettingsTable::userNameFieldId, words.userNameFieldId},
-            {SettingsTable::passwordFieldId, words.passwordFieldId},
-            {SettingsTable::codeFieldName, words.codeFieldName},
-            {SettingsTable::loginButtonId, words.loginButtonId}};
 }
 
 QString writeFile(const QTemporaryDir& folder, const QByteArray& bytes)
@@ -296,8 +279,8 @@ private slots:
         QCOMPARE(settings.save(path), QString());
         QVERIFY(conf.permissions() & QFile::ReadOther);
         const QUrl address("https://push.example/secret-1/{title}?text={text}&a=1;2");
-        settings.setNoticeUrl(address);
-        settings.setNeedsVerificationCode(true);
+        settings.setValue(SettingsTable::noticeUrl, address);
+        settings.setValue(SettingsTable::needsVerificationCode, true);
         QCOMPARE(settings.save(path), QString());
         QCOMPARE(testfiles::permissionsOf(path), testfiles::privateFile);
         const PortalSettings read = PortalSettings::load(path);
@@ -308,11 +291,13 @@ private slots:
     }
 
     // The portal's words and places: a file without them gives the words the program has always
-    // used, and each key reaches its own word.
+    // used, those of the usual portal, and each key reaches its own word.
     void portalWordsComeFromTheSettings()
     {
-        const QVariantMap defaults = byKey(PortalWords());
-        QCOMPARE(byKey(portalWordsFromSettings(PortalSettings())), defaults);
+        const QJsonObject defaults = PortalWords().toJson();
+        QCOMPARE(defaults,
+                 QJsonObject::fromVariantMap(demo::PortalLook::of(demo::Look::Usual).words()));
+        QCOMPARE(portalWordsFromSettings(PortalSettings()).toJson(), defaults);
         QStringList portalPage;
         for (const SettingKey& key : SettingsTable::keys()) {
             if (key.page == SettingKey::Page::Portal)
@@ -327,9 +312,9 @@ private slots:
             const QVariant value = *key.valueFrom(samplesFor(key).right);
             PortalSettings settings;
             settings.setValue(name, value);
-            QVariantMap expected = defaults;
-            expected.insert(name, value);
-            QCOMPARE(byKey(portalWordsFromSettings(settings)), expected);
+            QJsonObject expected = defaults;
+            expected.insert(name, QJsonValue::fromVariant(value));
+            QCOMPARE(portalWordsFromSettings(settings).toJson(), expected);
         }
     }
 
@@ -379,7 +364,7 @@ private slots:
         const PortalSettings settings = PortalSettings::load(path);
         if (value.isValid()) {
             QCOMPARE(settings.problems(), QStringList());
-            QCOMPARE(byKey(portalWordsFromSettings(settings)).value(name), value);
+            QCOMPARE(portalWordsFromSettings(settings).toJson().value(name).toVariant(), value);
         } else {
             QCOMPARE(settings.problems().size(), 1);
             QVERIFY2(settings.problems().first().startsWith("设置 " + name + " 的值"),
@@ -398,9 +383,12 @@ private slots:
             written.setValue(key->name, *key->valueFrom(samplesFor(*key).right));
             names << QString::fromLatin1(key->name);
         }
-        QCOMPARE(names.size(), 15);
-        QVERIFY(names.contains(SettingsTable::portalHomeUrl));
-        QVERIFY(names.contains(SettingsTable::portalLoginUrl));
+        QStringList addressesAndWords{SettingsTable::portalHomeUrl, SettingsTable::portalLoginUrl};
+        for (const SettingKey& key : SettingsTable::keys()) {
+            if (key.page == SettingKey::Page::Portal)
+                addressesAndWords << QString::fromLatin1(key.name);
+        }
+        QCOMPARE(names, addressesAndWords);
         for (const SettingKey& key : SettingsTable::keys())
             QVERIFY2(!key.isPrivate || !names.contains(key.name), key.name);
 
@@ -413,7 +401,7 @@ private slots:
         const QJsonObject root = QJsonDocument::fromJson(testfiles::contentOf(path)).object();
         QCOMPARE(root.value("format").toString(), "ombrix-portal-description");
         QCOMPARE(root.value("version").toInt(), 1);
-        QCOMPARE(root.value("settings").toObject().keys().size(), 15);
+        QCOMPARE(root.value("settings").toObject().keys().size(), names.size());
         QCOMPARE(root.value("settings").toObject().value("lessonFrame").toInt(), 20);
     }
 

@@ -26,6 +26,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -62,7 +63,7 @@ PortalSettings colleaguesPortal()
     settings.setValue(SettingsTable::nextChapterText, QStringLiteral("下一节"));
     settings.setValue(SettingsTable::lessonFrame, 2);
     settings.setValue(SettingsTable::passwordFieldId, QStringLiteral("pwd"));
-    settings.setNoticeUrl(QUrl("https://push.example/secret-1"));
+    settings.setValue(SettingsTable::noticeUrl, QUrl("https://push.example/secret-1"));
     return settings;
 }
 
@@ -179,12 +180,12 @@ private slots:
         const QByteArray login = "portalLoginUrl=\"https://login.example.edu/in?a=1,2;b\"";
         const QByteArray minutes = "stuckNoticeMinutes=2.5";
         // The portal's words and places at their defaults.
-        const QByteArray words = "nextChapterText=进入下一章节\nrestartPromptText=重新学习\n"
-                                 "continuePromptText=按钮继续\ncontinueLinkText=继续学习\n"
-                                 "promptBoxId=newmash\ngreetingText=您好\n"
-                                 "signedInLinkText=学习课程\nsignedInFrame=4\nlessonFrame=1\n"
-                                 "userNameFieldId=UserName\npasswordFieldId=PassWord\n"
-                                 "codeFieldName=randomCode\nloginButtonId=logbtn";
+        QByteArrayList wordLines;
+        for (const SettingKey& key : SettingsTable::keys()) {
+            if (key.page == SettingKey::Page::Portal)
+                wordLines << key.name + ('=' + key.fileTextOf(key.fallback));
+        }
+        const QByteArray words = wordLines.join('\n');
         const QByteArray resume = "resumeLastLesson=false\nsignInAgainLimit=3\n"
                                   "needsVerificationCode=false\nnoticeUrl=\n"
                                   "keepAwake=true\nwhenPlanDone=nothing\n" +
@@ -510,45 +511,51 @@ private slots:
         QCOMPARE(portal.notices().size(), path.startsWith("/notify") ? 1 : 0);
         QVERIFY(!QFile::exists(folder.filePath("ombrix.conf")));
     }
-    // Tests, accessibility tools and style sheets find the settings' controls by these names; a
-    // text box's label is its caption. The sign-in limit is for the file alone.
+    // Tests, accessibility tools and style sheets find the settings' controls by these names: a
+    // text box or a list of choices by its key, with a label of the key's caption for buddy, what
+    // is wrong with a text by the key and "Problem", a hint beside it by the key and "Hint", a
+    // check box, which holds its caption, by the key and "Setting". Each stands on its key's page;
+    // a key without one (the sign-in limit) is for the file alone.
     void controlsKeepTheirNames()
     {
         QTemporaryDir folder;
         SettingsDialog dialog(PortalSettings(), folder.filePath("ombrix.conf"));
-        const QList<std::pair<QString, QString>> fields = {
-            {"portalHomeUrl", "门户首页地址(&H)："},
-            {"portalLoginUrl", "登录页面地址(&L)："},
-            {"stuckNoticeMinutes", "无进展提示前的分钟数(&M)："},
-            {"noticeUrl", "手机通知网址(&N)："},
-            {"nextChapterText", "下一章节链接的文字(&X)："},
-            {"restartPromptText", "重新学习提示的文字(&S)："},
-            {"continuePromptText", "继续学习提示的文字(&C)："},
-            {"continueLinkText", "继续学习链接的文字(&K)："},
-            {"promptBoxId", "提示框的 id(&B)："},
-            {"greetingText", "登录后的问候语(&G)："},
-            {"signedInLinkText", "已登录时首页链接的文字(&Y)："},
-            {"signedInFrame", "该链接所在的首页框架(&F)："},
-            {"lessonFrame", "课程所在的学习页框架(&J)："},
-            {"userNameFieldId", "用户名输入框的 id(&U)："},
-            {"passwordFieldId", "密码输入框的 id(&P)："},
-            {"codeFieldName", "验证码输入框的 name(&Q)："},
-            {"loginButtonId", "登录按钮的 id(&O)："}};
+        const auto* pages = dialog.findChild<QTabWidget*>("settingsPages");
+        QCOMPARE(pages->count(), 2);
+        QCOMPARE(pages->tabText(0), "常规");
+        QCOMPARE(pages->tabText(1), "门户页面");
         const QList<QLabel*> labels = dialog.findChildren<QLabel*>();
-        for (const auto& [name, caption] : fields) {
-            const auto* field = dialog.findChild<QLineEdit*>(name);
-            QVERIFY2(field && dialog.findChild<QLabel*>(name + "Problem"), qPrintable(name));
-            QVERIFY2(std::any_of(labels.cbegin(), labels.cend(),
-                                 [&](const QLabel* label) {
-                                     return label->text() == caption && label->buddy() == field;
-                                 }),
+        const auto hasLabel = [&](const QString& caption, const QWidget* buddy) {
+            return std::any_of(labels.cbegin(), labels.cend(), [&](const QLabel* label) {
+                return label->text() == caption && label->buddy() == buddy;
+            });
+        };
+        for (const SettingKey& key : SettingsTable::keys()) {
+            const QString name = QLatin1String(key.name);
+            if (key.page == SettingKey::Page::None) {
+                QVERIFY2(dialog.findChildren<QWidget*>(QRegularExpression("^" + name)).isEmpty(),
+                         qPrintable(name));
+                continue;
+            }
+            const QWidget* control = nullptr;
+            if (key.type == SettingKey::Type::Switch) {
+                const auto* box = dialog.findChild<QCheckBox*>(name + "Setting");
+                QVERIFY2(box && box->text() == key.label, qPrintable(name));
+                control = box;
+            } else if (key.type == SettingKey::Type::Choice) {
+                control = dialog.findChild<QComboBox*>(name + "Choice");
+                QVERIFY2(control && hasLabel(key.label, control), qPrintable(name));
+            } else {
+                control = dialog.findChild<QLineEdit*>(name);
+                QVERIFY2(control && hasLabel(key.label, control), qPrintable(name));
+                QVERIFY2(dialog.findChild<QLabel*>(name + "Problem"), qPrintable(name));
+            }
+            const auto* hint = dialog.findChild<QLabel*>(name + "Hint");
+            QVERIFY2(key.hint.isEmpty() ? !hint : hint && hint->text() == key.hint,
                      qPrintable(name));
+            const int page = key.page == SettingKey::Page::General ? 0 : 1;
+            QVERIFY2(pages->widget(page)->isAncestorOf(control), qPrintable(name));
         }
-        for (const char* name : {"resumeLastLessonSetting", "needsVerificationCodeSetting"})
-            QVERIFY2(dialog.findChild<QCheckBox*>(name), name);
-        QVERIFY(!dialog.findChild<QWidget*>("signInAgainLimit"));
-        for (const char* name : {"signedInFrameHint", "lessonFrameHint"})
-            QVERIFY2(dialog.findChild<QLabel*>(name), name);
         const QList<std::pair<QString, QString>> buttons = {
             {"restorePortalDefaults", "恢复默认(&D)"},
             {"exportPortalDescription", "导出门户描述(&E)…"},
@@ -557,12 +564,6 @@ private slots:
             const auto* button = dialog.findChild<QPushButton*>(name);
             QVERIFY2(button && button->text() == caption, qPrintable(name));
         }
-        const auto* pages = dialog.findChild<QTabWidget*>("settingsPages");
-        QCOMPARE(pages->count(), 2);
-        QCOMPARE(pages->tabText(0), "常规");
-        QCOMPARE(pages->tabText(1), "门户页面");
-        QVERIFY(pages->widget(0)->isAncestorOf(edit(&dialog, SettingsTable::portalHomeUrl)));
-        QVERIFY(pages->widget(1)->isAncestorOf(edit(&dialog, SettingsTable::lessonFrame)));
     }
 
     // 恢复默认 puts back the words the program has always used, in the portal page's fields
@@ -608,7 +609,7 @@ private slots:
 
         const QString path = folder.filePath("ombrix.conf");
         PortalSettings mine(QUrl("https://portal.example.edu/"), QUrl("https://old.example/"));
-        mine.setNoticeUrl(QUrl("https://push.example/mine"));
+        mine.setValue(SettingsTable::noticeUrl, QUrl("https://push.example/mine"));
         SettingsDialog importing(mine, path);
         {
             MessageBoxAnswerer no(QMessageBox::No);

@@ -2,6 +2,7 @@
 #include "app/objectnames.h"
 #include "browser/browserview.h"
 #include "portalfixture.h"
+#include "settings/settingstable.h"
 #include "signin/credentialsfile.h"
 #include "testenvironment.h"
 
@@ -30,7 +31,7 @@ demo::DemoPortal::Options codeOptions(demo::DemoPortal::Options options)
 void startWithCodes(PortalFixture& f)
 {
     PortalSettings settings = f.settings();
-    settings.setNeedsVerificationCode(true);
+    settings.setValue(SettingsTable::needsVerificationCode, true);
     f.restartWindow(settings);
 }
 

@@ -8,7 +8,7 @@
 QCoro::Task<bool> Greeting::ask(BrowserPage* studyPage, PortalWords words)
 {
     QJsonArray arguments;
-    arguments.append(words.greetingText);
+    arguments.append(words.toJson());
     const QVariant greeted = co_await PageScript::call(
         studyPage, QStringLiteral(":/portal/greeting.js"), arguments, TextMatch::helpers());
     co_return greeted.toBool();

@@ -1,8 +1,8 @@
-// Whether the text of the page's body holds the greeting (as `textMatch` finds it); false on any
-// failure.
-(function (textMatch, greeting) {
+// Whether the text of the page's body holds the greeting, `words.greetingText` (as `textMatch`
+// finds it); false on any failure.
+(function (textMatch, words) {
     try {
-        return textMatch(greeting).isIn(document.body.outerText);
+        return textMatch(words.greetingText).isIn(document.body.outerText);
     } catch (e) {
         return false;
     }

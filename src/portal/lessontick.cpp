@@ -5,7 +5,7 @@
 #include "textmatch.h"
 
 #include <QDateTime>
-#include <QJsonObject>
+#include <QJsonArray>
 
 namespace
 {
@@ -46,14 +46,8 @@ QCoro::Task<LessonTick::Answer> LessonTick::ask(BrowserPage* studyPage, PortalWo
     Answer answer;
     if (!studyPage->isLoaded())
         co_return answer;
-    const QJsonObject texts{{QStringLiteral("nextChapter"), words.nextChapterText},
-                            {QStringLiteral("restartPrompt"), words.restartPromptText},
-                            {QStringLiteral("continuePrompt"), words.continuePromptText},
-                            {QStringLiteral("continueLink"), words.continueLinkText},
-                            {QStringLiteral("promptBoxId"), words.promptBoxId}};
     QJsonArray arguments;
-    arguments.append(texts);
-    arguments.append(words.lessonFrame);
+    arguments.append(words.toJson());
     arguments.append(QDateTime::currentMSecsSinceEpoch() + lateAfter.count());
     arguments.append(qint64(holdAfterPress.count()));
     const QVariantMap reply =

@@ -1,6 +1,7 @@
-// One tick of continuous study in the lesson: the document of frame number `lessonFrame` (from 1;
-// 0: this page). First it reads the lesson body's outer mark-up, in which each of the three texts
-// is looked for (a text in an attribute or a comment counts too). Then, in order, the next-chapter
+// One tick of continuous study in the lesson: the document of frame number `words.lessonFrame`
+// (from 1; 0: this page), with the portal's words as `words` holds them by name. First it reads
+// the lesson body's outer mark-up, in which each of the three texts is looked for (a text in an
+// attribute or a comment counts too). Then, in order, the next-chapter
 // link is pressed, the restart prompt answered by a click on the element just before its link in
 // document order, and the continue link pressed, each only when its text is there; a press clicks
 // the first link whose whole text is the link text. Texts and the prompt box's id are matched as
@@ -15,7 +16,7 @@
 // so that runs queued meanwhile do not press one after another. A lesson document pressed less
 // than `holdMs` ago is left alone, answering {reading: "held"}: the document its press asked for
 // is on its way, and a second press would ask for it again.
-(function (textMatch, texts, lessonFrame, notAfter, holdMs) {
+(function (textMatch, words, notAfter, holdMs) {
     if (Date.now() > notAfter)
         return {reading: "late"};
     // Serialising the body once is the cheapest exact reading of its mark-up: a walk of its nodes
@@ -24,7 +25,8 @@
     let lesson;
     let markup;
     try {
-        lesson = lessonFrame === 0 ? document : window.frames[lessonFrame - 1].document;
+        const frame = words.lessonFrame;
+        lesson = frame === 0 ? document : window.frames[frame - 1].document;
         // Kept on this world's view of the document, which the page cannot see.
         if (Date.now() - (lesson.lastPressedAt || 0) < holdMs)
             return {reading: "held"};
@@ -32,7 +34,7 @@
     } catch (e) {
         return {reading: "unreadable"};
     }
-    const promptBoxId = textMatch(texts.promptBoxId);
+    const promptBoxId = textMatch(words.promptBoxId);
     let titles = null;
 
     function readTitles() {
@@ -101,9 +103,9 @@
     }
 
     const answer = {reading: "read"};
-    answer.nextChapter = press(texts.nextChapter, texts.nextChapter, false, false);
-    answer.restartPrompt = press(texts.restartPrompt, texts.restartPrompt, true, true);
-    answer.continuePrompt = press(texts.continuePrompt, texts.continueLink, false, true);
+    answer.nextChapter = press(words.nextChapterText, words.nextChapterText, false, false);
+    answer.restartPrompt = press(words.restartPromptText, words.restartPromptText, true, true);
+    answer.continuePrompt = press(words.continuePromptText, words.continueLinkText, false, true);
     if (titles) {
         answer.lesson = titles.lesson;
         answer.chapter = titles.chapter;

@@ -4,7 +4,7 @@
 #include "browser/pagescript.h"
 #include "browser/webaddress.h"
 
-#include <QJsonObject>
+#include <QJsonArray>
 
 // The page's address is checked before the call too, so a page of another origin is not even
 // asked; the script checks again in the document it writes to.
@@ -13,12 +13,8 @@ QCoro::Task<LoginForm::Outcome> LoginForm::ask(BrowserPage* page, PortalWords wo
 {
     if (!WebAddress::isSameOrigin(page->url(), loginUrl))
         co_return Outcome::Foreign;
-    const QJsonObject fields{{QStringLiteral("userNameId"), words.userNameFieldId},
-                             {QStringLiteral("passwordId"), words.passwordFieldId},
-                             {QStringLiteral("codeName"), words.codeFieldName},
-                             {QStringLiteral("buttonId"), words.loginButtonId}};
     QJsonArray arguments;
-    arguments.append(fields);
+    arguments.append(words.toJson());
     arguments.append(entries.userName);
     arguments.append(entries.password);
     arguments.append(entries.verificationCode);

@@ -5,6 +5,6 @@
 
 void SignedInLink::watch(BrowserPage* homePage, const PortalWords& words)
 {
-    homePage->setFrameWatch(QStringLiteral(":/portal/signedinlink.js"),
-                            {words.signedInLinkText, words.signedInFrame}, TextMatch::helpers());
+    homePage->setFrameWatch(QStringLiteral(":/portal/signedinlink.js"), {words.toJson()},
+                            TextMatch::helpers());
 }

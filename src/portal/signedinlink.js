@@ -1,9 +1,11 @@
-// Whether a link of the home page's frame number `frame` (from 1; 0: any of its frames) holds the
-// study-courses text (as `textMatch` finds it), the portal's sign that the user is signed in. A
+// Whether a link of the home page's frame number `words.signedInFrame` (from 1; 0: any of its
+// frames) holds the study-courses text, `words.signedInLinkText` (as `textMatch` finds it), the
+// portal's sign that the user is signed in. A
 // frame that cannot be read (too few frames, a frame not loaded, a frame of another origin) holds
 // no such link.
-(function (textMatch, marker, frame) {
-    const link = textMatch(marker);
+(function (textMatch, words) {
+    const link = textMatch(words.signedInLinkText);
+    const frame = words.signedInFrame;
     function holdsLink(frameWindow) {
         try {
             const links = frameWindow.document.getElementsByTagName("a");

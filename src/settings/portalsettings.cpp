@@ -140,19 +140,9 @@ bool PortalSettings::resumeLastLesson() const
     return value(SettingsTable::resumeLastLesson).toBool();
 }
 
-void PortalSettings::setResumeLastLesson(bool resume)
-{
-    setValue(SettingsTable::resumeLastLesson, resume);
-}
-
 int PortalSettings::signInAgainLimit() const
 {
     return value(SettingsTable::signInAgainLimit).toInt();
-}
-
-void PortalSettings::setSignInAgainLimit(int limit)
-{
-    setValue(SettingsTable::signInAgainLimit, limit);
 }
 
 bool PortalSettings::needsVerificationCode() const
@@ -160,29 +150,14 @@ bool PortalSettings::needsVerificationCode() const
     return value(SettingsTable::needsVerificationCode).toBool();
 }
 
-void PortalSettings::setNeedsVerificationCode(bool needs)
-{
-    setValue(SettingsTable::needsVerificationCode, needs);
-}
-
 QUrl PortalSettings::noticeUrl() const
 {
     return value(SettingsTable::noticeUrl).toUrl();
 }
 
-void PortalSettings::setNoticeUrl(const QUrl& url)
-{
-    setValue(SettingsTable::noticeUrl, url);
-}
-
 bool PortalSettings::keepAwake() const
 {
     return value(SettingsTable::keepAwake).toBool();
-}
-
-void PortalSettings::setKeepAwake(bool keepAwake)
-{
-    setValue(SettingsTable::keepAwake, keepAwake);
 }
 
 PortalSettings::PlanDoneAction PortalSettings::whenPlanDone() const

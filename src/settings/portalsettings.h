@@ -7,14 +7,10 @@
 #include <chrono>
 #include <optional>
 
-// What an account keeps in its ombrix.conf: the portal addresses opened at start-up, how long
-// continuous study may go without a click before the user is told, whether the last lesson is
-// resumed by itself once signed in, how often the program may sign in again on its own after the
-// portal signed the user out, whether the portal asks for a verification code at sign-in, the
-// address that the user's notices go to besides the desktop, whether the computer is kept awake
-// while studying and what it does once the study plan is done, and the texts and places by which
-// the program finds its way in the portal's pages. The settings table says what each key may hold
-// and its default.
+// What an account keeps in its ombrix.conf: a value for each key of the settings table, which says
+// what each key means, what it may hold and its default; and two paces that are not in the file,
+// which tests make quicker. The typed getters serve the parts that follow one setting; everything
+// else, tests' changes too, goes by value() and setValue().
 class PortalSettings
 {
 public:
@@ -48,19 +44,11 @@ public:
     QUrl portalLoginUrl() const;
     double stuckNoticeMinutes() const;
     bool resumeLastLesson() const;
-    void setResumeLastLesson(bool resume);
-    // Sign-ins the program may make on its own within half an hour.
     int signInAgainLimit() const;
-    void setSignInAgainLimit(int limit);
-    // The portal checks a code the user reads off the login page: each sign-in submits once.
     bool needsVerificationCode() const;
-    void setNeedsVerificationCode(bool needs);
-    // Where notices go besides the desktop; empty for nowhere.
+    // Empty for nowhere.
     QUrl noticeUrl() const;
-    void setNoticeUrl(const QUrl& url);
-    // Whether the computer is kept from suspending while continuous study runs.
     bool keepAwake() const;
-    void setKeepAwake(bool keepAwake);
     PlanDoneAction whenPlanDone() const;
     void setWhenPlanDone(PlanDoneAction action);
     // How long the user has to cancel what is done once the plan is done. Not in the file: the

@@ -19,8 +19,7 @@ SettingKey portalText(const char* name, const char* fallback, const char* label)
             .describesPortal = true};
 }
 
-// A frame counts from 1, as a person counts them in the page's mark-up; 0 stands for no frame
-// in particular. No portal nests more than a few.
+// No portal nests more than a few frames.
 SettingKey portalFrame(const char* name, int fallback, const char* label, const char* hint)
 {
     return {.name = name,
@@ -101,21 +100,12 @@ const QList<SettingKey>& keys()
                      {planDoneSuspend, QStringLiteral("休眠")},
                      {planDonePowerOff, QStringLiteral("关机")}}},
 
-        // The portal's words and places. Their defaults are the texts the program has always
-        // looked for, so that a file without them finds its way as before.
-        portalText(nextChapterText, "进入下一章节", "下一章节链接的文字(&X)："),
-        portalText(restartPromptText, "重新学习", "重新学习提示的文字(&S)："),
-        portalText(continuePromptText, "按钮继续", "继续学习提示的文字(&C)："),
-        portalText(continueLinkText, "继续学习", "继续学习链接的文字(&K)："),
-        portalText(promptBoxId, "newmash", "提示框的 id(&B)："),
-        portalText(greetingText, "您好", "登录后的问候语(&G)："),
-        portalText(signedInLinkText, "学习课程", "已登录时首页链接的文字(&Y)："),
-        portalFrame(signedInFrame, 4, "该链接所在的首页框架(&F)：", "从 1 数起；0 为任一框架"),
-        portalFrame(lessonFrame, 1, "课程所在的学习页框架(&J)：", "从 1 数起；0 为页面本身"),
-        portalText(userNameFieldId, "UserName", "用户名输入框的 id(&U)："),
-        portalText(passwordFieldId, "PassWord", "密码输入框的 id(&P)："),
-        portalText(codeFieldName, "randomCode", "验证码输入框的 name(&Q)："),
-        portalText(loginButtonId, "logbtn", "登录按钮的 id(&O)："),
+#define OMBRIX_PORTAL_TEXT_ROW(name, fallback, label) portalText(name, fallback, label),
+#define OMBRIX_PORTAL_FRAME_ROW(name, fallback, label, hint)                                       \
+    portalFrame(name, fallback, label, hint),
+        OMBRIX_FOR_EACH_PORTAL_WORD(OMBRIX_PORTAL_TEXT_ROW, OMBRIX_PORTAL_FRAME_ROW)
+#undef OMBRIX_PORTAL_TEXT_ROW
+#undef OMBRIX_PORTAL_FRAME_ROW
     };
     return table;
 }

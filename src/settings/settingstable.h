@@ -1,5 +1,6 @@
 #pragma once
 
+#include "portalwordtable.h"
 #include "settingkey.h"
 
 #include <QList>
@@ -23,19 +24,10 @@ inline constexpr char whenPlanDone[] = "whenPlanDone";
 inline constexpr char planDoneNothing[] = "nothing";
 inline constexpr char planDoneSuspend[] = "suspend";
 inline constexpr char planDonePowerOff[] = "poweroff";
-inline constexpr char nextChapterText[] = "nextChapterText";
-inline constexpr char restartPromptText[] = "restartPromptText";
-inline constexpr char continuePromptText[] = "continuePromptText";
-inline constexpr char continueLinkText[] = "continueLinkText";
-inline constexpr char promptBoxId[] = "promptBoxId";
-inline constexpr char greetingText[] = "greetingText";
-inline constexpr char signedInLinkText[] = "signedInLinkText";
-inline constexpr char signedInFrame[] = "signedInFrame";
-inline constexpr char lessonFrame[] = "lessonFrame";
-inline constexpr char userNameFieldId[] = "userNameFieldId";
-inline constexpr char passwordFieldId[] = "passwordFieldId";
-inline constexpr char codeFieldName[] = "codeFieldName";
-inline constexpr char loginButtonId[] = "loginButtonId";
+// The portal's words, by the names their rows give them.
+#define OMBRIX_PORTAL_WORD_KEY(name, ...) inline constexpr char name[] = #name;
+OMBRIX_FOR_EACH_PORTAL_WORD(OMBRIX_PORTAL_WORD_KEY, OMBRIX_PORTAL_WORD_KEY)
+#undef OMBRIX_PORTAL_WORD_KEY
 
 const QList<SettingKey>& keys();
 // The key of that name, which the table must have.

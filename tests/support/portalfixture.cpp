@@ -6,7 +6,6 @@
 #include "browser/browserview.h"
 #include "browser/pagescript.h"
 #include "settings/accountfolders.h"
-#include "settings/settingstable.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -208,22 +207,9 @@ int highestChapterRequested(const demo::DemoPortal& portal)
 
 PortalSettings withWordsOf(const demo::PortalLook& look, PortalSettings settings)
 {
-    const auto set = [&](const char* key, const QVariant& value) {
-        settings.setValue(QLatin1String(key), value);
-    };
-    set(SettingsTable::nextChapterText, look.nextChapterText);
-    set(SettingsTable::restartPromptText, look.restartPromptText);
-    set(SettingsTable::continuePromptText, look.continuePromptText);
-    set(SettingsTable::continueLinkText, look.continueLinkText);
-    set(SettingsTable::promptBoxId, look.promptBoxId);
-    set(SettingsTable::greetingText, look.greetingText);
-    set(SettingsTable::signedInLinkText, look.signedInLinkText);
-    set(SettingsTable::signedInFrame, look.signedInFrame);
-    set(SettingsTable::lessonFrame, look.lessonFrame);
-    set(SettingsTable::userNameFieldId, look.userNameFieldId);
-    set(SettingsTable::passwordFieldId, look.passwordFieldId);
-    set(SettingsTable::codeFieldName, look.codeFieldName);
-    set(SettingsTable::loginButtonId, look.loginButtonId);
+    const QVariantMap words = look.words();
+    for (auto word = words.cbegin(); word != words.cend(); ++word)
+        settings.setValue(word.key(), word.value());
     return settings;
 }
 

@@ -38,4 +38,11 @@ PortalLook PortalLook::of(Look look)
             .resumeLinkText = QStringLiteral("继续")};
 }
 
+QVariantMap PortalLook::words() const
+{
+#define DEMO_LOOK_WORD(name, ...) {QStringLiteral(#name), name},
+    return {OMBRIX_FOR_EACH_PORTAL_WORD(DEMO_LOOK_WORD, DEMO_LOOK_WORD)};
+#undef DEMO_LOOK_WORD
+}
+
 } // namespace demo

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "settings/portalwordtable.h"
+
 #include <QString>
+#include <QVariantMap>
 
 namespace demo
 {
@@ -11,27 +14,22 @@ enum class Look {
     Other, // other words and ids, lessons without frames, the study link in another frame
 };
 
-// What tells a look's pages apart, named as ombrix's settings for a portal name them, so that a
-// test can write the settings that match a look.
+// What tells a look's pages apart: a member for each of the words and places by which ombrix
+// finds its way in a portal's pages, named as its settings name them, so that a test can write the
+// settings that match a look. The login form's boxes are compared whole and in any case, so the
+// pages spell some of them in another case.
 struct PortalLook {
-    QString nextChapterText;    // the next-chapter link
-    QString restartPromptText;  // the restart prompt's marker, and its restart link
-    QString continuePromptText; // the continue prompt's marker
-    QString continueLinkText;   // the continue prompt's link
-    QString promptBoxId;        // a prompt's box; hidden when its mark-up holds "none"
-    QString greetingText;       // the greeting after sign-in
-    QString signedInLinkText;   // in the signed-in link of the home page's user frame
-    int signedInFrame = 0;      // the home page's frame holding that link, counted from 1
-    int lessonFrame = 0;        // the lesson page's frame holding the chapter, from 1; 0: none
-    // The login form's boxes, as the program looks for them: it compares them whole and in any
-    // case, so the pages spell some of them in another case.
-    QString userNameFieldId;
-    QString passwordFieldId;
-    QString codeFieldName;
-    QString loginButtonId;
+#define DEMO_LOOK_TEXT(name, ...) QString name;
+#define DEMO_LOOK_FRAME(name, ...) int name = 0;
+    OMBRIX_FOR_EACH_PORTAL_WORD(DEMO_LOOK_TEXT, DEMO_LOOK_FRAME)
+#undef DEMO_LOOK_TEXT
+#undef DEMO_LOOK_FRAME
     // Not looked for by the program: the link a restart prompt holds just before its restart
     // link, the one that goes on where the user left off.
     QString resumeLinkText;
+
+    // Those words and places under the settings' names.
+    QVariantMap words() const;
 
     static PortalLook of(Look look);
 };

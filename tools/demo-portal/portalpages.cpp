@@ -67,19 +67,14 @@ QString chapterPath(int n, const PortalPages::Lesson& lesson)
 // in another case than the program, which must compare them in any case.
 PortalPages::Fields fieldsOf(const PortalLook& look)
 {
-    return {{QStringLiteral("nextChapterText"), look.nextChapterText},
-            {QStringLiteral("restartPromptText"), look.restartPromptText},
-            {QStringLiteral("continuePromptText"), look.continuePromptText},
-            {QStringLiteral("continueLinkText"), look.continueLinkText},
-            {QStringLiteral("promptBoxId"), look.promptBoxId},
-            {QStringLiteral("greetingText"), look.greetingText},
-            {QStringLiteral("signedInLinkText"), look.signedInLinkText},
-            {QStringLiteral("userNameFieldId"), look.userNameFieldId},
-            {QStringLiteral("userNameBox"), look.userNameFieldId.toLower()},
-            {QStringLiteral("passwordBox"), look.passwordFieldId.toUpper()},
-            {QStringLiteral("codeFieldName"), look.codeFieldName},
-            {QStringLiteral("loginButtonId"), look.loginButtonId},
-            {QStringLiteral("resumeLinkText"), look.resumeLinkText}};
+    PortalPages::Fields fields;
+    const QVariantMap words = look.words();
+    for (auto word = words.cbegin(); word != words.cend(); ++word)
+        fields.insert(word.key(), word.value().toString());
+    fields.insert(QStringLiteral("userNameBox"), look.userNameFieldId.toLower());
+    fields.insert(QStringLiteral("passwordBox"), look.passwordFieldId.toUpper());
+    fields.insert(QStringLiteral("resumeLinkText"), look.resumeLinkText);
+    return fields;
 }
 
 // A title as the lesson gives it: with mark-up naming its file, when it has one.
