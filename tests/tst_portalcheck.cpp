@@ -4,6 +4,7 @@
 #include "demoportal.h"
 #include "portal/portalwordsfromsettings.h"
 #include "portalcheck/portalcheck.h"
+#include "portalcheck/portalreportwriter.h"
 #include "portalfixture.h"
 #include "session/studysession.h"
 #include "settings/accountfolders.h"
@@ -74,6 +75,20 @@ std::optional<PortalReport::Item> itemOf(const PortalReport& report, const QStri
             return item;
     }
     return std::nullopt;
+}
+
+// A home page's frames, one word each: "r" readable, "l" holds the signed-in link, "o" offers a
+// sign-in, "-" another origin's; a readable frame's one link is its word.
+QList<HomePageCheck::Frame> framesOf(const QString& words)
+{
+    QList<HomePageCheck::Frame> frames;
+    for (const QString& word : words.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const bool readable = word != QLatin1String("-");
+        frames.append({QStringLiteral("http://127.0.0.1/frame"), readable,
+                       word.contains(QLatin1Char('l')), word.contains(QLatin1Char('o')),
+                       readable ? QStringList{word} : QStringList()});
+    }
+    return frames;
 }
 
 // What a read-only check must never have made the browser do.
@@ -299,6 +314,59 @@ private slots:
         QCOMPARE(lesson.outcome, Outcome::Missing);
         QVERIFY2(lesson.detail.contains(QStringLiteral("服务器答复 HTTP 502")),
                  qPrintable(lesson.detail));
+    }
+
+    // Where the home page's frames hold the signed-in link, or tell why it cannot be found, as
+    // the frame the words name decides.
+    void signedInLinkByItsFrame_data()
+    {
+        QTest::addColumn<int>("signedInFrame");
+        QTest::addColumn<int>("frameCount");
+        QTest::addColumn<QString>("frames");
+        QTest::addColumn<Outcome>("outcome");
+        QTest::addColumn<QString>("detail");
+        QTest::addColumn<QStringList>("candidates");
+
+        QTest::newRow("in its frame")
+            << 2 << 2 << "r rl" << Outcome::Found << "在第 2 个框架" << QStringList();
+        QTest::newRow("any frame")
+            << 0 << 3 << "r rl rl" << Outcome::Found << "在第 2 个框架" << QStringList();
+        QTest::newRow("a frame offers a sign-in") << 2 << 2 << "ro r" << Outcome::Unchecked
+                                                  << "未登录（登录后才能检查）" << QStringList();
+        QTest::newRow("fewer frames")
+            << 3 << 2 << "r r" << Outcome::Missing << "首页只有 2 个框架" << QStringList();
+        QTest::newRow("beyond the frames read")
+            << 4 << 5 << "r r" << Outcome::Unchecked << "只看了前 2 个框架" << QStringList();
+        QTest::newRow("another origin's frame")
+            << 1 << 2 << "- rl" << Outcome::Unchecked << "第 1 个框架来自另一来源，无法读取"
+            << QStringList();
+        QTest::newRow("in another frame") << 1 << 2 << "r rl" << Outcome::Missing
+                                          << "它在第 2 个框架，不在第 1 个框架" << QStringList();
+        QTest::newRow("nowhere") << 1 << 2 << "r r" << Outcome::Missing
+                                 << "没有找到；首页框架里的链接："
+                                 << QStringList{"框架 1：“r”", "框架 2：“r”"};
+    }
+
+    void signedInLinkByItsFrame()
+    {
+        QFETCH(int, signedInFrame);
+        QFETCH(int, frameCount);
+        QFETCH(QString, frames);
+        QFETCH(Outcome, outcome);
+        QFETCH(QString, detail);
+        QFETCH(QStringList, candidates);
+
+        PortalFacts facts;
+        facts.home.address = QUrl(QStringLiteral("http://127.0.0.1/"));
+        facts.home.opened = true;
+        facts.homePage = HomePageCheck::Answer{true, frameCount, framesOf(frames)};
+        PortalWords words;
+        words.signedInFrame = signedInFrame;
+        const PortalReport report = PortalReportWriter(words, false).report(facts);
+        const PortalReport::Item link = itemOf(report, "已登录链接").value();
+        QCOMPARE(link.outcome, outcome);
+        QCOMPARE(link.detail, detail);
+        QCOMPARE(link.candidates, candidates);
     }
 
     // The report quotes pages; a page's text cannot add lines to it or steer a terminal.

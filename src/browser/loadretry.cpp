@@ -1,9 +1,8 @@
 #include "loadretry.h"
 
-#include "pagescript.h"
+#include "frameload.h"
 #include "polling.h"
 
-#include <QJsonArray>
 #include <QPointer>
 #include <QTimer>
 #include <cmath>
@@ -103,21 +102,17 @@ void LoadRetry::loaded(bool isTop)
 // has loaded, for the answer bound at most.
 QCoro::Task<> LoadRetry::lookAtWatchedFrame(CoroutineRuns::Run run)
 {
-    const QJsonArray arguments = PageScript::framePathArguments(*m_watchedFrame);
     const QPointer<LoadRetry> self(this);
     const Polling polling(m_timing.answerBound, frameLookInterval, this);
     for (;;) {
-        const QString state =
-            (co_await PageScript::call(m_page, QStringLiteral(":/browser/frameloadstate.js"),
-                                       arguments))
-                .toString();
+        const FrameLoad::State state = co_await FrameLoad::ask(m_page, *m_watchedFrame);
         if (!self || run.isSuperseded())
             co_return;
-        if (state == QLatin1String("failed")) {
+        if (state == FrameLoad::State::Failed) {
             fail({LoadFailure::Kind::FrameFailed});
             co_return;
         }
-        if (state != QLatin1String("loading") && !state.isEmpty()) {
+        if (state == FrameLoad::State::Loaded || state == FrameLoad::State::Absent) {
             loaded(false);
             co_return;
         }

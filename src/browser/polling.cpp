@@ -17,5 +17,5 @@ Polling::Wait Polling::next() const
 {
     const auto left =
         std::chrono::ceil<std::chrono::milliseconds>(m_deadline.remainingTimeAsDuration());
-    return Wait(std::min(m_interval, left), m_context, !hasExpired() && m_context);
+    return Wait(std::min(m_interval, left), m_context, !m_deadline.hasExpired() && m_context);
 }

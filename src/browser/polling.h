@@ -37,7 +37,6 @@ public:
     Polling(std::chrono::milliseconds bound, std::chrono::milliseconds interval, QObject* context);
 
     Wait next() const;
-    bool hasExpired() const { return m_deadline.hasExpired(); }
 
 private:
     QDeadlineTimer m_deadline;

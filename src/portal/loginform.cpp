@@ -27,3 +27,8 @@ QCoro::Task<LoginForm::Outcome> LoginForm::ask(BrowserPage* page, PortalWords wo
         co_return Outcome::Foreign;
     co_return Outcome::Failed;
 }
+
+bool LoginForm::isLoginPage(const QUrl& url, const QUrl& loginUrl)
+{
+    return WebAddress::isSameOrigin(url, loginUrl) && url.path() == loginUrl.path();
+}

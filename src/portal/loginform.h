@@ -31,4 +31,8 @@ public:
 
     static QCoro::Task<Outcome> ask(BrowserPage* page, PortalWords words, Entries entries,
                                     QUrl loginUrl);
+
+    // Whether `url` is the login page at `loginUrl`: the same origin and path, any query. The
+    // portal sends a visitor who is not signed in there.
+    static bool isLoginPage(const QUrl& url, const QUrl& loginUrl);
 };

@@ -1,13 +1,12 @@
 #pragma once
 
 #include "portal/portalwords.h"
+#include "portalfacts.h"
 #include "portalreport.h"
 #include "settings/portalsettings.h"
 
-#include <QJsonArray>
 #include <QObject>
 #include <QUrl>
-#include <QVariantMap>
 #include <chrono>
 #include <functional>
 #include <qcoro/qcorotask.h>
@@ -16,11 +15,12 @@ class BrowserPage;
 class QWebEngineProfile;
 
 // Looks at the portal's home page, login page and a lesson for what the program looks for there,
-// with the account's browsing data, and tells what it found. It only reads: each page opens in a
-// silent page of its own that types, clicks and submits nothing and answers the page's dialogs
-// Cancel, and every load and read is bounded in time, so a portal that is down ends the check with
-// its error. A load cut short (by the page itself, or left for another load) is no failure: the
-// check reads the document shown, or waits for the load that took its place.
+// with the account's browsing data, and tells what it found (as PortalReportWriter words it). It
+// only reads: each page opens in a silent page of its own that types, clicks and submits nothing
+// and answers the page's dialogs Cancel, and every load and read is bounded in time, so a portal
+// that is down ends the check with its error. A load cut short (by the page itself, or left for
+// another load) is no failure: the check reads the document shown, or waits for the load that took
+// its place.
 class PortalCheck : public QObject
 {
     Q_OBJECT
@@ -49,25 +49,14 @@ signals:
 
 private:
     QCoro::Task<> run();
-    QCoro::Task<> checkHomePage(PortalReport& report);
-    QCoro::Task<> checkLoginPage(PortalReport& report);
-    QCoro::Task<> checkLesson(PortalReport& report);
-    void addSignedInLink(PortalReport& report, const QString& link, int frameCount,
-                         const QVariantList& frames) const;
-    // Each box unchecked for `uncheckedWhy`, or else found or missing as the page's `answer` says.
-    void addLoginBoxes(PortalReport& report, const QString& uncheckedWhy,
-                       const QVariantMap& answer = {}) const;
-    void addLesson(PortalReport& report, const QString& page, const QVariantMap& answer) const;
-    bool isLoginPage(const QUrl& url) const;
-    // That the page has loaded, and where it went if not to the address asked for.
-    QString loaded() const;
-    QString nextChapterLink() const;
-    QStringList prompts() const;
+    QCoro::Task<> visitHomePage(PortalFacts& facts);
+    QCoro::Task<> visitLoginPage(PortalFacts& facts);
+    QCoro::Task<> visitLesson(PortalFacts& facts);
 
-    // Opens `url` in a new page and gives the load's error, empty when the page came.
-    QCoro::Task<QString> open(QUrl url);
-    // Calls the page script until it says the page has settled, or the load bound has passed.
-    QCoro::Task<QVariantMap> read(QString resource, QJsonArray arguments, QStringList helpers = {});
+    // Opens `url` in a new page and tells how its load went.
+    QCoro::Task<PortalFacts::Visit> open(QUrl url);
+    // Notes the address the page shows now.
+    void lookWhereShown(PortalFacts::Visit& visit) const;
 
     QWebEngineProfile* m_profile;
     PortalSettings m_settings;

@@ -54,12 +54,16 @@ QString SignIn::loginOrigin() const
 
 bool SignIn::isLoginPage(const QUrl& url) const
 {
-    return WebAddress::isSameOrigin(url, m_loginUrl) && url.path() == m_loginUrl.path();
+    return LoginForm::isLoginPage(url, m_loginUrl);
 }
 
 QCoro::Task<> SignIn::start()
 {
-    const CoroutineRuns::Run run = m_runs.begin();
+    return CoroutineRuns::untilSuperseded(signInForTheUser(m_runs.begin()));
+}
+
+QCoro::Task<> SignIn::signInForTheUser(CoroutineRuns::Run run)
+{
     setRunning(false);
     const LoginForm::Entries entries = m_entries();
     if (entries.userName.isEmpty()) {
@@ -76,22 +80,16 @@ QCoro::Task<> SignIn::start()
     }
     if (refusesRememberedElsewhere(entries))
         co_return;
-    co_await rememberCredentials(entries);
-    if (run.isSuperseded())
-        co_return;
+    co_await run.guard(rememberCredentials(entries));
     setRunning(true);
     // A code was read off the login page the study view shows; opening it again would draw a new
     // one, so a login page that was not shown is opened for the user to read, not submitted.
     const bool loginPageShown =
-        co_await openLoginPageOnceReachable(run, LoginPageOpening::UnlessShown);
-    if (run.isSuperseded())
-        co_return;
+        co_await run.guard(openLoginPageOnceReachable(run, LoginPageOpening::UnlessShown));
     if (!m_needsVerificationCode) {
         // A wrong password submitted again and again would lock the account.
         const Outcome outcome =
-            co_await fillUntilGreeted(run, m_entries, noSubmitLimit, Filler::User);
-        if (run.isSuperseded())
-            co_return;
+            co_await run.guard(fillUntilGreeted(run, m_entries, noSubmitLimit, Filler::User));
         if (outcome == Outcome::TimedOut) {
             setRunning(false);
             emit timedOut(
@@ -101,25 +99,25 @@ QCoro::Task<> SignIn::start()
             co_return;
         }
     } else if (loginPageShown)
-        co_await submitOnce(run, entries);
+        co_await run.guard(submitOnce(run, entries));
     else
         emit verificationCodeNeeded();
-    if (run.isSuperseded())
-        co_return;
-    co_await delay(1s, this);
-    if (!run.isSuperseded())
-        setRunning(false);
+    co_await run.guard(delay(1s, this));
+    setRunning(false);
 }
 
 QCoro::Task<SignIn::Outcome> SignIn::signInAgain(int maxSubmits)
 {
-    const CoroutineRuns::Run run = m_runs.begin();
+    return CoroutineRuns::untilSuperseded(signInAgainAsTheProgram(m_runs.begin(), maxSubmits),
+                                          Outcome::Stopped);
+}
+
+QCoro::Task<SignIn::Outcome> SignIn::signInAgainAsTheProgram(CoroutineRuns::Run run, int maxSubmits)
+{
     setRunning(true);
     std::optional<Credentials> remembered = m_lastEntries;
     if (!remembered)
-        remembered = co_await rememberedCredentials();
-    if (run.isSuperseded())
-        co_return Outcome::Stopped;
+        remembered = co_await run.guard(rememberedCredentials());
     const Credentials given = remembered.value_or(Credentials());
     if (given.userName.isEmpty() || given.password.isEmpty()) {
         setRunning(false);
@@ -131,15 +129,11 @@ QCoro::Task<SignIn::Outcome> SignIn::signInAgain(int maxSubmits)
         co_return Outcome::OriginMoved;
     }
     const LoginForm::Entries entries{given.userName, given.password, {}};
-    co_await openLoginPageOnceReachable(run, LoginPageOpening::Always);
-    if (run.isSuperseded())
-        co_return Outcome::Stopped;
+    co_await run.guard(openLoginPageOnceReachable(run, LoginPageOpening::Always));
     // Named, not a temporary: GCC 12 destroys a lambda made inside a co_await's arguments too soon.
     const EntriesSource sameEntries = [entries] { return entries; };
     const Outcome outcome =
-        co_await fillUntilGreeted(run, sameEntries, maxSubmits, Filler::Program);
-    if (run.isSuperseded())
-        co_return Outcome::Stopped;
+        co_await run.guard(fillUntilGreeted(run, sameEntries, maxSubmits, Filler::Program));
     setRunning(false);
     co_return outcome;
 }
@@ -228,8 +222,8 @@ QCoro::Task<bool> SignIn::openLoginPage(CoroutineRuns::Run run, LoginPageOpening
         return opens ? m_studyPage->finishedLoads() != loadsBefore : m_studyPage->isLoaded();
     };
     Polling polling(loginPageBound, loadPollInterval, this);
-    while (!isLoaded() && !run.isSuperseded()) {
-        if (!co_await polling.next())
+    while (!isLoaded()) {
+        if (!co_await run.guard(polling.next()))
             break;
     }
     co_return !opens;
@@ -240,8 +234,8 @@ QCoro::Task<bool> SignIn::openLoginPageOnceReachable(CoroutineRuns::Run run,
                                                      LoginPageOpening opening)
 {
     for (;;) {
-        const bool shown = co_await openLoginPage(run, opening);
-        if (run.isSuperseded() || !co_await waitOutFailedLoads(run))
+        const bool shown = co_await run.guard(openLoginPage(run, opening));
+        if (!co_await run.guard(waitOutFailedLoads(run)))
             co_return shown;
         opening = LoginPageOpening::Always;
     }
@@ -263,8 +257,8 @@ QCoro::Task<bool> SignIn::waitOutFailedLoads(CoroutineRuns::Run run)
         co_return false;
     if (!isLoginPage(m_studyPage->url()))
         m_studyPage->load(m_loginUrl);
-    while (awaitsRetry() && !run.isSuperseded())
-        co_await delay(loadPollInterval, this);
+    while (awaitsRetry())
+        co_await run.guard(delay(loadPollInterval, this));
     co_return true;
 }
 
@@ -282,15 +276,11 @@ QCoro::Task<SignIn::Outcome> SignIn::fillUntilGreeted(CoroutineRuns::Run run,
     int answeredSubmits = 0;
     bool toldElsewhere = false;
     for (;;) {
-        if (co_await waitOutFailedLoads(run))
+        if (co_await run.guard(waitOutFailedLoads(run)))
             deadline = QDeadlineTimer(m_timeBound);
-        if (run.isSuperseded())
-            co_return Outcome::Stopped;
         const LoginForm::Entries entries = entriesSource();
         const LoginForm::Outcome outcome =
-            co_await LoginForm::ask(m_studyPage, m_words, entries, m_loginUrl);
-        if (run.isSuperseded())
-            co_return Outcome::Stopped;
+            co_await run.guard(LoginForm::ask(m_studyPage, m_words, entries, m_loginUrl));
         if (outcome == LoginForm::Outcome::Failed)
             co_return Outcome::NotGreeted;
         const bool walked = outcome == LoginForm::Outcome::Walked;
@@ -303,12 +293,8 @@ QCoro::Task<SignIn::Outcome> SignIn::fillUntilGreeted(CoroutineRuns::Run run,
             if (filler == Filler::Program)
                 m_studyPage->load(m_loginUrl);
         }
-        co_await delay(2s, this);
-        if (run.isSuperseded())
-            co_return Outcome::Stopped;
-        const bool greeted = co_await Greeting::ask(m_studyPage, m_words);
-        if (run.isSuperseded())
-            co_return Outcome::Stopped;
+        co_await run.guard(delay(2s, this));
+        const bool greeted = co_await run.guard(Greeting::ask(m_studyPage, m_words));
         if (greeted) {
             emit this->greeted();
             co_return Outcome::Greeted;
@@ -329,8 +315,8 @@ QCoro::Task<> SignIn::submitOnce(CoroutineRuns::Run run, LoginForm::Entries entr
 {
     const int loadsBefore = m_studyPage->finishedLoads();
     const LoginForm::Outcome outcome =
-        co_await LoginForm::ask(m_studyPage, m_words, entries, m_loginUrl);
-    if (run.isSuperseded() || outcome == LoginForm::Outcome::Failed)
+        co_await run.guard(LoginForm::ask(m_studyPage, m_words, entries, m_loginUrl));
+    if (outcome == LoginForm::Outcome::Failed)
         co_return;
     if (outcome == LoginForm::Outcome::Foreign) {
         emit loginPageElsewhere(WebAddress::originOf(m_studyPage->url()));
@@ -339,12 +325,8 @@ QCoro::Task<> SignIn::submitOnce(CoroutineRuns::Run run, LoginForm::Entries entr
     rememberForSigningInAgain(entries);
     emit attempted(1);
     Polling polling(codeAnswerBound, codeAnswerPollInterval, this);
-    while (co_await polling.next()) {
-        if (run.isSuperseded())
-            co_return;
-        const bool greeted = co_await Greeting::ask(m_studyPage, m_words);
-        if (run.isSuperseded())
-            co_return;
+    while (co_await run.guard(polling.next())) {
+        const bool greeted = co_await run.guard(Greeting::ask(m_studyPage, m_words));
         if (greeted) {
             emit this->greeted();
             co_return;

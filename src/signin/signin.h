@@ -111,6 +111,9 @@ signals:
 
 private:
     QString loginOrigin() const;
+    // The runs that start() and signInAgain() begin.
+    QCoro::Task<> signInForTheUser(CoroutineRuns::Run run);
+    QCoro::Task<Outcome> signInAgainAsTheProgram(CoroutineRuns::Run run, int maxSubmits);
     // What the file holds, read away from the window's thread.
     QCoro::Task<std::optional<Credentials>> rememberedCredentials();
     // Whether the entries hold the remembered password shown again rather than typed, and it was

@@ -1,0 +1,32 @@
+#include "lessonpagecheck.h"
+
+#include "browser/pagescript.h"
+#include "checkreading.h"
+#include "textmatch.h"
+
+#include <QJsonArray>
+#include <QVariantMap>
+
+QCoro::Task<std::optional<LessonPageCheck::Answer>> LessonPageCheck::ask(BrowserPage* lessonPage,
+                                                                         PortalWords words)
+{
+    const QJsonArray prompts = {words.restartPromptText, words.continuePromptText};
+    const QJsonArray arguments = {words.lessonFrame, words.nextChapterText, prompts,
+                                  CheckReading::maxTexts, CheckReading::maxTextLength};
+    const QVariantMap reply =
+        (co_await PageScript::call(lessonPage, QStringLiteral(":/portal/checklessonpage.js"),
+                                   arguments, TextMatch::helpers()))
+            .toMap();
+    if (reply.isEmpty())
+        co_return std::nullopt;
+    const QVariantList promptsShown = reply.value(QStringLiteral("promptsShown")).toList();
+    Answer answer;
+    answer.settled = reply.value(QStringLiteral("settled")).toBool();
+    answer.frameCount = reply.value(QStringLiteral("frameCount")).toInt();
+    answer.readable = reply.value(QStringLiteral("readable")).toBool();
+    answer.holdsNextChapterLink = reply.value(QStringLiteral("holdsLink")).toBool();
+    answer.linkTexts = reply.value(QStringLiteral("linkTexts")).toStringList();
+    answer.showsRestartPrompt = promptsShown.value(0).toBool();
+    answer.showsContinuePrompt = promptsShown.value(1).toBool();
+    co_return answer;
+}

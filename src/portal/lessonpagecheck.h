@@ -1,0 +1,33 @@
+#pragma once
+
+#include "portalwords.h"
+
+#include <QStringList>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class BrowserPage;
+
+// What the lesson shows of what the study presses, read for the check of the portal without
+// changing anything, and matched as the study matches it. The lesson is the document of the
+// lesson frame, or the page itself when there is none or the page lacks it.
+class LessonPageCheck
+{
+public:
+    struct Answer {
+        // False while the page or the lesson is still loading.
+        bool settled = false;
+        int frameCount = 0;
+        // A lesson of another origin cannot be read: then nothing below is known.
+        bool readable = false;
+        bool holdsNextChapterLink = false;
+        // The lesson's first link texts, as many as CheckReading allows.
+        QStringList linkTexts;
+        // Whether the mark-up shows the prompt now.
+        bool showsRestartPrompt = false;
+        bool showsContinuePrompt = false;
+    };
+
+    // nullopt when the page gave no answer.
+    static QCoro::Task<std::optional<Answer>> ask(BrowserPage* lessonPage, PortalWords words);
+};
