@@ -1,12 +1,12 @@
 // Reads the home page for the check of the portal and changes nothing: how many frames it has,
 // and for each of the first `maxTexts`: its address, whether it can be read (a frame of another
-// origin cannot), whether one of its links holds `linkText` (as the signed-in link is looked for,
-// with `textMatch`), whether it shows a way to sign in (a link to the login page at `loginOrigin`
-// and `loginPath`, or a password box), and the texts of its first `maxTexts` links. Addresses
-// and texts are cut to `maxTextLength`. `settled` is false while the page or one of its frames is
-// still loading.
-(function (textMatch, linkText, loginOrigin, loginPath, maxTexts, maxTextLength) {
-    const link = textMatch(linkText);
+// origin cannot), whether one of its links holds `words.signedInLinkText` (as the signed-in link
+// is looked for, with `textMatch`), whether it shows a way to sign in (a link to the login page at
+// `loginOrigin` and `loginPath`, or a password box), and the texts of its first `maxTexts` links.
+// Addresses and texts are cut to `maxTextLength`. `settled` is false while the page or one of its
+// frames is still loading.
+(function (textMatch, words, loginOrigin, loginPath, maxTexts, maxTextLength) {
+    const link = textMatch(words.signedInLinkText);
     function leadsToLogin(address) {
         try {
             const url = new URL(address);

@@ -1,11 +1,14 @@
 // Reads the lesson for the check of the portal and changes nothing. The lesson is the document of
-// frame `frameNumber` (from 1), or the page itself for 0 or a frame the page lacks. Answers how many frames the page has,
-// whether the lesson can be read, whether it holds the link the study presses (a link whose whole
-// text is `linkText`), the texts of its first `maxTexts` links, each cut to `maxTextLength`, and
-// whether its mark-up shows each of `prompts` now, all matched with `textMatch` as the study
+// frame `words.lessonFrame` (from 1), or the page itself for 0 or a frame the page lacks. Answers
+// how many frames the page has, whether the lesson can be read, whether it holds the link the
+// study presses (a link whose whole text is `words.nextChapterText`), the texts of its first
+// `maxTexts` links, each cut to `maxTextLength`, and whether its mark-up shows each prompt (the
+// restart prompt, then the continue prompt) now, all matched with `textMatch` as the study
 // matches them. `settled` is false while the page or the lesson is still loading.
-(function (textMatch, frameNumber, linkText, prompts, maxTexts, maxTextLength) {
-    const link = textMatch(linkText);
+(function (textMatch, words, maxTexts, maxTextLength) {
+    const frameNumber = words.lessonFrame;
+    const link = textMatch(words.nextChapterText);
+    const prompts = [words.restartPromptText, words.continuePromptText];
     const answer = {settled: document.readyState === "complete", frameCount: window.frames.length,
                     readable: false, holdsLink: false, linkTexts: [], promptsShown: []};
     try {

@@ -1,9 +1,13 @@
 // Reads the login page for the check of the portal and changes nothing: whether the document
-// holds inputs whose ids are `userNameId`, `passwordId` and `buttonId` and one whose name is
-// `codeName`, compared whole and in any case as the login form's filling compares them; and, for
+// holds inputs whose ids are `words.userNameFieldId`, `words.passwordFieldId` and
+// `words.loginButtonId` and one whose name is `words.codeFieldName`, compared whole and in any case as the login form's filling compares them; and, for
 // the person to pick from, the type, id and name of its first `maxInputs` inputs, each cut to
 // `maxTextLength`. Never an input's value. `settled` is false while the page is still loading.
-(function (userNameId, passwordId, buttonId, codeName, maxInputs, maxTextLength) {
+(function (words, maxInputs, maxTextLength) {
+    const userNameId = words.userNameFieldId;
+    const passwordId = words.passwordFieldId;
+    const buttonId = words.loginButtonId;
+    const codeName = words.codeFieldName;
     const found = {userName: false, password: false, button: false, code: false};
     const inputs = [];
     const all = document.all;

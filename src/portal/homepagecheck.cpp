@@ -11,7 +11,7 @@
 QCoro::Task<std::optional<HomePageCheck::Answer>>
 HomePageCheck::ask(BrowserPage* homePage, PortalWords words, QUrl loginUrl)
 {
-    const QJsonArray arguments = {words.signedInLinkText, WebAddress::originOf(loginUrl),
+    const QJsonArray arguments = {words.toJson(), WebAddress::originOf(loginUrl),
                                   loginUrl.path(QUrl::FullyEncoded), CheckReading::maxTexts,
                                   CheckReading::maxTextLength};
     const QVariantMap reply =

@@ -10,9 +10,8 @@
 QCoro::Task<std::optional<LessonPageCheck::Answer>> LessonPageCheck::ask(BrowserPage* lessonPage,
                                                                          PortalWords words)
 {
-    const QJsonArray prompts = {words.restartPromptText, words.continuePromptText};
-    const QJsonArray arguments = {words.lessonFrame, words.nextChapterText, prompts,
-                                  CheckReading::maxTexts, CheckReading::maxTextLength};
+    const QJsonArray arguments = {words.toJson(), CheckReading::maxTexts,
+                                  CheckReading::maxTextLength};
     const QVariantMap reply =
         (co_await PageScript::call(lessonPage, QStringLiteral(":/portal/checklessonpage.js"),
                                    arguments, TextMatch::helpers()))

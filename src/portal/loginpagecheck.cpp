@@ -9,9 +9,8 @@
 QCoro::Task<std::optional<LoginPageCheck::Answer>> LoginPageCheck::ask(BrowserPage* loginPage,
                                                                        PortalWords words)
 {
-    const QJsonArray arguments = {words.userNameFieldId,  words.passwordFieldId,
-                                  words.loginButtonId,    words.codeFieldName,
-                                  CheckReading::maxTexts, CheckReading::maxTextLength};
+    const QJsonArray arguments = {words.toJson(), CheckReading::maxTexts,
+                                  CheckReading::maxTextLength};
     const QVariantMap reply =
         (co_await PageScript::call(loginPage, QStringLiteral(":/portal/checkloginpage.js"),
                                    arguments))
