@@ -136,7 +136,7 @@ void MainWindow::createSession(const PortalSettings& settings, CredentialsFile c
 void MainWindow::createViewRouter()
 {
     auto* router = new ViewRouter(m_homeView, m_studyView, m_popupView, this);
-    connect(router, &ViewRouter::signedInShown, m_session, &StudySession::signedIn);
+    connect(router, &ViewRouter::signedInShown, m_session, &StudySession::markSignedIn);
     // The home page's signed-in link greys 登录 out; the portal's greeting alone does not.
     connect(router, &ViewRouter::signedInShown, m_sidePanel->signInButton(),
             [this] { m_sidePanel->signInButton()->setEnabled(false); });
