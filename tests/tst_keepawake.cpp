@@ -467,7 +467,7 @@ private slots:
         settings.setPlanDoneCountdown(std::chrono::seconds(countdown));
         settings.setWatchIntervalMs(quickWatchIntervalMs);
         f.session().applySettings(settings);
-        f.session().signedIn();
+        f.session().markSignedIn();
         QVERIFY(loadLesson(f.window().studyView(), f.portal().mainUrl("/lesson/?count=2")));
         QCOMPARE(f.session().addShownLessonToPlan(), QString());
         QSignalSpy completed(&f.session(), &StudySession::planCompleted);

@@ -132,7 +132,7 @@ private slots:
             QCOMPARE(f.session().addShownLessonToPlan(), QString());
         }
         f.portal().signInMainSessions();
-        f.session().signedIn();
+        f.session().markSignedIn();
         QVERIFY(f.session().canStartPlan());
         QSignalSpy completed(&f.session(), &StudySession::planCompleted);
         f.portal().clearRequests();

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -180,6 +181,34 @@ private slots:
         f.quickenWatches();
         f.portal().clearRequests();
         verifyGoesOnFrom(f, lesson, reached);
+    }
+
+    // Taken up by itself after the user's sign-in, the lesson waits for the sign-in to end: opened
+    // over it, it kept the greeting from being seen, and the status bar told of a sign-in until
+    // that timed out.
+    void statusBarLeavesTheSignInWhenTheLessonIsTakenUp()
+    {
+        PortalFixture f(PortalFixture::signedLessonsOptions());
+        QVERIFY(signInThroughThePanel(f));
+        const QUrl lesson = studyALesson(f);
+        QVERIFY(lesson.isValid());
+
+        PortalSettings settings = f.settings();
+        settings.setValue(SettingsTable::resumeLastLesson, true);
+        f.restartWindow(settings);
+        f.portal().signOutEveryone();
+        QVERIFY(waitUntil([&] { return f.window().homeView()->isLoaded(); }));
+        settle(f.window().homeView());
+        const int reached = highestChapterRequested(f.portal());
+        f.portal().clearRequests();
+        QSignalSpy problems(&f.session(), &StudySession::signInProblem);
+        pressSignIn(f);
+        f.quickenWatches();
+        verifyGoesOnFrom(f, lesson, reached);
+        QVERIFY(!f.session().isSigningIn());
+        const QString status = f.control<QLabel>(ObjectNames::statusText)->text();
+        QVERIFY2(status.startsWith(QStringLiteral("连续学习中")), qPrintable(status));
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.value(0).value(0).toString()));
     }
 };
 

@@ -130,7 +130,7 @@ private slots:
                 .ok);
         QSignalSpy signedIn(w.session.get(), &StudySession::signedInChanged);
         QSignalSpy givenBack(w.session.get(), &StudySession::signInGivenBack);
-        w.session->signedIn();
+        w.session->markSignedIn();
         QVERIFY(w.open(w.portal.mainUrl("/lesson/?count=200")));
         w.session->startStudy();
         QTRY_VERIFY_WITH_TIMEOUT(w.session->canResumeLastLesson(), waitTimeoutMs);

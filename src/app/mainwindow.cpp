@@ -1,20 +1,19 @@
 #include "mainwindow.h"
 
+#include "awaynotices.h"
 #include "browser/browserpage.h"
 #include "browser/browserview.h"
 #include "browser/browsingdatacleaner.h"
-#include "browser/loadretry.h"
 #include "browser/webaddress.h"
 #include "closeguard.h"
 #include "helpwindow.h"
+#include "homepage.h"
 #include "mainmenus.h"
 #include "messagebox.h"
-#include "notices/desktopnotifier.h"
-#include "notices/phonenotifier.h"
 #include "objectnames.h"
 #include "plandonecountdown.h"
-#include "portal/portalwordsfromsettings.h"
 #include "portalcheckdialog.h"
+#include "settings/settingsstore.h"
 #include "settingsdialog.h"
 #include "sidepanel.h"
 #include "songtifont.h"
@@ -26,11 +25,9 @@
 #include "viewrouter.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QMenuBar>
-#include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
 #include <utility>
@@ -40,7 +37,6 @@ namespace
 
 const QString caption = QStringLiteral("ombrix自动学习型浏览器v1.6");
 constexpr int passingNoticeMs = 10000;
-const QString studyingCaption = QStringLiteral("正在连续学习");
 
 using ObjectNames::named;
 
@@ -56,7 +52,7 @@ void showInFront(QWidget* dialog)
 MainWindow::MainWindow(QWebEngineProfile* profile, const PortalSettings& settings,
                        const AccountFolders& folders, CredentialsFile credentialsFile,
                        QWidget* parent)
-    : QMainWindow(parent), m_folders(folders)
+    : QMainWindow(parent), m_folders(folders), m_settings(new SettingsStore(settings, this))
 {
     setObjectName(QLatin1String(ObjectNames::mainWindow));
     setWindowTitle(folders.isDefault() ? caption
@@ -78,6 +74,7 @@ MainWindow::MainWindow(QWebEngineProfile* profile, const PortalSettings& setting
     m_closeGuard = new CloseGuard(this, m_session, m_tray);
     connectMenus();
     showSessionReports();
+    followSettings();
     fitToScreen();
     start();
 }
@@ -128,18 +125,17 @@ void MainWindow::createSession(const PortalSettings& settings, CredentialsFile c
     m_session = new StudySession(
         m_studyView->browserPage(), settings, m_folders.stateFolder(), std::move(credentialsFile),
         [this] { return m_sidePanel->entries(); }, this);
-    QPushButton* studyButton = m_sidePanel->studyButton();
-    connect(studyButton, &QPushButton::clicked, m_session, &StudySession::startStudy);
-    connect(m_sidePanel->signInButton(), &QPushButton::clicked, this, &MainWindow::startSignIn);
+    connect(m_sidePanel, &SidePanel::studyPressed, m_session, &StudySession::startStudy);
+    connect(m_sidePanel, &SidePanel::signInPressed, this, &MainWindow::startSignIn);
 }
 
 void MainWindow::createViewRouter()
 {
     auto* router = new ViewRouter(m_homeView, m_studyView, m_popupView, this);
-    connect(router, &ViewRouter::signedInShown, m_session, &StudySession::signedIn);
+    connect(router, &ViewRouter::signedInShown, m_session, &StudySession::markSignedIn);
     // The home page's signed-in link greys 登录 out; the portal's greeting alone does not.
-    connect(router, &ViewRouter::signedInShown, m_sidePanel->signInButton(),
-            [this] { m_sidePanel->signInButton()->setEnabled(false); });
+    connect(router, &ViewRouter::signedInShown, m_sidePanel,
+            [this] { m_sidePanel->setSignInOffered(false); });
     // The home page may end the program before the study starts, and is never asked.
     connect(router, &ViewRouter::closeRequested, this, [this] { m_closeGuard->closeUnasked(); });
     connect(router, &ViewRouter::closeRefused, this, [this] {
@@ -149,8 +145,6 @@ void MainWindow::createViewRouter()
         showPassingNotice(QStringLiteral("连续学习进行中，已拒绝页面自行打开的窗口：%1")
                               .arg(url.toDisplayString()));
     });
-    router->setHomeUrl(m_session->settings().portalHomeUrl());
-    router->setWords(portalWordsFromSettings(m_session->settings()));
     connect(m_session, &StudySession::stateChanged, router, [router](StudySession::State state) {
         router->setStudyStarted(state != StudySession::State::NotStarted);
     });
@@ -168,21 +162,7 @@ void MainWindow::createStatusBar()
     // A normal widget, not a message: a passing message from elsewhere covers it only briefly.
     named(statusBar(), ObjectNames::statusBar)->addWidget(text, 1);
     connect(m_statusReport, &StatusReport::textChanged, text, &QLabel::setText);
-    retryHomeLoads();
-}
-
-// The home view comes back by itself when the portal is down at start-up, as the study view does
-// through the session.
-void MainWindow::retryHomeLoads()
-{
-    auto* retry = new LoadRetry(m_homeView->browserPage(), this);
-    const QString view = m_homeView->objectName();
-    connect(retry, &LoadRetry::waiting, m_statusReport,
-            [this, view](const LoadFailure& failure, int seconds) {
-                m_statusReport->loadRetrying(view, failure, seconds);
-            });
-    connect(retry, &LoadRetry::recovered, m_statusReport,
-            [this, view] { m_statusReport->loadRecovered(view); });
+    m_homePage = new HomePage(m_homeView, m_router, m_statusReport, this);
 }
 
 // What goes wrong in a page is told in passing; the study goes on by itself.
@@ -207,12 +187,8 @@ void MainWindow::reportPageTrouble(BrowserView* view)
 // signing in is the user's again, the user is told wherever they are.
 void MainWindow::showSessionReports()
 {
-    m_desktopNotifier = new DesktopNotifier(this);
-    m_phoneNotifier =
-        new PhoneNotifier(m_session->settings().noticeUrl(), PhoneNotifier::defaultBound, this);
-    connect(m_phoneNotifier, &PhoneNotifier::failed, this, [this](const QString& reason) {
-        showPassingNotice(QStringLiteral("通知未能发送到手机：%1。").arg(reason));
-    });
+    m_awayNotices = new AwayNotices(m_session, m_session->settings().noticeUrl(), this);
+    connect(m_awayNotices, &AwayNotices::passingNotice, this, &MainWindow::showPassingNotice);
     StatusReport* report = m_statusReport;
     connect(m_session, &StudySession::stateChanged, report, &StatusReport::studyStateChanged);
     connect(m_session, &StudySession::chapterAdvanced, report, &StatusReport::chapterAdvanced);
@@ -222,14 +198,10 @@ void MainWindow::showSessionReports()
     connect(m_session, &StudySession::signInAttempted, report, &StatusReport::signInAttempted);
     connect(m_session, &StudySession::signedInAgain, report, &StatusReport::signedInAgain);
     connect(m_session, &StudySession::stateChanged, this, [this](StudySession::State state) {
-        // Once started, the study is never stopped: the caption stays, paused or not.
-        m_sidePanel->studyButton()->setText(studyingCaption);
+        m_sidePanel->showStudyStarted();
         m_menus->showStudyState(state);
     });
-    connect(m_session, &StudySession::stuck, this, [this](const QString& notice) {
-        m_statusReport->studyStuck(notice);
-        announce(QStringLiteral("连续学习没有进展"), notice);
-    });
+    connect(m_session, &StudySession::stuck, report, &StatusReport::studyStuck);
     connect(m_session, &StudySession::planMoved, report, &StatusReport::planMoved);
     const QString studyView = m_studyView->objectName();
     connect(m_session, &StudySession::portalUnreachable, report,
@@ -238,29 +210,21 @@ void MainWindow::showSessionReports()
             });
     connect(m_session, &StudySession::portalReachable, report,
             [report, studyView] { report->loadRecovered(studyView); });
-    connect(m_session, &StudySession::portalOutage, this,
-            [this](const QString& notice) { announce(QStringLiteral("门户无法访问"), notice); });
-    connect(m_session, &StudySession::portalBack, this,
-            [this](const QString& notice) { announce(QStringLiteral("门户已恢复"), notice); });
     connect(m_session, &StudySession::sleepHeldOffChanged, report,
             &StatusReport::sleepHeldOffChanged);
     connect(m_session, &StudySession::planCompleted, this, [this](const QString& notice) {
         m_statusReport->studyPausedBecause(notice);
-        announce(QStringLiteral("学习计划已全部完成"), notice);
         countDownToPlanDoneAction();
     });
-    connect(m_session, &StudySession::signInGivenBack, this, [this](const QString& notice) {
-        m_statusReport->studyPausedBecause(notice);
-        announce(QStringLiteral("门户网站已将您登出"), notice);
-    });
+    connect(m_session, &StudySession::signInGivenBack, report, &StatusReport::studyPausedBecause);
     connect(m_session, &StudySession::signInRunningChanged, m_menus, &MainMenus::showSignInRunning);
     connect(m_session, &StudySession::signInProblem, this,
             [this](const QString& message) { MessageBox::show(this, message); });
     connect(m_session, &StudySession::passingNotice, this, &MainWindow::showPassingNotice);
     connect(m_session, &StudySession::verificationCodeNeeded, this,
             &MainWindow::askForNewVerificationCode);
-    connect(m_session, &StudySession::signInGivenBack, m_sidePanel->signInButton(),
-            [this] { m_sidePanel->signInButton()->setEnabled(true); });
+    connect(m_session, &StudySession::signInGivenBack, m_sidePanel,
+            [this] { m_sidePanel->setSignInOffered(true); });
     connect(m_session, &StudySession::offersChanged, this,
             [this] { m_menus->showLastLessonResumable(m_session->canResumeLastLesson()); });
     // Like a sign-in, the home view steps aside for the lesson.
@@ -283,8 +247,7 @@ void MainWindow::start()
     for (BrowserView* view : views())
         view->setSilent(true);
     const PortalSettings& settings = m_session->settings();
-    if (settings.portalHomeUrl().isValid())
-        m_homeView->load(settings.portalHomeUrl());
+    m_homePage->open(settings);
     m_homeView->show();
     m_studyView->show();
     if (settings.portalLoginUrl().isValid())
@@ -366,14 +329,6 @@ void MainWindow::askForNewVerificationCode()
     statusBar()->showMessage(QStringLiteral("请输入新的验证码后再按“登录”"));
 }
 
-// The user may be away: besides the status bar, the taskbar, the desktop and the phone tell.
-void MainWindow::announce(const QString& summary, const QString& notice)
-{
-    m_desktopNotifier->notify(summary, notice);
-    m_phoneNotifier->notify(summary, notice);
-    QApplication::alert(this);
-}
-
 // What the settings say the computer does once the plan is done, after a countdown the user may
 // cancel; a study that goes on in the meantime cancels it too. A refusal is told, not retried.
 void MainWindow::countDownToPlanDoneAction()
@@ -388,7 +343,7 @@ void MainWindow::countDownToPlanDoneAction()
             const QString notice =
                 QStringLiteral("学习计划已全部完成，但未能让电脑休眠或关机（%1）。").arg(reason);
             showPassingNotice(notice);
-            announce(QStringLiteral("未能休眠或关机"), notice);
+            m_awayNotices->tellAway(QStringLiteral("未能休眠或关机"), notice);
         });
     }
     auto* countdown =
@@ -445,6 +400,11 @@ void MainWindow::showHelp()
     showInFront(m_helpWindow);
 }
 
+PhoneNotifier* MainWindow::phoneNotifier() const
+{
+    return m_awayNotices->phoneNotifier();
+}
+
 std::array<BrowserView*, 3> MainWindow::views() const
 {
     return {m_homeView, m_studyView, m_popupView};
@@ -456,7 +416,7 @@ void MainWindow::openSettings()
         m_settingsDialog =
             new SettingsDialog(m_session->settings(), m_folders.settingsFilePath(), this);
         m_settingsDialog->setAttribute(Qt::WA_DeleteOnClose);
-        connect(m_settingsDialog, &SettingsDialog::saved, this, &MainWindow::applySettings);
+        connect(m_settingsDialog, &SettingsDialog::saved, m_settings, &SettingsStore::set);
         m_settingsDialog->open();
     }
     m_settingsDialog->raise();
@@ -482,21 +442,27 @@ void MainWindow::reviewSettings()
         openSettings();
 }
 
-// A lesson under way stays in the study view: a new login address waits for the next sign-in.
-void MainWindow::applySettings(const PortalSettings& settings)
+// Each part follows a change of the settings by itself, the session first. A lesson under way
+// stays in the study view: a new login address waits for the next sign-in.
+void MainWindow::followSettings()
 {
-    const PortalSettings previous = m_session->settings();
-    m_session->applySettings(settings);
-    m_router->setHomeUrl(settings.portalHomeUrl());
-    m_router->setWords(portalWordsFromSettings(settings));
-    m_sidePanel->setVerificationCodeShown(settings.needsVerificationCode());
-    m_phoneNotifier->setAddress(settings.noticeUrl());
-    if (WebAddress::originOf(settings.portalLoginUrl()) !=
-        WebAddress::originOf(previous.portalLoginUrl()))
-        m_sidePanel->loginOriginMoved();
-    if (settings.portalHomeUrl() != previous.portalHomeUrl())
-        m_homeView->load(settings.portalHomeUrl());
-    if (settings.portalLoginUrl() != previous.portalLoginUrl() &&
-        m_session->state() == StudySession::State::NotStarted)
-        m_studyView->load(settings.portalLoginUrl());
+    const SettingsStore* store = m_settings;
+    connect(store, &SettingsStore::changed, m_session, &StudySession::applySettings);
+    connect(store, &SettingsStore::changed, m_homePage, &HomePage::follow);
+    connect(store, &SettingsStore::changed, m_awayNotices, [this](const PortalSettings& settings) {
+        m_awayNotices->setPhoneAddress(settings.noticeUrl());
+    });
+    connect(store, &SettingsStore::changed, m_sidePanel,
+            [this](const PortalSettings& settings, const PortalSettings& previous) {
+                m_sidePanel->setVerificationCodeShown(settings.needsVerificationCode());
+                if (WebAddress::originOf(settings.portalLoginUrl()) !=
+                    WebAddress::originOf(previous.portalLoginUrl()))
+                    m_sidePanel->loginOriginMoved();
+            });
+    connect(store, &SettingsStore::changed, m_studyView,
+            [this](const PortalSettings& settings, const PortalSettings& previous) {
+                if (settings.portalLoginUrl() != previous.portalLoginUrl() &&
+                    m_session->state() == StudySession::State::NotStarted)
+                    m_studyView->load(settings.portalLoginUrl());
+            });
 }

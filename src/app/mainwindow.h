@@ -8,11 +8,12 @@
 #include <QPointer>
 #include <array>
 
+class AwayNotices;
 class BrowserView;
 class BrowsingDataCleaner;
 class CloseGuard;
-class DesktopNotifier;
 class HelpWindow;
+class HomePage;
 class MainMenus;
 class PhoneNotifier;
 class PortalCheckDialog;
@@ -20,6 +21,7 @@ class PowerControl;
 class SidePanel;
 class StatusReport;
 class SettingsDialog;
+class SettingsStore;
 class StudyPlanDialog;
 class StudyRecordDialog;
 class TrayIcon;
@@ -51,7 +53,7 @@ public:
     BrowserView* popupView() const { return m_popupView; }
     StudySession* session() const { return m_session; }
     StatusReport* statusReport() const { return m_statusReport; }
-    PhoneNotifier* phoneNotifier() const { return m_phoneNotifier; }
+    PhoneNotifier* phoneNotifier() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -64,12 +66,11 @@ private:
     void createViewRouter();
     void createStatusBar();
     void reportPageTrouble(BrowserView* view);
-    void retryHomeLoads();
     void showSessionReports();
     void fitToScreen();
     void start();
     void reviewSettings();
-    void applySettings(const PortalSettings& settings);
+    void followSettings();
 
     void applyLayoutRule(LayoutRule::Mode mode);
     void startSignIn();
@@ -77,7 +78,6 @@ private:
     void toggleMute();
     void showPassingNotice(const QString& notice);
     void askForNewVerificationCode();
-    void announce(const QString& summary, const QString& notice);
     void countDownToPlanDoneAction();
     void showStudyRecord();
     void showStudyPlan();
@@ -86,6 +86,7 @@ private:
     std::array<BrowserView*, 3> views() const;
 
     AccountFolders m_folders;
+    SettingsStore* m_settings;
     FormLayout m_layout = FormLayout::designed();
 
     MainMenus* m_menus = nullptr;
@@ -100,10 +101,10 @@ private:
     SidePanel* m_sidePanel = nullptr;
     StudySession* m_session = nullptr;
     ViewRouter* m_router = nullptr;
+    HomePage* m_homePage = nullptr;
     BrowsingDataCleaner* m_cleaner = nullptr;
     StatusReport* m_statusReport = nullptr;
-    DesktopNotifier* m_desktopNotifier = nullptr;
-    PhoneNotifier* m_phoneNotifier = nullptr;
+    AwayNotices* m_awayNotices = nullptr;
     PowerControl* m_powerControl = nullptr;
     StudyRecordDialog* m_studyRecordDialog = nullptr;
     StudyPlanDialog* m_studyPlanDialog = nullptr;

@@ -1,6 +1,5 @@
 #include "settingsdialog.h"
 
-#include "browser/webaddress.h"
 #include "messagebox.h"
 #include "notices/phonenotifier.h"
 #include "objectnames.h"
@@ -42,52 +41,6 @@ QPushButton* button(const QString& caption, const char* objectName)
     auto* button = ObjectNames::named(new QPushButton(caption), objectName);
     button->setAutoDefault(false);
     return button;
-}
-
-// A field's text as a message shows it: a text that would fill the screen is cut short.
-QString shownText(const QString& text)
-{
-    constexpr int longest = 80;
-    if (text.isEmpty())
-        return QStringLiteral("（空）");
-    return text.size() > longest ? text.left(longest) + QStringLiteral("…") : text;
-}
-
-// An address is shown whole, as the cut of a long one can hide its host behind what comes
-// before it, and its host in ASCII too when it shows another script, which can look like
-// another host.
-QString shownAddress(const QString& text)
-{
-    if (text.isEmpty())
-        return shownText(text);
-    const QString asciiHost = QUrl(text.trimmed()).host(QUrl::FullyEncoded);
-    if (asciiHost.isEmpty() || text.contains(asciiHost))
-        return text;
-    return QStringLiteral("%1（主机名的 ASCII 形式：%2）").arg(text, asciiHost);
-}
-
-QString shownValue(const SettingKey& key, const QString& text)
-{
-    return key.type == SettingKey::Type::Address ? shownAddress(text) : shownText(text);
-}
-
-// What moving an address to another site means, for the user to weigh before agreeing; empty
-// when the site stays, or there was none before.
-QString siteChangeWarning(const SettingKey& key, const QString& oldText, const QUrl& address)
-{
-    const QUrl old = WebAddress::fromText(oldText);
-    if (key.type != SettingKey::Type::Address || old.isEmpty() ||
-        WebAddress::isSameOrigin(old, address))
-        return {};
-    const QString moved = QStringLiteral("注意：%1将改到另一个网站：%2（原为 %3）。")
-                              .arg(key.name == QLatin1String(SettingsTable::portalLoginUrl)
-                                       ? QStringLiteral("登录页面地址")
-                                       : QStringLiteral("门户首页地址"),
-                                   WebAddress::originOf(address), WebAddress::originOf(old));
-    if (key.name != QLatin1String(SettingsTable::portalLoginUrl))
-        return moved;
-    return moved + QStringLiteral("记住的密码不会发往那里，直到您在那里登录"
-                                  "（在登录框中输入密码后按“登录”）。");
 }
 
 QString descriptionFilter()
@@ -314,19 +267,14 @@ void SettingsDialog::askWhatToImport()
 // mark-up.
 bool SettingsDialog::exportTo(const QString& path)
 {
-    PortalDescription description;
-    for (const SettingKey* key : PortalDescription::keys()) {
-        const Field& field = fieldOf(QLatin1String(key->name));
-        const std::optional<QVariant> value = key->valueFrom(field.edit->text());
-        if (!value) {
-            MessageBox::show(this, QStringLiteral("门户描述未能导出：\n请先改正设置 %1。")
-                                       .arg(QLatin1String(key->name)));
-            focus(field);
-            return false;
-        }
-        description.setValue(QLatin1String(key->name), *value);
+    const PortalDescription::Typed typed = PortalDescription::fromTexts(typedTexts());
+    if (!typed.wrongKey.isEmpty()) {
+        MessageBox::show(
+            this, QStringLiteral("门户描述未能导出：\n请先改正设置 %1。").arg(typed.wrongKey));
+        focus(fieldOf(typed.wrongKey));
+        return false;
     }
-    if (const QString error = description.write(path); !error.isEmpty()) {
+    if (const QString error = typed.description.write(path); !error.isEmpty()) {
         MessageBox::show(this,
                          QStringLiteral("门户描述未能导出：\n%1\n\n文件：%2").arg(error, path));
         return false;
@@ -342,37 +290,24 @@ bool SettingsDialog::importFrom(const QString& path)
                          QStringLiteral("门户描述未能导入：\n%1\n\n文件：%2").arg(problem, path));
         return false;
     }
-    QStringList changes;
-    QStringList warnings;
-    QList<std::pair<QLineEdit*, QString>> newTexts;
-    for (const auto& [name, value] : description.values()) {
-        const Field& field = fieldOf(name);
-        if (field.key->valueFrom(field.edit->text()) == value)
-            continue;
-        const QString text = field.key->textOf(value);
-        changes << QStringLiteral("%1：%2 → %3")
-                       .arg(name, shownValue(*field.key, field.edit->text()),
-                            shownValue(*field.key, text));
-        if (const QString warning =
-                siteChangeWarning(*field.key, field.edit->text(), value.toUrl());
-            !warning.isEmpty())
-            warnings << warning;
-        newTexts.append({field.edit, text});
-    }
-    if (!warnings.isEmpty())
-        changes << QString() << warnings;
+    const QList<PortalDescription::Change> changes = description.changesTo(typedTexts());
     if (changes.isEmpty()) {
         MessageBox::show(this, QStringLiteral("门户描述与填写的设置相同，没有要改的。"));
         return false;
     }
     if (!MessageBox::confirm(this, QStringLiteral("导入门户描述"),
                              QStringLiteral("导入后，以下设置将改变（按“确定”保存）：\n") +
-                                 changes.join(QLatin1Char('\n')),
+                                 PortalDescription::preview(changes),
                              QStringLiteral("导入")))
         return false;
-    for (const auto& [edit, text] : std::as_const(newTexts))
-        edit->setText(text);
+    for (const PortalDescription::Change& change : changes)
+        fieldOf(change.key).edit->setText(change.text);
     return true;
+}
+
+PortalDescription::Texts SettingsDialog::typedTexts() const
+{
+    return [this](const QString& key) { return fieldOf(key).edit->text(); };
 }
 
 const SettingsDialog::Field& SettingsDialog::fieldOf(const QString& key) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "settings/portaldescription.h"
 #include "settings/portalsettings.h"
 #include "settings/settingkey.h"
 
@@ -83,6 +84,8 @@ private:
     // Turns to the page that holds the field and gives it the focus.
     void focus(const Field& field);
     PortalSettings typedSettings() const;
+    // The texts of the fields the description holds, as typed.
+    PortalDescription::Texts typedTexts() const;
 
     // What the dialog began with: the values it does not edit are saved as they were.
     PortalSettings m_settings;

@@ -46,6 +46,8 @@ SidePanel::SidePanel(QWidget* parent)
       m_signInBox(createSignInBox()), m_noticeBox(new NoticeBox(this))
 {
     m_studyButton->setFont(songTiFont(15.75));
+    connect(m_studyButton, &QPushButton::clicked, this, &SidePanel::studyPressed);
+    connect(m_signInButton, &QPushButton::clicked, this, &SidePanel::signInPressed);
 }
 
 QGroupBox* SidePanel::createSignInBox()
@@ -103,6 +105,16 @@ void SidePanel::askForNewVerificationCode()
 {
     m_verificationCodeEdit->clear();
     m_verificationCodeEdit->setFocus();
+}
+
+void SidePanel::showStudyStarted()
+{
+    m_studyButton->setText(QStringLiteral("正在连续学习"));
+}
+
+void SidePanel::setSignInOffered(bool offered)
+{
+    m_signInButton->setEnabled(offered);
 }
 
 void SidePanel::place(const FormLayout& layout)

@@ -20,8 +20,6 @@ class SidePanel : public QWidget
 public:
     explicit SidePanel(QWidget* parent = nullptr);
 
-    QPushButton* studyButton() const { return m_studyButton; }
-    QPushButton* signInButton() const { return m_signInButton; }
     NoticeBox* noticeBox() const { return m_noticeBox; }
 
     // The password counts as typed when the user typed it since it was shown or the login
@@ -37,7 +35,16 @@ public:
     // Empties the code box, whose code was spent, and puts the cursor there for the new one.
     void askForNewVerificationCode();
 
+    // Once started, the study is never stopped: the button's caption says so, paused or not.
+    void showStudyStarted();
+    // 登录 is greyed out while the user counts as signed in.
+    void setSignInOffered(bool offered);
+
     void place(const FormLayout& layout);
+
+signals:
+    void studyPressed();
+    void signInPressed();
 
 private:
     QGroupBox* createSignInBox();

@@ -62,7 +62,11 @@ void StudySession::createSignIn(CredentialsFile credentialsFile, SignIn::Entries
     connect(m_signIn, &SignIn::timedOut, this, &StudySession::signInProblem);
     connect(m_signIn, &SignIn::runningChanged, this, &StudySession::signInRunningChanged);
     connect(m_signIn, &SignIn::attempted, this, &StudySession::signInAttempted);
-    connect(m_signIn, &SignIn::greeted, this, &StudySession::signedIn);
+    connect(m_signIn, &SignIn::greeted, this, &StudySession::markSignedIn);
+    connect(m_signIn, &SignIn::runningChanged, this, [this](bool running) {
+        if (!running && m_signedIn)
+            takeUpLastLessonIfSet();
+    });
     connect(m_signIn, &SignIn::loginPageElsewhere, this, [this](const QString& origin) {
         emit passingNotice(
             QStringLiteral("登录地址打开的页面来自 %1，不是登录页面的来源，未填写登录信息。")
@@ -306,12 +310,20 @@ void StudySession::studyLesson(const QUrl& lesson)
     m_study->start();
 }
 
-// Once signed in, the last lesson is offered, or taken up by itself when the settings say so and
-// nothing is studied yet.
-void StudySession::signedIn()
+// Once signed in, the last lesson is offered, or taken up by itself when the settings say so.
+void StudySession::markSignedIn()
 {
     setSignedIn(true);
-    if (m_settings.resumeLastLesson() && m_lastLesson->exists() && state() == State::NotStarted)
+    takeUpLastLessonIfSet();
+}
+
+// Only while nothing is studied yet, and no sign-in runs: one under way fills the study view's
+// page until the portal greets the user, and a lesson opened over it would keep the greeting from
+// being seen. It is taken up as the sign-in ends.
+void StudySession::takeUpLastLessonIfSet()
+{
+    if (m_settings.resumeLastLesson() && m_lastLesson->exists() && state() == State::NotStarted &&
+        !m_signIn->isRunning())
         resumeLastLesson();
 }
 

@@ -71,9 +71,9 @@ public:
     void stopSignIn();
     // Opens the last lesson in the study view and studies it, going on where it was paused.
     void resumeLastLesson();
-    // The home page shows the link to the user's study courses; the portal's greeting after a
-    // sign-in tells the session by itself.
-    void signedIn();
+    // Takes the user as signed in: the home page shows the link to the user's study courses. The
+    // portal's greeting after a sign-in does the same by itself.
+    void markSignedIn();
     // Adds the lesson the study view shows to the plan; the reason when it is refused (the login
     // page, no web address, in the plan already), else empty.
     QString addShownLessonToPlan();
@@ -144,6 +144,7 @@ private:
     static std::optional<BrowserPage::FramePath> lessonFramePath(int frame);
     void rememberLesson(const LessonTitles& titles);
     void setSignedIn(bool signedIn);
+    void takeUpLastLessonIfSet();
     void onQuiet();
     void noticeNoProgress();
     void studyLesson(const QUrl& lesson);

@@ -1,5 +1,6 @@
 #include "portaldescription.h"
 
+#include "browser/webaddress.h"
 #include "settingkey.h"
 #include "settingstable.h"
 
@@ -12,6 +13,52 @@
 
 namespace
 {
+
+// A field's text as a message shows it: a text that would fill the screen is cut short.
+QString shownText(const QString& text)
+{
+    constexpr int longest = 80;
+    if (text.isEmpty())
+        return QStringLiteral("（空）");
+    return text.size() > longest ? text.left(longest) + QStringLiteral("…") : text;
+}
+
+// An address is shown whole, as the cut of a long one can hide its host behind what comes
+// before it, and its host in ASCII too when it shows another script, which can look like
+// another host.
+QString shownAddress(const QString& text)
+{
+    if (text.isEmpty())
+        return shownText(text);
+    const QString asciiHost = QUrl(text.trimmed()).host(QUrl::FullyEncoded);
+    if (asciiHost.isEmpty() || text.contains(asciiHost))
+        return text;
+    return QStringLiteral("%1（主机名的 ASCII 形式：%2）").arg(text, asciiHost);
+}
+
+QString shownValue(const SettingKey& key, const QString& text)
+{
+    return key.type == SettingKey::Type::Address ? shownAddress(text) : shownText(text);
+}
+
+// What moving an address to another site means, for the user to weigh before agreeing; empty
+// when the site stays, or there was none before.
+QString siteChangeWarning(const SettingKey& key, const QString& oldText, const QUrl& address)
+{
+    const QUrl old = WebAddress::fromText(oldText);
+    if (key.type != SettingKey::Type::Address || old.isEmpty() ||
+        WebAddress::isSameOrigin(old, address))
+        return {};
+    const QString moved = QStringLiteral("注意：%1将改到另一个网站：%2（原为 %3）。")
+                              .arg(key.name == QLatin1String(SettingsTable::portalLoginUrl)
+                                       ? QStringLiteral("登录页面地址")
+                                       : QStringLiteral("门户首页地址"),
+                                   WebAddress::originOf(address), WebAddress::originOf(old));
+    if (key.name != QLatin1String(SettingsTable::portalLoginUrl))
+        return moved;
+    return moved + QStringLiteral("记住的密码不会发往那里，直到您在那里登录"
+                                  "（在登录框中输入密码后按“登录”）。");
+}
 
 const QString formatKey = QStringLiteral("format");
 const QString versionKey = QStringLiteral("version");
@@ -165,4 +212,48 @@ void PortalDescription::setValue(const QString& key, const QVariant& value)
 {
     Q_ASSERT_X(describingKey(key), "PortalDescription::setValue", "not a key of a description");
     m_values.insert(key, value);
+}
+
+PortalDescription::Typed PortalDescription::fromTexts(const Texts& texts)
+{
+    Typed typed;
+    for (const SettingKey* key : keys()) {
+        const QString name = QLatin1String(key->name);
+        const std::optional<QVariant> value = key->valueFrom(texts(name));
+        if (!value)
+            return {PortalDescription(), name};
+        typed.description.setValue(name, *value);
+    }
+    return typed;
+}
+
+QList<PortalDescription::Change> PortalDescription::changesTo(const Texts& texts) const
+{
+    QList<Change> changes;
+    for (const auto& [name, value] : values()) {
+        const SettingKey& key = *describingKey(name);
+        const QString typed = texts(name);
+        if (key.valueFrom(typed) == value)
+            continue;
+        const QString text = key.textOf(value);
+        changes.append(
+            {name, text,
+             QStringLiteral("%1：%2 → %3").arg(name, shownValue(key, typed), shownValue(key, text)),
+             siteChangeWarning(key, typed, value.toUrl())});
+    }
+    return changes;
+}
+
+QString PortalDescription::preview(const QList<Change>& changes)
+{
+    QStringList lines;
+    QStringList warnings;
+    for (const Change& change : changes) {
+        lines << change.line;
+        if (!change.warning.isEmpty())
+            warnings << change.warning;
+    }
+    if (!warnings.isEmpty())
+        lines << QString() << warnings;
+    return lines.join(QLatin1Char('\n'));
 }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <utility>
 
 class QJsonObject;
@@ -44,9 +45,34 @@ public:
     // Why the file was refused, one reason a line; empty when it was read.
     QString problem() const { return m_problems.join(QLatin1Char('\n')); }
 
+    // The text of each key's value as the user typed it, by key name.
+    using Texts = std::function<QString(const QString& key)>;
+    // A description holds values that are right: the first key, in the keys' order, whose text
+    // is no value for it names what to mend, and the description is then empty.
+    struct Typed;
+    static Typed fromTexts(const Texts& texts);
+
+    // A value of this description that differs from the one typed: the key, its value as text,
+    // the line that shows the change, and what moving to another site means, if it does.
+    struct Change {
+        QString key;
+        QString text;
+        QString line;
+        QString warning;
+    };
+    // In the keys' order; none when the description says what the texts say.
+    QList<Change> changesTo(const Texts& texts) const;
+    // The changes for the user to weigh: a line each, then the warnings.
+    static QString preview(const QList<Change>& changes);
+
 private:
     void readSettings(const QJsonObject& settings);
 
     QHash<QString, QVariant> m_values;
     QStringList m_problems;
+};
+
+struct PortalDescription::Typed {
+    PortalDescription description;
+    QString wrongKey;
 };

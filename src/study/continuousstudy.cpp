@@ -67,10 +67,10 @@ QCoro::Task<> ContinuousStudy::tick()
         co_return;
     m_ticking = false;
     m_readsLesson = answer.reading == LessonTick::Reading::Read;
-    announce(answer);
+    reportClicks(answer);
 }
 
-void ContinuousStudy::announce(const LessonTick::Answer& answer)
+void ContinuousStudy::reportClicks(const LessonTick::Answer& answer)
 {
     using Step = LessonTick::Step;
     if (answer.nextChapter == Step::Pressed) {

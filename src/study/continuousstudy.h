@@ -52,7 +52,7 @@ signals:
     void stateChanged(ContinuousStudy::State state);
 
 private:
-    void announce(const LessonTick::Answer& answer);
+    void reportClicks(const LessonTick::Answer& answer);
     void setState(State state);
 
     BrowserPage* m_studyPage;

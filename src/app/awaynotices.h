@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class DesktopNotifier;
+class PhoneNotifier;
+class QUrl;
+class QWidget;
+class StudySession;
+
+// What the user may be away for: the study stopped advancing, the portal went away or came back,
+// the plan is done, signing in is the user's again. Each goes out under its title to the taskbar,
+// the desktop and the phone; the session words the bodies.
+class AwayNotices : public QObject
+{
+    Q_OBJECT
+
+public:
+    // `window` is the one the taskbar draws attention to.
+    AwayNotices(StudySession* session, const QUrl& phoneAddress, QWidget* window);
+
+    // Sends `notice` under `title` wherever the user may be.
+    void tellAway(const QString& title, const QString& notice);
+    void setPhoneAddress(const QUrl& address);
+    PhoneNotifier* phoneNotifier() const { return m_phoneNotifier; }
+
+signals:
+    // A notice did not reach the phone: `notice` says it in passing.
+    void passingNotice(const QString& notice);
+
+private:
+    QWidget* m_window;
+    DesktopNotifier* m_desktopNotifier;
+    PhoneNotifier* m_phoneNotifier;
+};
