@@ -16,7 +16,7 @@ QUrl openLesson(PortalFixture& f, int chapters, int padBytes, int course)
                                                .arg(chapters)
                                                .arg(padBytes)
                                                .arg(course));
-    if (!loadLesson(f.window().studyView(), lesson, 120000))
+    if (!loadLesson(f.studyView(), lesson, 120000))
         qFatal("timed out waiting until the lesson and its chapter frame have loaded");
     return lesson;
 }

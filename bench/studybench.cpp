@@ -323,11 +323,15 @@ int studyInWindow(int argc, char** argv)
     MainWindow window(profile.get(), PortalSettings(QUrl(urls.at(0)), QUrl(urls.at(1))), folders,
                       CredentialsFile());
     window.show();
-    if (!loadLesson(window.studyView(), QUrl(urls.at(2)), childStartBoundMs))
+    if (!loadLesson(window.findChild<BrowserView*>(QLatin1String(ObjectNames::studyView)),
+                    QUrl(urls.at(2)), childStartBoundMs))
         qFatal("the lesson did not load");
     window.findChild<QPushButton*>(QLatin1String(ObjectNames::studyButton))->click();
     // Bottom first, as the window stacks them.
-    const QList<const QWidget*> views{window.studyView(), window.homeView(), window.popupView()};
+    const QList<const QWidget*> views = {
+        window.findChild<BrowserView*>(QLatin1String(ObjectNames::studyView)),
+        window.findChild<BrowserView*>(QLatin1String(ObjectNames::homeView)),
+        window.findChild<BrowserView*>(QLatin1String(ObjectNames::popupView))};
     std::printf("%s%s\n", viewsLine.constData(), qPrintable(viewPlacement(&window, views)));
     std::puts("studying");
     std::fflush(stdout);

@@ -1,5 +1,7 @@
 #include "app/mainwindow.h"
+#include "app/objectnames.h"
 #include "browser/browserprofile.h"
+#include "browser/browserview.h"
 #include "browser/enginesetup.h"
 #include "program/commandline.h"
 #include "program/enginemessages.h"
@@ -53,7 +55,7 @@ int runWindow(const CommandLine& commandLine, const AccountFolders& folders,
     if (commandLine.opensSettings())
         window.openSettings();
     if (StartupMarks::requested())
-        StartupMarks::watch(window.homeView());
+        StartupMarks::watch(window.findChild<BrowserView*>(QLatin1String(ObjectNames::homeView)));
     return QApplication::exec();
 }
 

@@ -67,8 +67,8 @@ private slots:
     void entriesReachOnlyTheLoginPage()
     {
         PortalFixture f;
-        BrowserView* study = f.window().studyView();
-        QVERIFY(load(f.window().homeView(), f.portal().mainUrl("/attack/open-foreign.html")));
+        BrowserView* study = f.studyView();
+        QVERIFY(load(f.homeView(), f.portal().mainUrl("/attack/open-foreign.html")));
         QTRY_VERIFY_WITH_TIMEOUT(study->url() == f.portal().foreignUrl("/gxlogin.html") &&
                                      study->isLoaded(),
                                  waitTimeoutMs);
@@ -111,11 +111,10 @@ private slots:
         QFETCH(int, documents);
 
         PortalFixture f;
-        BrowserView* forging = view == "home" ? f.window().homeView() : f.window().studyView();
+        BrowserView* forging = view == "home" ? f.homeView() : f.studyView();
         QTRY_VERIFY_WITH_TIMEOUT(forging->isLoaded(), waitTimeoutMs);
         std::vector<std::unique_ptr<QSignalSpy>> closings;
-        for (BrowserView* v :
-             {f.window().homeView(), f.window().studyView(), f.window().popupView()})
+        for (BrowserView* v : {f.homeView(), f.studyView(), f.popupView()})
             closings.push_back(
                 std::make_unique<QSignalSpy>(v->browserPage(), &BrowserPage::windowClosing));
         QSignalSpy completes(forging->browserPage(), &BrowserPage::documentComplete);
@@ -141,7 +140,7 @@ private slots:
     void hungChapterIsGotPast()
     {
         PortalFixture f;
-        BrowserView* study = f.window().studyView();
+        BrowserView* study = f.studyView();
         ContinuousStudy watches(f.studyPage(), PortalWords(), 200);
         QSignalSpy hung(study->browserPage(), &BrowserPage::hung);
         // Quicker than the program's minute, as a test may be.
@@ -167,7 +166,7 @@ private slots:
     void busyChapterIsWaitedFor()
     {
         PortalFixture f;
-        BrowserView* study = f.window().studyView();
+        BrowserView* study = f.studyView();
         ContinuousStudy watches(f.studyPage(), PortalWords(), 200);
         QSignalSpy hung(study->browserPage(), &BrowserPage::hung);
         QSignalSpy recovering(study->browserPage(), &BrowserPage::recovering);
@@ -185,7 +184,7 @@ private slots:
     void onlyTheEnginesProcessIsEnded()
     {
         PortalFixture f;
-        BrowserView* study = f.window().studyView();
+        BrowserView* study = f.studyView();
         QVERIFY(load(study, f.portal().mainUrl("/lesson/?count=2")));
         QVERIFY(RenderProcess::isEngineRenderer(study->page()->renderProcessPid()));
         QProcess other;
@@ -202,7 +201,7 @@ private slots:
     void processKilledWhileAProbeWaits()
     {
         PortalFixture f;
-        BrowserView* study = f.window().studyView();
+        BrowserView* study = f.studyView();
         ContinuousStudy watches(f.studyPage(), PortalWords(), 200);
         QSignalSpy hung(study->browserPage(), &BrowserPage::hung);
         QSignalSpy recovering(study->browserPage(), &BrowserPage::recovering);
@@ -223,7 +222,7 @@ private slots:
     void pagesKeepTheirOwnScripts()
     {
         PortalFixture f;
-        BrowserView* study = f.window().studyView();
+        BrowserView* study = f.studyView();
         QVERIFY(load(study, f.portal().mainUrl("/attack/js-link.html")));
         for (const QString inlineFrame : {"data", "srcdoc", "blob"})
             QTRY_VERIFY_WITH_TIMEOUT(f.requested("main", "/click/inline/" + inlineFrame),
@@ -242,7 +241,7 @@ private slots:
         for (const char* scheme : {"mailto", "file", "ombrix-test-scheme"})
             QDesktopServices::setUrlHandler(scheme, &handler, "open");
         PortalFixture f;
-        BrowserView* study = f.window().studyView();
+        BrowserView* study = f.studyView();
         const QUrl links = f.portal().mainUrl("/attack/schemes.html");
         QVERIFY(load(study, links));
         for (const char* link : {"mailto", "file", "custom"})
@@ -258,7 +257,7 @@ private slots:
     void permissionsAreDenied()
     {
         PortalFixture f;
-        BrowserView* study = f.window().studyView();
+        BrowserView* study = f.studyView();
         QVERIFY(load(study, f.portal().mainUrl("/attack/permissions.html")));
         evaluate(study, "document.getElementById('ask').click()");
         const auto outcomeOf = [&](const QString& what) {

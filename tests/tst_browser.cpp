@@ -78,7 +78,7 @@ private slots:
     void portalOutageFailsLoadsPromptly()
     {
         PortalFixture f;
-        BrowserView* view = f.window().studyView();
+        BrowserView* view = f.studyView();
         QSignalSpy finished(view->page(), &QWebEnginePage::loadFinished);
         f.portal().startOutage(std::chrono::minutes(5));
         QElapsedTimer clock;
@@ -98,7 +98,7 @@ private slots:
     void homePageTellsOnlyChanges()
     {
         PortalFixture f;
-        BrowserView* home = f.window().homeView();
+        BrowserView* home = f.homeView();
         QVERIFY(load(home, f.portal().mainUrl("/")));
         settle(home);
         QSignalSpy completes(home->browserPage(), &BrowserPage::documentComplete);
@@ -118,7 +118,7 @@ private slots:
         QCOMPARE(answers.last().first(), QVariant(false));
         QVERIFY(completes.isEmpty());
 
-        BrowserView* study = f.window().studyView();
+        BrowserView* study = f.studyView();
         QSignalSpy studyCompletes(study->browserPage(), &BrowserPage::documentComplete);
         QVERIFY(loadLesson(study, f.portal().mainUrl("/lesson/?count=2")));
         QTRY_VERIFY_WITH_TIMEOUT(studyCompletes.count() >= 3, waitTimeoutMs);
@@ -131,7 +131,7 @@ private slots:
     void studyPageHearsEachDocumentOnce()
     {
         PortalFixture f;
-        BrowserView* study = f.window().studyView();
+        BrowserView* study = f.studyView();
         QSignalSpy completes(study->browserPage(), &BrowserPage::documentComplete);
         QSignalSpy closings(study->browserPage(), &BrowserPage::windowClosing);
         QVERIFY(loadLesson(study, f.portal().mainUrl("/lesson/with-ad?count=3")));
@@ -224,7 +224,7 @@ private slots:
         QVERIFY(!other.waitForFinished(100));
 
         PortalFixture f;
-        BrowserView* view = f.window().studyView();
+        BrowserView* view = f.studyView();
         QVERIFY(load(view, f.portal().mainUrl("/courses.html")));
         QSignalSpy recovering(view->browserPage(), &BrowserPage::recovering);
         QVERIFY(RenderProcess::end(view->page()->renderProcessPid()));
@@ -271,7 +271,7 @@ private slots:
     void clearingDropsCookiesAndKeepsTheWindow()
     {
         PortalFixture f(PortalFixture::quickOptions(), PortalFixture::Profile::Persistent);
-        BrowserView* view1 = f.window().homeView();
+        BrowserView* view1 = f.homeView();
         QTRY_VERIFY_WITH_TIMEOUT(view1->isLoaded(), waitTimeoutMs);
         QVERIFY(load(view1, f.portal().mainUrl("/windows/opener.html")));
         QVERIFY(sessionCookieSent(f, "/windows/opener.html"));

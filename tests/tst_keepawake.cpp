@@ -257,7 +257,7 @@ struct StandIns {
 
 QString statusText(PortalFixture& f)
 {
-    return f.window().statusReport()->text();
+    return f.statusReport()->text();
 }
 
 bool heldOffShown(PortalFixture& f)
@@ -326,7 +326,7 @@ private slots:
         {
             PortalFixture f;
             f.quickenWatches();
-            QVERIFY(loadLesson(f.window().studyView(), f.portal().mainUrl("/lesson/?count=1000")));
+            QVERIFY(loadLesson(f.studyView(), f.portal().mainUrl("/lesson/?count=1000")));
             QVERIFY(s.logind.inhibits.isEmpty());
             QVERIFY(s.portal.calls.isEmpty());
             QVERIFY(!heldOffShown(f));
@@ -359,12 +359,12 @@ private slots:
             QSignalSpy stuck(&f.session(), &StudySession::stuck);
             const int chapter = highestChapterRequested(f.portal());
             QTRY_VERIFY_WITH_TIMEOUT(highestChapterRequested(f.portal()) > chapter, waitTimeoutMs);
-            QVERIFY(loadLesson(f.window().studyView(), f.portal().mainUrl("/lesson/?count=1")));
+            QVERIFY(loadLesson(f.studyView(), f.portal().mainUrl("/lesson/?count=1")));
             QTRY_COMPARE_WITH_TIMEOUT(stuck.count(), 1, waitTimeoutMs);
             QTRY_VERIFY_WITH_TIMEOUT(s.logind.closed == 3 && s.portal.open() == 0, waitTimeoutMs);
             QCOMPARE(f.session().state(), StudySession::State::Running);
 
-            QVERIFY(loadLesson(f.window().studyView(), f.portal().mainUrl("/lesson/?count=1000")));
+            QVERIFY(loadLesson(f.studyView(), f.portal().mainUrl("/lesson/?count=1000")));
             QTRY_VERIFY_WITH_TIMEOUT(s.logind.open() == 1 && s.portal.open() == 1, waitTimeoutMs);
             QCOMPARE(s.logind.inhibits.size(), 4);
         }
@@ -411,7 +411,7 @@ private slots:
         StandIns s(StandIns::LogindKind(logind), false);
         PortalFixture f;
         f.quickenWatches();
-        QVERIFY(loadLesson(f.window().studyView(), f.portal().mainUrl("/lesson/?count=1000")));
+        QVERIFY(loadLesson(f.studyView(), f.portal().mainUrl("/lesson/?count=1000")));
         QSignalSpy messages(f.window().statusBar(), &QStatusBar::messageChanged);
         f.control<QPushButton>(ObjectNames::studyButton)->click();
         QTRY_COMPARE_WITH_TIMEOUT(messagesContaining(messages, "无法阻止电脑休眠").size(), 1,
@@ -468,7 +468,7 @@ private slots:
         settings.setWatchIntervalMs(quickWatchIntervalMs);
         f.session().applySettings(settings);
         f.session().markSignedIn();
-        QVERIFY(loadLesson(f.window().studyView(), f.portal().mainUrl("/lesson/?count=2")));
+        QVERIFY(loadLesson(f.studyView(), f.portal().mainUrl("/lesson/?count=2")));
         QCOMPARE(f.session().addShownLessonToPlan(), QString());
         QSignalSpy completed(&f.session(), &StudySession::planCompleted);
         QSignalSpy messages(f.window().statusBar(), &QStatusBar::messageChanged);

@@ -86,7 +86,7 @@ class TestLoginOrigin : public QObject
     static void studyALesson(PortalFixture& f)
     {
         f.quickenWatches();
-        QVERIFY(loadLesson(f.window().studyView(), f.portal().mainUrl("/lesson/?count=200")));
+        QVERIFY(loadLesson(f.studyView(), f.portal().mainUrl("/lesson/?count=200")));
         f.control<QPushButton>(ObjectNames::studyButton)->click();
         QTRY_VERIFY_WITH_TIMEOUT(highestChapterRequested(f.portal()) >= 3, waitTimeoutMs);
     }
@@ -107,14 +107,14 @@ private slots:
 
         QSignalSpy givenBack(&f.session(), &StudySession::signInGivenBack);
         // The portal signs the user out to its login page, now at the new address.
-        f.window().studyView()->load(lookAlike);
+        f.studyView()->load(lookAlike);
         QTRY_COMPARE_WITH_TIMEOUT(givenBack.count(), 1, waitTimeoutMs);
         const QString notice = originMovedNotice(lookAlike, f.portal().loginUrl("/"));
         QCOMPARE(givenBack.first().first().toString(), notice);
         QVERIFY2(f.control<QLabel>(ObjectNames::statusText)->text().contains(notice),
                  qPrintable(f.control<QLabel>(ObjectNames::statusText)->text()));
         QCOMPARE(f.session().state(), StudySession::State::Paused);
-        settle(f.window().studyView());
+        settle(f.studyView());
         QVERIFY(!f.requested("foreign", "/login") && !f.requested("foreign", "/report"));
         QVERIFY(!reachedTheForeignHost(f.portal(), f.portal().options().password));
     }
@@ -141,7 +141,7 @@ private slots:
         auto* password = f.control<QLineEdit>(ObjectNames::passwordEdit);
         auto* signIn = f.control<QPushButton>(ObjectNames::signInButton);
         const QUrl oldLogin = f.portal().loginUrl("/gxlogin.html");
-        QTRY_VERIFY_WITH_TIMEOUT(f.window().studyView()->isLoaded(), waitTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(f.studyView()->isLoaded(), waitTimeoutMs);
         if (typedBefore) {
             // Typed and sent to the old address, which refuses it: the sign-in goes on, until the
             // address moves.
@@ -160,12 +160,11 @@ private slots:
         const QUrl lookAlike = f.portal().foreignUrl("/gxlogin.html");
         QVERIFY(importLoginAddress(f, lookAlike.toString()));
         QVERIFY(!f.session().isSigningIn());
-        QTRY_VERIFY_WITH_TIMEOUT(f.window().studyView()->url() == lookAlike &&
-                                     f.window().studyView()->isLoaded(),
+        QTRY_VERIFY_WITH_TIMEOUT(f.studyView()->url() == lookAlike && f.studyView()->isLoaded(),
                                  waitTimeoutMs);
         QCOMPARE(pressAndReadMessage(signIn).value(0), originMovedNotice(lookAlike, oldLogin));
         QVERIFY(!f.session().isSigningIn());
-        settle(f.window().studyView());
+        settle(f.studyView());
         QVERIFY(!f.requested("foreign", "/login") && !f.requested("foreign", "/report"));
         QVERIFY(!reachedTheForeignHost(f.portal(), remembered));
         QCOMPARE(CredentialsFile().read().origin, WebAddress::originOf(oldLogin));

@@ -80,7 +80,7 @@ private slots:
         if (looksWords)
             useTheLooksWords(f);
         auto* command3 = f.control<QPushButton>(ObjectNames::signInButton);
-        BrowserView* view1 = f.window().homeView();
+        BrowserView* view1 = f.homeView();
         QSignalSpy signedIn(&f.session(), &StudySession::signedInChanged);
         f.portal().signInMainSessions();
         QVERIFY(load(view1, f.portal().mainUrl("/")));
@@ -105,7 +105,7 @@ private slots:
         PortalFixture f(otherLook());
         useTheLooksWords(f);
         f.quickenWatches();
-        QVERIFY(load(f.window().studyView(), f.portal().mainUrl("/lesson/?count=4")));
+        QVERIFY(load(f.studyView(), f.portal().mainUrl("/lesson/?count=4")));
         QSignalSpy advanced(&f.session(), &StudySession::chapterAdvanced);
         f.control<QPushButton>(ObjectNames::studyButton)->click();
         QTRY_VERIFY_WITH_TIMEOUT(f.requested("main", "/lesson/chapter", {{"n", "4"}}),
@@ -133,7 +133,7 @@ private slots:
         PortalFixture f(otherLook());
         useTheLooksWords(f);
         f.quickenWatches();
-        QVERIFY(load(f.window().studyView(), f.portal().mainUrl("/lesson/case/" + name)));
+        QVERIFY(load(f.studyView(), f.portal().mainUrl("/lesson/case/" + name)));
         f.control<QPushButton>(ObjectNames::studyButton)->click();
         const auto clicked = [&] {
             QStringList seen = clicksOn(f.portal(), name);
@@ -164,13 +164,13 @@ private slots:
             useTheLooksWords(f);
         const QString lesson =
             name.isEmpty() ? QStringLiteral("/lesson/?count=4") : "/lesson/case/" + name;
-        QVERIFY(load(f.window().studyView(), f.portal().mainUrl(lesson)));
+        QVERIFY(load(f.studyView(), f.portal().mainUrl(lesson)));
         ContinuousStudy study(f.studyPage(), portalWordsFromSettings(f.session().settings()),
                               PortalSettings::defaultWatchIntervalMs);
         QSignalSpy advanced(&study, &ContinuousStudy::chapterAdvanced);
         QSignalSpy answered(&study, &ContinuousStudy::promptAnswered);
         QCoro::waitFor(study.tick());
-        settle(f.window().studyView());
+        settle(f.studyView());
         QCOMPARE(advanced.count(), 0);
         QCOMPARE(answered.count(), 0);
         QVERIFY(clicksOn(f.portal(), name).isEmpty());

@@ -42,10 +42,10 @@ private slots:
     {
         PortalFixture f;
         quicken(f);
-        QSignalSpy statusTexts(f.window().statusReport(), &StatusReport::textChanged);
+        QSignalSpy statusTexts(f.statusReport(), &StatusReport::textChanged);
         QSignalSpy outage(&f.session(), &StudySession::portalOutage);
         QSignalSpy back(&f.session(), &StudySession::portalBack);
-        QVERIFY(loadLesson(f.window().studyView(), f.portal().mainUrl("/lesson/?count=60")));
+        QVERIFY(loadLesson(f.studyView(), f.portal().mainUrl("/lesson/?count=60")));
         // Signed in, the portal takes the user back to the chapter reached.
         f.portal().signInMainSessions();
         f.session().startStudy();
@@ -62,8 +62,8 @@ private slots:
                       .filter(QRegularExpression("门户无法访问（.*），\\d+ 秒后重试"))
                       .isEmpty(),
                  qPrintable(textsOf(statusTexts).join('\n')));
-        QVERIFY2(!f.window().statusReport()->text().contains(QStringLiteral("门户无法访问")),
-                 qPrintable(f.window().statusReport()->text()));
+        QVERIFY2(!f.statusReport()->text().contains(QStringLiteral("门户无法访问")),
+                 qPrintable(f.statusReport()->text()));
         QCOMPARE(outage.count(), 1);
         QVERIFY(outage.first().first().toString().endsWith("门户恢复后自动继续学习。"));
         QCOMPARE(back.count(), 1);
@@ -77,7 +77,7 @@ private slots:
         quicken(f);
         QSignalSpy outage(&f.session(), &StudySession::portalOutage);
         QSignalSpy back(&f.session(), &StudySession::portalBack);
-        QTRY_VERIFY_WITH_TIMEOUT(f.window().studyView()->isLoaded(), waitTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(f.studyView()->isLoaded(), waitTimeoutMs);
         f.portal().startOutage(10s);
         f.studyPage()->triggerAction(QWebEnginePage::Reload);
         QTRY_COMPARE_WITH_TIMEOUT(outage.count(), 1, waitTimeoutMs);
@@ -94,12 +94,12 @@ private slots:
     {
         PortalFixture f;
         quicken(f);
-        BrowserPage* page = f.window().studyView()->browserPage();
+        BrowserPage* page = f.studyView()->browserPage();
         page->setCrashRecoveryTiming(quickCrashTiming());
-        QSignalSpy statusTexts(f.window().statusReport(), &StatusReport::textChanged);
+        QSignalSpy statusTexts(f.statusReport(), &StatusReport::textChanged);
         QSignalSpy outage(&f.session(), &StudySession::portalOutage);
         QSignalSpy back(&f.session(), &StudySession::portalBack);
-        QVERIFY(loadLesson(f.window().studyView(), f.portal().mainUrl("/lesson/?count=60")));
+        QVERIFY(loadLesson(f.studyView(), f.portal().mainUrl("/lesson/?count=60")));
         f.portal().signInMainSessions();
         f.session().startStudy();
 
@@ -114,8 +114,8 @@ private slots:
                  qPrintable(textsOf(statusTexts).join('\n')));
 
         QTRY_COMPARE_WITH_TIMEOUT(back.count(), 1, waitTimeoutMs);
-        QVERIFY2(!f.window().statusReport()->text().contains(QStringLiteral("页面进程")),
-                 qPrintable(f.window().statusReport()->text()));
+        QVERIFY2(!f.statusReport()->text().contains(QStringLiteral("页面进程")),
+                 qPrintable(f.statusReport()->text()));
         QCOMPARE(f.session().state(), StudySession::State::Running);
     }
 
@@ -127,7 +127,7 @@ private slots:
         quicken(f, 0.05);
         for (const int course : {1, 2}) {
             QVERIFY(loadLesson(
-                f.window().studyView(),
+                f.studyView(),
                 f.portal().mainUrl(QStringLiteral("/lesson/?count=4&course=%1").arg(course))));
             QCOMPARE(f.session().addShownLessonToPlan(), QString());
         }

@@ -103,7 +103,7 @@ private slots:
         f.control<QAction>(ObjectNames::studyPlan)->trigger();
         auto* dialog = f.window().findChild<QDialog*>(QLatin1String(ObjectNames::studyPlanDialog));
         QVERIFY(dialog);
-        QVERIFY(loadLesson(f.window().studyView(), lesson));
+        QVERIFY(loadLesson(f.studyView(), lesson));
         dialog->findChild<QPushButton*>(QLatin1String(ObjectNames::addShownLesson))->click();
         auto* word = dialog->findChild<QLabel*>(QLatin1String(ObjectNames::studyPlanWord));
         QCOMPARE(word->text(), QStringLiteral("已加入：") + title);
@@ -163,7 +163,7 @@ private slots:
             });
         {
             PortalFixture f;
-            BrowserView* view = f.window().homeView();
+            BrowserView* view = f.homeView();
             QVERIFY(load(view, f.portal().mainUrl("/attack/forge.html")));
             QTRY_VERIFY_WITH_TIMEOUT(f.requested("main", "/click/forge/tenth"), waitTimeoutMs);
             // Reports come over the same way as the page's messages, and after them.

@@ -131,16 +131,16 @@ private slots:
         // The entries are typed, so that a notice could give them away.
         typeEntries(f, options.userName, options.password);
         f.control<QLineEdit>(ObjectNames::verificationCodeEdit)->setText(typedCode);
-        QTRY_VERIFY_WITH_TIMEOUT(f.window().homeView()->isLoaded(), waitTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(f.homeView()->isLoaded(), waitTimeoutMs);
         f.portal().signInMainSessions();
         f.quickenWatches();
         const QUrl lesson = f.portal().mainUrl("/lesson/?count=3");
-        QVERIFY(loadLesson(f.window().studyView(), lesson));
+        QVERIFY(loadLesson(f.studyView(), lesson));
         f.control<QPushButton>(ObjectNames::studyButton)->click();
 
         QTRY_VERIFY_WITH_TIMEOUT(noticeTitled(f.portal(), stuckTitle), waitTimeoutMs);
         f.portal().signOutEveryone();
-        f.window().studyView()->load(lesson);
+        f.studyView()->load(lesson);
         QTRY_VERIFY_WITH_TIMEOUT(noticeTitled(f.portal(), signedOutTitle), waitTimeoutMs);
         QCOMPARE(f.session().state(), StudySession::State::Paused);
 
@@ -213,11 +213,11 @@ private slots:
                                    .arg(token)));
         f.restartWindow(settings);
         f.quickenWatches();
-        QVERIFY(loadLesson(f.window().studyView(), f.portal().mainUrl("/lesson/?count=1000")));
+        QVERIFY(loadLesson(f.studyView(), f.portal().mainUrl("/lesson/?count=1000")));
         f.control<QPushButton>(ObjectNames::studyButton)->click();
         QTRY_VERIFY_WITH_TIMEOUT(highestChapterRequested(f.portal()) >= 2, waitTimeoutMs);
 
-        QSignalSpy answered(f.window().phoneNotifier(), &PhoneNotifier::answered);
+        QSignalSpy answered(f.phoneNotifier(), &PhoneNotifier::answered);
         QSignalSpy messages(f.window().statusBar(), &QStatusBar::messageChanged);
         const int chapterBefore = highestChapterRequested(f.portal());
         emit f.session().stuck(QStringLiteral("第一条通知"));

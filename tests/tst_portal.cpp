@@ -79,7 +79,7 @@ private slots:
     void tickSearchesTheLessonFrame()
     {
         PortalFixture f;
-        BrowserView* view2 = f.window().studyView();
+        BrowserView* view2 = f.studyView();
         BrowserPage* page = f.studyPage();
 
         // A page without frames holds no lesson, whatever its own text says.
@@ -136,7 +136,7 @@ private slots:
     void greetingIsReadFromTheText()
     {
         PortalFixture f;
-        BrowserView* view2 = f.window().studyView();
+        BrowserView* view2 = f.studyView();
         QVERIFY(load(view2, f.portal().mainUrl("/greeting-in-attribute.html")));
         QVERIFY(!QCoro::waitFor(Greeting::ask(view2->browserPage(), PortalWords())));
         PortalWords wordsInTheText;
@@ -178,7 +178,7 @@ private slots:
 
         PortalFixture f;
         const QUrl lesson = f.portal().mainUrl("/lesson/case/" + page);
-        QVERIFY(loadLesson(f.window().studyView(), lesson));
+        QVERIFY(loadLesson(f.studyView(), lesson));
         const LessonTick::Answer answer =
             QCoro::waitFor(LessonTick::ask(f.studyPage(), PortalWords()));
         QCOMPARE(answer.reading, LessonTick::Reading::Read);
@@ -190,7 +190,7 @@ private slots:
             QCOMPARE(clicksOn(f.portal(), page), QStringList());
             return;
         }
-        QCOMPARE(answer.titles.lesson, f.window().studyView()->page()->title());
+        QCOMPARE(answer.titles.lesson, f.studyView()->page()->title());
         QCOMPARE(answer.titles.chapter, QStringLiteral("培训学习平台 - 第1章"));
         QCOMPARE(answer.titles.address, lesson.toString());
         QTRY_COMPARE_WITH_TIMEOUT(clicksOn(f.portal(), page), QStringList{clicked}, waitTimeoutMs);
@@ -201,7 +201,7 @@ private slots:
     void pressedDocumentIsHeld()
     {
         PortalFixture f;
-        QVERIFY(loadLesson(f.window().studyView(), f.portal().mainUrl("/lesson/case/both")));
+        QVERIFY(loadLesson(f.studyView(), f.portal().mainUrl("/lesson/case/both")));
         const auto tick = [&f] { return QCoro::waitFor(LessonTick::ask(f.studyPage(), {})); };
         QCOMPARE(tick().continuePrompt, Step::Pressed);
         QCOMPARE(tick().reading, LessonTick::Reading::PressedMomentsAgo);
@@ -215,7 +215,7 @@ private slots:
     {
         PortalFixture f;
         BrowserPage* page = f.studyPage();
-        QVERIFY(load(f.window().studyView(), f.portal().mainUrl("/lesson/casebody/next")));
+        QVERIFY(load(f.studyView(), f.portal().mainUrl("/lesson/casebody/next")));
         QCOMPARE(QCoro::waitFor(LessonTick::ask(page, PortalWords())).reading,
                  LessonTick::Reading::Unreadable);
         PortalWords pageItself;
@@ -224,8 +224,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(clicksOn(f.portal(), "next"), QStringList{"link"}, waitTimeoutMs);
 
         f.portal().signInMainSessions();
-        BrowserPage* home = f.window().homeView()->browserPage();
-        QVERIFY(load(f.window().homeView(), f.portal().mainUrl("/")));
+        BrowserPage* home = f.homeView()->browserPage();
+        QVERIFY(load(f.homeView(), f.portal().mainUrl("/")));
         QSignalSpy answers(home, &BrowserPage::watchAnswered);
         // A new watch tells its answer for the document shown at once, even one told before.
         const auto watchTells = [&](const PortalWords& words, bool shown) {
@@ -249,7 +249,7 @@ private slots:
     void wordsMatchInAnyCaseAndTrimmed()
     {
         PortalFixture f;
-        BrowserView* view2 = f.window().studyView();
+        BrowserView* view2 = f.studyView();
         PortalWords next = wordsForNothing();
         next.nextChapterText = QStringLiteral(" Next Chapter ");
         for (const QString page : {"next-small-letters", "next-capitals"}) {
@@ -266,8 +266,8 @@ private slots:
         greeting.greetingText = QStringLiteral("\tSTUDENT ");
         QVERIFY(QCoro::waitFor(Greeting::ask(view2->browserPage(), greeting)));
 
-        BrowserPage* home = f.window().homeView()->browserPage();
-        QVERIFY(load(f.window().homeView(), f.portal().mainUrl("/")));
+        BrowserPage* home = f.homeView()->browserPage();
+        QVERIFY(load(f.homeView(), f.portal().mainUrl("/")));
         QSignalSpy answers(home, &BrowserPage::watchAnswered);
         PortalWords link;
         link.signedInLinkText = QStringLiteral(" 学习课程 ");
@@ -308,7 +308,7 @@ private slots:
         QFETCH(QString, clicked);
 
         PortalFixture f;
-        QVERIFY(loadLesson(f.window().studyView(), f.portal().mainUrl("/lesson/case/" + page)));
+        QVERIFY(loadLesson(f.studyView(), f.portal().mainUrl("/lesson/case/" + page)));
         const LessonTick::Answer answer =
             QCoro::waitFor(LessonTick::ask(f.studyPage(), wordsForOnly(action)));
         const Step step = action == Action::NextChapter     ? answer.nextChapter

@@ -387,7 +387,7 @@ private slots:
     {
         fixture::PortalFixture f;
         const QUrl lesson = lessonOf(f.portal());
-        QVERIFY(fixture::loadLesson(f.window().studyView(), lesson));
+        QVERIFY(fixture::loadLesson(f.studyView(), lesson));
         f.control<QAction>(ObjectNames::portalCheck)->trigger();
         auto* dialog = f.control<QDialog>(ObjectNames::portalCheckDialog);
         QVERIFY(dialog && dialog->isVisible());
@@ -408,7 +408,7 @@ private slots:
     void dialogDuringAStudyLeavesTheLoginPage()
     {
         fixture::PortalFixture f;
-        QVERIFY(fixture::loadLesson(f.window().studyView(), lessonOf(f.portal())));
+        QVERIFY(fixture::loadLesson(f.studyView(), lessonOf(f.portal())));
         f.control<QPushButton>(ObjectNames::studyButton)->click();
         QCOMPARE(f.session().state(), StudySession::State::Running);
         f.portal().clearRequests();

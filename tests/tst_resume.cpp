@@ -30,7 +30,7 @@ class TestResume : public QObject
     {
         f.quickenWatches();
         const QUrl lesson = f.portal().mainUrl(QStringLiteral("/lesson/?count=200"));
-        if (!loadLesson(f.window().studyView(), lesson))
+        if (!loadLesson(f.studyView(), lesson))
             return {};
         f.control<QPushButton>(ObjectNames::studyButton)->click();
         if (!waitUntil([&] { return highestChapterRequested(f.portal()) >= 4; }))
@@ -41,9 +41,9 @@ class TestResume : public QObject
     // The chain goes on in the lesson from where the portal left it, not from its first chapter.
     static void verifyGoesOnFrom(PortalFixture& f, const QUrl& lesson, int reached)
     {
-        QTRY_COMPARE_WITH_TIMEOUT(f.window().studyView()->url(), lesson, waitTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(f.studyView()->url(), lesson, waitTimeoutMs);
         QCOMPARE(f.session().state(), StudySession::State::Running);
-        QVERIFY(!f.window().homeView()->isVisible());
+        QVERIFY(!f.homeView()->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(highestChapterRequested(f.portal()) >= reached + 2, waitTimeoutMs);
         for (const demo::RecordedRequest& r : f.portal().requests()) {
             if (r.path == "/lesson/chapter")
@@ -152,8 +152,8 @@ private slots:
         f.portal().signOutEveryone();
         const int reached = highestChapterRequested(f.portal());
         auto* resume = f.control<QAction>(ObjectNames::resumeLastLesson);
-        QVERIFY(waitUntil([&] { return f.window().homeView()->isLoaded(); }));
-        settle(f.window().homeView());
+        QVERIFY(waitUntil([&] { return f.homeView()->isLoaded(); }));
+        settle(f.homeView());
         QVERIFY(!resume->isEnabled());
 
         QVERIFY(signInThroughThePanel(f));
@@ -197,8 +197,8 @@ private slots:
         settings.setValue(SettingsTable::resumeLastLesson, true);
         f.restartWindow(settings);
         f.portal().signOutEveryone();
-        QVERIFY(waitUntil([&] { return f.window().homeView()->isLoaded(); }));
-        settle(f.window().homeView());
+        QVERIFY(waitUntil([&] { return f.homeView()->isLoaded(); }));
+        settle(f.homeView());
         const int reached = highestChapterRequested(f.portal());
         f.portal().clearRequests();
         QSignalSpy problems(&f.session(), &StudySession::signInProblem);

@@ -359,8 +359,8 @@ private slots:
         QPointer<SettingsDialog> closing(dialog);
         okButton(dialog)->click();
         QVERIFY(waitUntil([&] { return !closing || !closing->isVisible(); }));
-        QVERIFY(waitUntil([&] { return f.window().homeView()->url() == home; }));
-        QVERIFY(waitUntil([&] { return f.window().studyView()->url() == login; }));
+        QVERIFY(waitUntil([&] { return f.homeView()->url() == home; }));
+        QVERIFY(waitUntil([&] { return f.studyView()->url() == login; }));
         const PortalSettings saved = PortalSettings::load(AccountFolders().settingsFilePath());
         QCOMPARE(saved.portalHomeUrl(), home);
         QCOMPARE(saved.portalLoginUrl(), login);
@@ -377,9 +377,9 @@ private slots:
         // Both views would be sent off together: once the home view has gone, so would the study
         // view have.
         QVERIFY(waitUntil([&] { return f.requested("main", "/welcome.html"); }));
-        settle(f.window().studyView());
+        settle(f.studyView());
         QVERIFY(!f.requested("login", "/gxlogin.html", {{"third", "1"}}));
-        QCOMPARE(f.window().studyView()->url(), login);
+        QCOMPARE(f.studyView()->url(), login);
     }
 
     // The dialog saves the switch it shows, and keeps what it does not show: the sign-in limit

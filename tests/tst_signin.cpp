@@ -79,7 +79,7 @@ class TestSignIn : public QObject
     }
     static void openLogin(PortalFixture& f, const QString& page = "/gxlogin.html")
     {
-        QVERIFY(load(f.window().studyView(), f.portal().loginUrl(page)));
+        QVERIFY(load(f.studyView(), f.portal().loginUrl(page)));
     }
     static QList<demo::RecordedRequest> posts(PortalFixture& f)
     {
@@ -174,7 +174,7 @@ private slots:
         p.password->setText(password);
         QCOMPARE(pressAndReadMessage(p.command3),
                  (QStringList{message, QStringLiteral("ombrix学习型浏览器")}));
-        QVERIFY(f.window().homeView()->isHidden());
+        QVERIFY(f.homeView()->isHidden());
         QCOMPARE(testfiles::contentOf(CredentialsFile::defaultPath()), before);
         QVERIFY(posts(f).isEmpty());
     }
@@ -193,13 +193,13 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(p.userName->text(), QStringLiteral("student"), waitTimeoutMs);
         QCOMPARE(p.password->text(), QStringLiteral("ombrix-demo"));
         QCOMPARE(p.password->displayText(), QStringLiteral("***********"));
-        QTRY_VERIFY_WITH_TIMEOUT(f.window().studyView()->isLoaded(), waitTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(f.studyView()->isLoaded(), waitTimeoutMs);
 
         p.command3->click();
-        QVERIFY(f.window().homeView()->isHidden());
+        QVERIFY(f.homeView()->isHidden());
         QTRY_VERIFY_WITH_TIMEOUT(!p.command3->isEnabled(), waitTimeoutMs);
         QTRY_VERIFY_WITH_TIMEOUT(!f.session().isSigningIn(), waitTimeoutMs);
-        QVERIFY(f.window().studyView()->url().path() == "/welcome.html");
+        QVERIFY(f.studyView()->url().path() == "/welcome.html");
 
         const auto posted = posts(f);
         QCOMPARE(posted.size(), 1);
@@ -244,8 +244,7 @@ private slots:
         p.userName->setText("student");
         p.password->setText("ombrix-demo");
         p.command3->click();
-        QTRY_VERIFY_WITH_TIMEOUT(f.window().studyView()->url().path() == "/welcome.html",
-                                 waitTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(f.studyView()->url().path() == "/welcome.html", waitTimeoutMs);
         QTRY_VERIFY_WITH_TIMEOUT(!f.session().isSigningIn(), waitTimeoutMs);
         QCOMPARE(posts(f).size(), 1);
     }

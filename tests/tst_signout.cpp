@@ -42,7 +42,7 @@ class TestSignOut : public QObject
     {
         f.quickenWatches();
         const QUrl lesson = f.portal().mainUrl(QStringLiteral("/lesson/?count=%1").arg(chapters));
-        QVERIFY(loadLesson(f.window().studyView(), lesson));
+        QVERIFY(loadLesson(f.studyView(), lesson));
         f.control<QPushButton>(ObjectNames::studyButton)->click();
     }
 
@@ -59,7 +59,7 @@ private slots:
     void noEntriesPausesAtOnce()
     {
         PortalFixture f(PortalFixture::signedLessonsOptions());
-        QVERIFY(load(f.window().studyView(), f.portal().mainUrl("/")));
+        QVERIFY(load(f.studyView(), f.portal().mainUrl("/")));
         f.portal().signInMainSessions();
         studyALesson(f);
         waitForChapter(f, 3);
@@ -85,7 +85,7 @@ private slots:
         slow.setWatchIntervalMs(PortalSettings::defaultWatchIntervalMs);
         f.session().applySettings(slow);
 
-        BrowserView* view2 = f.window().studyView();
+        BrowserView* view2 = f.studyView();
         QSignalSpy completes(view2->browserPage(), &BrowserPage::documentComplete);
         const int postsBefore = loginPosts(f.portal());
         const QString login = f.portal().loginUrl("/gxlogin.html").toString();
@@ -136,7 +136,7 @@ private slots:
         PortalFixture f(PortalFixture::signedLessonsOptions());
         QVERIFY(signInThroughThePanel(f));
         f.quickenWatches();
-        BrowserView* study = f.window().studyView();
+        BrowserView* study = f.studyView();
         QVERIFY(loadLesson(study, f.portal().mainUrl("/lesson/with-ad?count=200")));
         f.control<QPushButton>(ObjectNames::studyButton)->click();
         waitForChapter(f, 3);
@@ -190,7 +190,7 @@ private slots:
         // the start takes it.
         QVERIFY(CredentialsFile().write("student", "wrong", {}).ok);
         PortalFixture f(PortalFixture::signedLessonsOptions());
-        QTRY_VERIFY_WITH_TIMEOUT(f.window().homeView()->isLoaded(), waitTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(f.homeView()->isLoaded(), waitTimeoutMs);
         f.portal().signInMainSessions();
         // The home page shows the portal's sign-in: the sign-in button greys out.
         QTRY_VERIFY_WITH_TIMEOUT(!f.control<QPushButton>(ObjectNames::signInButton)->isEnabled(),

@@ -92,9 +92,9 @@ private slots:
         QCOMPARE(status->text(), QStringLiteral("就绪"));
 
         QStringList shown;
-        connect(f.window().statusReport(), &StatusReport::textChanged,
+        connect(f.statusReport(), &StatusReport::textChanged,
                 [&](const QString& text) { shown << text; });
-        QVERIFY(load(f.window().studyView(), f.portal().loginUrl("/gxlogin.html")));
+        QVERIFY(load(f.studyView(), f.portal().loginUrl("/gxlogin.html")));
         typeEntries(f, "student", "ombrix-demo");
         f.control<QPushButton>(ObjectNames::signInButton)->click();
         QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty() && !f.session().isSigningIn(), waitTimeoutMs);
@@ -102,7 +102,7 @@ private slots:
         QCOMPARE(status->text(), QStringLiteral("就绪"));
 
         f.quickenWatches();
-        QVERIFY(load(f.window().studyView(), f.portal().mainUrl("/lesson/?count=4")));
+        QVERIFY(load(f.studyView(), f.portal().mainUrl("/lesson/?count=4")));
         f.control<QPushButton>(ObjectNames::studyButton)->click();
         QTRY_VERIFY_WITH_TIMEOUT(
             matches(status->text(),

@@ -62,7 +62,7 @@ private slots:
         QVERIFY(watch.notice().contains("0.02 分钟没有进展"));
 
         const QUrl twoChapters = f.portal().mainUrl("/lesson/?count=2");
-        QVERIFY(load(f.window().studyView(), twoChapters));
+        QVERIFY(load(f.studyView(), twoChapters));
         study.start();
         QTRY_COMPARE_WITH_TIMEOUT(advanced.count(), 1, waitTimeoutMs);
         QTRY_COMPARE_WITH_TIMEOUT(quietBeforeNotice.size(), 1, waitTimeoutMs);
@@ -73,7 +73,7 @@ private slots:
                                  waitTimeoutMs);
         QCOMPARE(quietBeforeNotice.size(), 1);
 
-        QVERIFY(load(f.window().studyView(), twoChapters));
+        QVERIFY(load(f.studyView(), twoChapters));
         QTRY_COMPARE_WITH_TIMEOUT(advanced.count(), 2, waitTimeoutMs);
         QTRY_COMPARE_WITH_TIMEOUT(quietBeforeNotice.size(), 2, waitTimeoutMs);
         for (const qint64 quiet : quietBeforeNotice)

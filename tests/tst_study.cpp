@@ -21,7 +21,7 @@ class TestStudy : public QObject
 
     static void openCase(PortalFixture& f, const QString& name)
     {
-        QVERIFY(loadLesson(f.window().studyView(), f.portal().mainUrl("/lesson/case/" + name)));
+        QVERIFY(loadLesson(f.studyView(), f.portal().mainUrl("/lesson/case/" + name)));
     }
 
 private slots:
@@ -51,7 +51,7 @@ private slots:
         PortalFixture f;
         ContinuousStudy study(f.studyPage(), PortalWords(), 200);
         QSignalSpy advanced(&study, &ContinuousStudy::chapterAdvanced);
-        QVERIFY(load(f.window().studyView(), f.portal().mainUrl("/lesson/?count=4")));
+        QVERIFY(load(f.studyView(), f.portal().mainUrl("/lesson/?count=4")));
 
         study.start();
         QTRY_VERIFY_WITH_TIMEOUT(f.requested("main", "/lesson/chapter", {{"n", "4"}}),
@@ -95,7 +95,7 @@ private slots:
         QCOMPARE(pause->text(), QStringLiteral("暂停学习"));
 
         f.quickenWatches();
-        QVERIFY(load(f.window().studyView(), f.portal().mainUrl("/lesson/?count=50")));
+        QVERIFY(load(f.studyView(), f.portal().mainUrl("/lesson/?count=50")));
         QSignalSpy advanced(&f.session(), &StudySession::chapterAdvanced);
         command2->click();
         QVERIFY(pause->isEnabled());

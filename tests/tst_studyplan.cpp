@@ -131,7 +131,7 @@ class TestStudyPlan : public QObject
     // are refused with a word.
     static void buildPlanThroughTheDialog(PortalFixture& f, const PlanDialog& d)
     {
-        BrowserView* studyView = f.window().studyView();
+        BrowserView* studyView = f.studyView();
         QVERIFY(load(studyView, f.settings().portalLoginUrl()));
         d.button(ObjectNames::addShownLesson)->click();
         QVERIFY2(d.word().contains(QStringLiteral("登录页面")), qPrintable(d.word()));
@@ -378,10 +378,10 @@ private slots:
             return;
         QTRY_VERIFY_WITH_TIMEOUT(d.button(ObjectNames::startStudyPlan)->isEnabled(), waitTimeoutMs);
 
-        QSignalSpy statusTexts(f.window().statusReport(), &StatusReport::textChanged);
+        QSignalSpy statusTexts(f.statusReport(), &StatusReport::textChanged);
         QSignalSpy completed(&f.session(), &StudySession::planCompleted);
         QSignalSpy stuck(&f.session(), &StudySession::stuck);
-        QVERIFY(load(f.window().studyView(), f.portal().mainUrl("/welcome.html")));
+        QVERIFY(load(f.studyView(), f.portal().mainUrl("/welcome.html")));
         f.portal().clearRequests();
         d.button(ObjectNames::startStudyPlan)->click();
         QTRY_COMPARE_WITH_TIMEOUT(completed.count(), 1, 3 * waitTimeoutMs);
@@ -413,8 +413,8 @@ private slots:
             shown.filter(QStringLiteral("学习计划：第 2/3 门 培训学习平台 - 课程学习（课程 2）"))
                     .size() > 0,
             qPrintable(shown.join('\n')));
-        QVERIFY2(f.window().statusReport()->text().contains(QStringLiteral("学习计划已全部完成")),
-                 qPrintable(f.window().statusReport()->text()));
+        QVERIFY2(f.statusReport()->text().contains(QStringLiteral("学习计划已全部完成")),
+                 qPrintable(f.statusReport()->text()));
     }
 
     // Signed out as the plan is about to open its next lesson, the session signs in again and
@@ -439,7 +439,7 @@ private slots:
 
         QTRY_VERIFY_WITH_TIMEOUT(f.portal().lastChapter("count=3&course=3") >= 2,
                                  2 * waitTimeoutMs);
-        BrowserPage* studyPage = f.window().studyView()->browserPage();
+        BrowserPage* studyPage = f.studyView()->browserPage();
         QSignalSpy recovering(studyPage, &BrowserPage::recovering);
         QCOMPARE(::kill(pid_t(studyPage->renderProcessPid()), SIGKILL), 0);
         QTRY_COMPARE_WITH_TIMEOUT(recovering.count(), 1, waitTimeoutMs);
@@ -458,13 +458,12 @@ private slots:
         PortalFixture f(PortalFixture::signedLessonsOptions());
         quicken(f);
         QVERIFY(signInThroughThePanel(f));
-        QVERIFY(loadLesson(f.window().studyView(), QUrl(courseAddress(f, 1))));
+        QVERIFY(loadLesson(f.studyView(), QUrl(courseAddress(f, 1))));
         QCOMPARE(f.session().addShownLessonToPlan(), QString());
         QSignalSpy stuck(&f.session(), &StudySession::stuck);
         QSignalSpy completed(&f.session(), &StudySession::planCompleted);
         f.session().startPlan();
-        QVERIFY(
-            loadLesson(f.window().studyView(), f.portal().mainUrl("/lesson/?count=2&course=9")));
+        QVERIFY(loadLesson(f.studyView(), f.portal().mainUrl("/lesson/?count=2&course=9")));
 
         QTRY_COMPARE_WITH_TIMEOUT(stuck.count(), 1, waitTimeoutMs);
         QCOMPARE(completed.count(), 0);
@@ -524,7 +523,7 @@ private slots:
         auto* damage = d.control<QLabel>(ObjectNames::studyPlanDamage);
         QVERIFY(damage->isVisible());
         QVERIFY2(damage->text().contains(path), qPrintable(damage->text()));
-        QVERIFY(loadLesson(f.window().studyView(), QUrl(courseAddress(f, 1))));
+        QVERIFY(loadLesson(f.studyView(), QUrl(courseAddress(f, 1))));
         {
             const MessageBoxAnswer no(QMessageBox::No);
             d.button(ObjectNames::addShownLesson)->click();

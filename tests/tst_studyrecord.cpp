@@ -267,7 +267,7 @@ private slots:
         ContinuousStudy study(f.studyPage(), PortalWords(), 200);
         connect(&study, &ContinuousStudy::advanced, &record, &StudyRecord::appendNow);
         const QUrl lesson = f.portal().mainUrl("/lesson/?count=4");
-        QVERIFY(load(f.window().studyView(), lesson));
+        QVERIFY(load(f.studyView(), lesson));
 
         study.start();
         QTRY_VERIFY_WITH_TIMEOUT(f.requested("main", "/lesson/chapter", {{"n", "4"}}),
@@ -300,7 +300,7 @@ private slots:
     {
         PortalFixture f;
         f.quickenWatches();
-        BrowserView* studyView = f.window().studyView();
+        BrowserView* studyView = f.studyView();
         QVERIFY(loadLesson(studyView, f.portal().mainUrl("/lesson/?count=2")));
         f.session().startStudy();
 

@@ -229,7 +229,7 @@ private slots:
         };
         const auto* status = f.control<QLabel>(ObjectNames::statusText);
         QCOMPARE(toolTip(), status->text());
-        QVERIFY(load(f.window().studyView(), f.portal().mainUrl("/lesson/?count=50")));
+        QVERIFY(load(f.studyView(), f.portal().mainUrl("/lesson/?count=50")));
         f.control<QPushButton>(ObjectNames::studyButton)->click();
         QTRY_VERIFY_WITH_TIMEOUT(toolTip() == status->text() && toolTip().contains("连续学习"),
                                  waitTimeoutMs);

@@ -30,12 +30,12 @@ private slots:
     {
         QFETCH(QString, how);
         PortalFixture f;
-        BrowserView* view2 = f.window().studyView();
+        BrowserView* view2 = f.studyView();
         QVERIFY(load(view2, f.portal().mainUrl("/lesson/video.html")));
         if (how == "view")
             view2->hide();
         else if (how == "covered")
-            f.window().homeView()->raise();
+            f.homeView()->raise();
         else if (how == "window")
             f.window().hide();
         else
@@ -57,7 +57,7 @@ private slots:
     void lessonRecoversFromAKilledPageProcess()
     {
         PortalFixture f;
-        BrowserView* view2 = f.window().studyView();
+        BrowserView* view2 = f.studyView();
         ContinuousStudy study(f.studyPage(), PortalWords(), 200);
         QSignalSpy advanced(&study, &ContinuousStudy::chapterAdvanced);
         QSignalSpy recovering(view2->browserPage(), &BrowserPage::recovering);

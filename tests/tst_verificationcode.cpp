@@ -50,10 +50,10 @@ QString shownCode(PortalFixture& f)
 {
     QString code;
     waitUntil([&] {
-        code = evaluate(f.window().studyView(),
+        code = evaluate(f.studyView(),
                         "(document.getElementById('codeImage') || {}).textContent || ''")
                    .toString();
-        return f.window().studyView()->isLoaded() && !code.isEmpty();
+        return f.studyView()->isLoaded() && !code.isEmpty();
     });
     return code;
 }
@@ -76,7 +76,7 @@ Panel panel(PortalFixture& f)
 bool greeted(PortalFixture& f)
 {
     return waitUntil([&] {
-        return f.window().studyView()->url().path() == QLatin1String("/welcome.html") &&
+        return f.studyView()->url().path() == QLatin1String("/welcome.html") &&
                !f.session().isSigningIn();
     });
 }
@@ -192,13 +192,13 @@ private slots:
         QVERIFY(CredentialsFile().write("student", "ombrix-demo", {}).ok);
         PortalFixture f(codeOptions(PortalFixture::signedLessonsOptions()));
         startWithCodes(f);
-        QTRY_VERIFY_WITH_TIMEOUT(f.window().homeView()->isLoaded(), waitTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(f.homeView()->isLoaded(), waitTimeoutMs);
         f.portal().signInMainSessions();
         // The home page shows the portal's sign-in: the sign-in button greys out.
         QTRY_VERIFY_WITH_TIMEOUT(!f.control<QPushButton>(ObjectNames::signInButton)->isEnabled(),
                                  waitTimeoutMs);
         f.quickenWatches();
-        QVERIFY(loadLesson(f.window().studyView(), f.portal().mainUrl("/lesson/?count=200")));
+        QVERIFY(loadLesson(f.studyView(), f.portal().mainUrl("/lesson/?count=200")));
         f.control<QPushButton>(ObjectNames::studyButton)->click();
         QSignalSpy gaveUp(&f.session(), &StudySession::signInGivenBack);
         QTRY_VERIFY_WITH_TIMEOUT(highestChapterRequested(f.portal()) >= 3, waitTimeoutMs);

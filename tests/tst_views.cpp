@@ -35,14 +35,14 @@ private slots:
         PortalFixture f;
         QTRY_VERIFY_WITH_TIMEOUT(f.requested("main", "/"), waitTimeoutMs);
         QTRY_VERIFY_WITH_TIMEOUT(f.requested("login", "/gxlogin.html"), waitTimeoutMs);
-        QTRY_VERIFY_WITH_TIMEOUT(f.window().homeView()->isLoaded(), waitTimeoutMs);
-        QTRY_VERIFY_WITH_TIMEOUT(f.window().studyView()->isLoaded(), waitTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(f.homeView()->isLoaded(), waitTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(f.studyView()->isLoaded(), waitTimeoutMs);
 
         // Views 1 and 2 shown, view 3 hidden; whatever the pages' titles, the caption stays.
-        QVERIFY(!f.window().homeView()->isHidden());
-        QVERIFY(!f.window().studyView()->isHidden());
-        QVERIFY(f.window().popupView()->isHidden());
-        QVERIFY(!f.window().homeView()->title().isEmpty());
+        QVERIFY(!f.homeView()->isHidden());
+        QVERIFY(!f.studyView()->isHidden());
+        QVERIFY(f.popupView()->isHidden());
+        QVERIFY(!f.homeView()->title().isEmpty());
         QCOMPARE(f.window().windowTitle(), QStringLiteral("ombrix自动学习型浏览器v1.6"));
 
         // Assistive technology knows each text box by the caption of its label.
@@ -79,8 +79,7 @@ private slots:
         QFETCH(QList<bool>, shown);
 
         PortalFixture f;
-        const QList<BrowserView*> views = {f.window().homeView(), f.window().studyView(),
-                                           f.window().popupView()};
+        const QList<BrowserView*> views = {f.homeView(), f.studyView(), f.popupView()};
         QTRY_VERIFY_WITH_TIMEOUT(views[1]->isLoaded(), waitTimeoutMs);
         if (from == 3)
             views[2]->show();
@@ -104,8 +103,8 @@ private slots:
     void viewTwoDocumentHidesViewThree()
     {
         PortalFixture f;
-        BrowserView* view2 = f.window().studyView();
-        BrowserView* view3 = f.window().popupView();
+        BrowserView* view2 = f.studyView();
+        BrowserView* view3 = f.popupView();
         QVERIFY(load(view2, f.portal().mainUrl("/windows/opener.html")));
         evaluate(view2, QStringLiteral("document.getElementById('blank').click()"));
         QTRY_VERIFY_WITH_TIMEOUT(!view3->isHidden(), waitTimeoutMs);
@@ -120,7 +119,7 @@ private slots:
     void homePageClosingEndsTheProgram()
     {
         PortalFixture f;
-        BrowserView* view1 = f.window().homeView();
+        BrowserView* view1 = f.homeView();
         QVERIFY(load(view1, f.portal().mainUrl("/windows/opener.html")));
         QVERIFY(load(view1, f.portal().mainUrl("/windows/close.html")));
 
@@ -133,7 +132,7 @@ private slots:
     void onlyTheHomeOriginClosesTheWindow()
     {
         PortalFixture f;
-        BrowserView* view1 = f.window().homeView();
+        BrowserView* view1 = f.homeView();
         QVERIFY(load(view1, f.portal().foreignUrl("/gxlogin.html")));
         QSignalSpy closing(view1->browserPage(), &BrowserPage::windowClosing);
         evaluate(view1, QStringLiteral("window.close()"));
@@ -147,9 +146,9 @@ private slots:
     void pagesCannotEndOrDerailTheStudy()
     {
         PortalFixture f;
-        BrowserView* view1 = f.window().homeView();
-        BrowserView* view2 = f.window().studyView();
-        BrowserView* view3 = f.window().popupView();
+        BrowserView* view1 = f.homeView();
+        BrowserView* view2 = f.studyView();
+        BrowserView* view3 = f.popupView();
         const QUrl lesson = f.portal().mainUrl("/lesson/?count=50");
         QVERIFY(loadLesson(view2, lesson));
         f.control<QPushButton>(ObjectNames::studyButton)->click();
@@ -200,7 +199,7 @@ private slots:
         PortalFixture f;
         auto* command2 = f.control<QPushButton>(ObjectNames::studyButton);
         auto* command3 = f.control<QPushButton>(ObjectNames::signInButton);
-        BrowserView* view1 = f.window().homeView();
+        BrowserView* view1 = f.homeView();
         view1->setVisible(!viewOneHidden);
         if (signedIn)
             f.portal().signInMainSessions();
@@ -225,7 +224,7 @@ private slots:
     void greetingAloneLeavesSignInEnabled()
     {
         PortalFixture f;
-        BrowserView* view1 = f.window().homeView();
+        BrowserView* view1 = f.homeView();
         QVERIFY(load(view1, f.portal().mainUrl("/three-frames.html")));
         QVERIFY(signInThroughThePanel(f));
         QVERIFY(f.session().isSignedIn());
@@ -308,7 +307,7 @@ private slots:
     {
         PortalFixture f;
         f.quickenWatches();
-        QVERIFY(load(f.window().studyView(), f.portal().mainUrl("/lesson/?count=50")));
+        QVERIFY(load(f.studyView(), f.portal().mainUrl("/lesson/?count=50")));
         QSignalSpy advanced(&f.session(), &StudySession::chapterAdvanced);
         f.control<QPushButton>(ObjectNames::studyButton)->click();
 
@@ -405,8 +404,7 @@ private slots:
     {
         PortalFixture f;
         auto* mute = f.control<QAction>(ObjectNames::muteViews);
-        const QList<BrowserView*> views = {f.window().homeView(), f.window().studyView(),
-                                           f.window().popupView()};
+        const QList<BrowserView*> views = {f.homeView(), f.studyView(), f.popupView()};
         const auto mutedViews = [&] {
             return std::count_if(views.begin(), views.end(),
                                  [](BrowserView* view) { return view->page()->isAudioMuted(); });
@@ -416,7 +414,7 @@ private slots:
 
         mute->trigger();
         QCOMPARE(mute->text(), QStringLiteral("取消静音"));
-        QVERIFY(load(f.window().studyView(), f.portal().mainUrl("/lesson/?count=2")));
+        QVERIFY(load(f.studyView(), f.portal().mainUrl("/lesson/?count=2")));
         QCOMPARE(mutedViews(), 3);
 
         mute->trigger();

@@ -23,7 +23,6 @@ public:
     // Sends `notice` under `title` wherever the user may be.
     void tellAway(const QString& title, const QString& notice);
     void setPhoneAddress(const QUrl& address);
-    PhoneNotifier* phoneNotifier() const { return m_phoneNotifier; }
 
 signals:
     // A notice did not reach the phone: `notice` says it in passing.

@@ -400,11 +400,6 @@ void MainWindow::showHelp()
     showInFront(m_helpWindow);
 }
 
-PhoneNotifier* MainWindow::phoneNotifier() const
-{
-    return m_awayNotices->phoneNotifier();
-}
-
 std::array<BrowserView*, 3> MainWindow::views() const
 {
     return {m_homeView, m_studyView, m_popupView};

@@ -48,13 +48,6 @@ public:
     // Shows the window over the others, restored if it was minimised.
     void bringToFront();
 
-    BrowserView* homeView() const { return m_homeView; }
-    BrowserView* studyView() const { return m_studyView; }
-    BrowserView* popupView() const { return m_popupView; }
-    StudySession* session() const { return m_session; }
-    StatusReport* statusReport() const { return m_statusReport; }
-    PhoneNotifier* phoneNotifier() const;
-
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;

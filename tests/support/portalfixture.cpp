@@ -89,7 +89,7 @@ void PortalFixture::restartWindow(const PortalSettings& settings)
 
 BrowserPage* PortalFixture::studyPage() const
 {
-    return m_window->studyView()->browserPage();
+    return studyView()->browserPage();
 }
 
 void PortalFixture::quickenWatches()
@@ -151,7 +151,7 @@ bool signInThroughThePanel(PortalFixture& f)
 {
     pressSignIn(f);
     return waitUntil([&] {
-        return f.window().studyView()->url().path() == QLatin1String("/welcome.html") &&
+        return f.studyView()->url().path() == QLatin1String("/welcome.html") &&
                !f.session().isSigningIn();
     });
 }

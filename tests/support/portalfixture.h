@@ -1,9 +1,13 @@
 #pragma once
 
 #include "app/mainwindow.h"
+#include "app/objectnames.h"
+#include "app/statusreport.h"
+#include "browser/browserview.h"
 #include "browser/crashrecovery.h"
 #include "browser/loadretry.h"
 #include "demoportal.h"
+#include "notices/phonenotifier.h"
 #include "signin/credentialsfile.h"
 #include "testenvironment.h"
 
@@ -62,7 +66,13 @@ public:
 
     demo::DemoPortal& portal() { return m_portal; }
     MainWindow& window() { return *m_window; }
-    StudySession& session() { return *m_window->session(); }
+    // The window's parts, found as a person's tools find them: by their names and kinds.
+    BrowserView* homeView() const { return control<BrowserView>(ObjectNames::homeView); }
+    BrowserView* studyView() const { return control<BrowserView>(ObjectNames::studyView); }
+    BrowserView* popupView() const { return control<BrowserView>(ObjectNames::popupView); }
+    StudySession& session() const { return *m_window->findChild<StudySession*>(); }
+    StatusReport* statusReport() const { return m_window->findChild<StatusReport*>(); }
+    PhoneNotifier* phoneNotifier() const { return m_window->findChild<PhoneNotifier*>(); }
     // The study view's page, for the parts of the study a test builds on it.
     BrowserPage* studyPage() const;
     // Continuous study looks at the lesson every quickWatchIntervalMs from now on.
