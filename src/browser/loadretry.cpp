@@ -3,7 +3,6 @@
 #include "frameload.h"
 #include "polling.h"
 
-#include <QPointer>
 #include <QTimer>
 #include <cmath>
 #include <utility>
@@ -86,7 +85,7 @@ void LoadRetry::onLoadEnded(const BrowserPage::FramePath& framePath, const LoadF
     }
     loaded(isTop);
     if (m_topLoaded && !m_frameLoaded)
-        lookAtWatchedFrame(m_frameLooks.begin());
+        CoroutineRuns::untilSuperseded(lookAtWatchedFrame(m_frameLooks.begin()));
 }
 
 void LoadRetry::loaded(bool isTop)
@@ -102,12 +101,9 @@ void LoadRetry::loaded(bool isTop)
 // has loaded, for the answer bound at most.
 QCoro::Task<> LoadRetry::lookAtWatchedFrame(CoroutineRuns::Run run)
 {
-    const QPointer<LoadRetry> self(this);
     const Polling polling(m_timing.answerBound, frameLookInterval, this);
     for (;;) {
-        const FrameLoad::State state = co_await FrameLoad::ask(m_page, *m_watchedFrame);
-        if (!self || run.isSuperseded())
-            co_return;
+        const FrameLoad::State state = co_await run.guard(FrameLoad::ask(m_page, *m_watchedFrame));
         if (state == FrameLoad::State::Failed) {
             fail({LoadFailure::Kind::FrameFailed});
             co_return;
@@ -116,10 +112,7 @@ QCoro::Task<> LoadRetry::lookAtWatchedFrame(CoroutineRuns::Run run)
             loaded(false);
             co_return;
         }
-        const bool goesOn = co_await polling.next();
-        if (run.isSuperseded())
-            co_return;
-        if (!goesOn)
+        if (!co_await run.guard(polling.next()))
             break;
     }
     fail({LoadFailure::Kind::NoAnswer});
