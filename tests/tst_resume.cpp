@@ -38,6 +38,19 @@ class TestResume : public QObject
         return lesson;
     }
 
+    // Signs in, studies a lesson, and starts the program again with resumeLastLesson set; answers
+    // the lesson's address.
+    static QUrl studyThenRestartResuming(PortalFixture& f)
+    {
+        if (!signInThroughThePanel(f))
+            return {};
+        const QUrl lesson = studyALesson(f);
+        PortalSettings settings = f.settings();
+        settings.setValue(SettingsTable::resumeLastLesson, true);
+        f.restartWindow(settings);
+        return lesson;
+    }
+
     // The chain goes on in the lesson from where the portal left it, not from its first chapter.
     static void verifyGoesOnFrom(PortalFixture& f, const QUrl& lesson, int reached)
     {
@@ -170,13 +183,8 @@ private slots:
     void resumesByItselfWhenTheSettingsSaySo()
     {
         PortalFixture f(PortalFixture::signedLessonsOptions());
-        QVERIFY(signInThroughThePanel(f));
-        const QUrl lesson = studyALesson(f);
+        const QUrl lesson = studyThenRestartResuming(f);
         QVERIFY(lesson.isValid());
-
-        PortalSettings settings = f.settings();
-        settings.setValue(SettingsTable::resumeLastLesson, true);
-        f.restartWindow(settings);
         const int reached = highestChapterRequested(f.portal());
         f.quickenWatches();
         f.portal().clearRequests();
@@ -189,13 +197,8 @@ private slots:
     void statusBarLeavesTheSignInWhenTheLessonIsTakenUp()
     {
         PortalFixture f(PortalFixture::signedLessonsOptions());
-        QVERIFY(signInThroughThePanel(f));
-        const QUrl lesson = studyALesson(f);
+        const QUrl lesson = studyThenRestartResuming(f);
         QVERIFY(lesson.isValid());
-
-        PortalSettings settings = f.settings();
-        settings.setValue(SettingsTable::resumeLastLesson, true);
-        f.restartWindow(settings);
         f.portal().signOutEveryone();
         QVERIFY(waitUntil([&] { return f.homeView()->isLoaded(); }));
         settle(f.homeView());
