@@ -14,8 +14,8 @@ namespace
 
 void quicken(PortalFixture& f, double quietMinutes = 10)
 {
-    PortalSettings settings = f.session().settings();
-    f.session().applySettings(
+    PortalSettings settings = f.settingsStore().settings();
+    f.applySettings(
         PortalSettings(settings.portalHomeUrl(), settings.portalLoginUrl(), quietMinutes));
     f.quickenWatches();
     f.session().setLoadRetryTiming(quickRetryTiming());

@@ -187,7 +187,7 @@ void MainWindow::reportPageTrouble(BrowserView* view)
 // signing in is the user's again, the user is told wherever they are.
 void MainWindow::showSessionReports()
 {
-    m_awayNotices = new AwayNotices(m_session, m_session->settings().noticeUrl(), this);
+    m_awayNotices = new AwayNotices(m_session, m_settings->settings().noticeUrl(), this);
     connect(m_awayNotices, &AwayNotices::passingNotice, this, &MainWindow::showPassingNotice);
     StatusReport* report = m_statusReport;
     connect(m_session, &StudySession::stateChanged, report, &StatusReport::studyStateChanged);
@@ -246,7 +246,7 @@ void MainWindow::start()
 {
     for (BrowserView* view : views())
         view->setSilent(true);
-    const PortalSettings& settings = m_session->settings();
+    const PortalSettings& settings = m_settings->settings();
     m_homePage->open(settings);
     m_homeView->show();
     m_studyView->show();
@@ -334,7 +334,7 @@ void MainWindow::askForNewVerificationCode()
 void MainWindow::countDownToPlanDoneAction()
 {
     using Action = PortalSettings::PlanDoneAction;
-    const Action action = m_session->settings().whenPlanDone();
+    const Action action = m_settings->settings().whenPlanDone();
     if (action == Action::Nothing)
         return;
     if (!m_powerControl) {
@@ -347,7 +347,7 @@ void MainWindow::countDownToPlanDoneAction()
         });
     }
     auto* countdown =
-        new PlanDoneCountdown(action, m_session->settings().planDoneCountdown(), this);
+        new PlanDoneCountdown(action, m_settings->settings().planDoneCountdown(), this);
     countdown->setAttribute(Qt::WA_DeleteOnClose);
     connect(countdown, &QDialog::accepted, m_powerControl, [this, action] {
         if (action == Action::PowerOff)
@@ -409,7 +409,7 @@ void MainWindow::openSettings()
 {
     if (!m_settingsDialog) {
         m_settingsDialog =
-            new SettingsDialog(m_session->settings(), m_folders.settingsFilePath(), this);
+            new SettingsDialog(m_settings->settings(), m_folders.settingsFilePath(), this);
         m_settingsDialog->setAttribute(Qt::WA_DeleteOnClose);
         connect(m_settingsDialog, &SettingsDialog::saved, m_settings, &SettingsStore::set);
         m_settingsDialog->open();
@@ -427,7 +427,7 @@ void MainWindow::bringToFront()
 // fix, the settings come next.
 void MainWindow::reviewSettings()
 {
-    const PortalSettings& settings = m_session->settings();
+    const PortalSettings& settings = m_settings->settings();
     const QStringList problems = settings.problems();
     if (!problems.isEmpty()) {
         MessageBox::show(this, problems.join(QLatin1Char('\n')) + QStringLiteral("\n\n设置文件：") +
