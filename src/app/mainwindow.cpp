@@ -201,7 +201,9 @@ void MainWindow::showSessionReports()
         m_sidePanel->showStudyStarted();
         m_menus->showStudyState(state);
     });
-    connect(m_session, &StudySession::stuck, report, &StatusReport::studyStuck);
+    connect(m_session, &StudySession::stuck, report, [report](double quietMinutes) {
+        report->studyStuck(AwayNotices::stuckNotice(quietMinutes));
+    });
     connect(m_session, &StudySession::planMoved, report, &StatusReport::planMoved);
     const QString studyView = m_studyView->objectName();
     connect(m_session, &StudySession::portalUnreachable, report,
@@ -212,8 +214,8 @@ void MainWindow::showSessionReports()
             [report, studyView] { report->loadRecovered(studyView); });
     connect(m_session, &StudySession::sleepHeldOffChanged, report,
             &StatusReport::sleepHeldOffChanged);
-    connect(m_session, &StudySession::planCompleted, this, [this](const QString& notice) {
-        m_statusReport->studyPausedBecause(notice);
+    connect(m_session, &StudySession::planCompleted, this, [this](int count) {
+        m_statusReport->studyPausedBecause(AwayNotices::planCompletedNotice(count));
         countDownToPlanDoneAction();
     });
     connect(m_session, &StudySession::signInGivenBack, report, &StatusReport::studyPausedBecause);
