@@ -29,8 +29,8 @@ AwayNotices::AwayNotices(StudySession* session, const QUrl& phoneAddress, QWidge
     connect(session, &StudySession::planCompleted, this, [this](int count) {
         tellAway(QStringLiteral("学习计划已全部完成"), planCompletedNotice(count));
     });
-    connect(session, &StudySession::signInGivenBack, this, [this](const QString& notice) {
-        tellAway(QStringLiteral("门户网站已将您登出"), notice);
+    connect(session, &StudySession::signInGivenBack, this, [this](const SignInGivenBack& why) {
+        tellAway(QStringLiteral("门户网站已将您登出"), signInGivenBackNotice(why));
     });
 }
 
@@ -70,4 +70,35 @@ QString AwayNotices::portalBackNotice(bool studyRuns)
 {
     return studyRuns ? QStringLiteral("门户已恢复访问，连续学习继续进行。")
                      : QStringLiteral("门户已恢复访问。");
+}
+
+QString AwayNotices::signInGivenBackNotice(const SignInGivenBack& why)
+{
+    using Reason = SignInGivenBack::Reason;
+    switch (why.reason) {
+    case Reason::NeedsVerificationCode:
+        return QStringLiteral("门户网站已将您登出，登录需要输入验证码，无法自动重新登录：连续学习已"
+                              "暂停，请输入验证码后重新登录。");
+    case Reason::TooManySignIns:
+        return QStringLiteral("门户网站已将您登出，%1 分钟内已自动重新登录 %2 次：连续学习已暂停，"
+                              "请登录后继续学习。")
+            .arg(why.minutes)
+            .arg(why.signIns);
+    case Reason::NoEntries:
+        return QStringLiteral("没有可用的登录信息：门户网站已将您登出，无法自动重新登录，"
+                              "连续学习已暂停，请登录后继续学习。");
+    case Reason::TimedOut:
+        return QStringLiteral("门户网站已将您登出，自动重新登录在 %1 秒内没有完成（登录页面没有"
+                              "打开或没有应答）：连续学习已暂停，请登录后继续学习。")
+            .arg(why.seconds);
+    case Reason::Stopped:
+        return QStringLiteral("门户网站已将您登出，自动重新登录已停止：连续学习已暂停，"
+                              "请登录后继续学习。");
+    case Reason::SignInRefused:
+        return why.message;
+    case Reason::NotGreeted:
+        break;
+    }
+    return QStringLiteral("门户网站已将您登出，自动重新登录没有成功：连续学习已暂停，"
+                          "请检查用户名和密码后重新登录。");
 }

@@ -9,6 +9,7 @@ class QUrl;
 class QWidget;
 class StudySession;
 struct LoadFailure;
+struct SignInGivenBack;
 
 // What the user may be away for: the study stopped advancing, the portal went away or came back,
 // the plan is done, signing in is the user's again. The session reports what happened; here it is
@@ -30,6 +31,7 @@ public:
     static QString planCompletedNotice(int count);
     static QString portalOutageNotice(const LoadFailure& failure, int minutes, bool studyRuns);
     static QString portalBackNotice(bool studyRuns);
+    static QString signInGivenBackNotice(const SignInGivenBack& why);
 
 signals:
     // A notice did not reach the phone: `notice` says it in passing.

@@ -218,7 +218,10 @@ void MainWindow::showSessionReports()
         m_statusReport->studyPausedBecause(AwayNotices::planCompletedNotice(count));
         countDownToPlanDoneAction();
     });
-    connect(m_session, &StudySession::signInGivenBack, report, &StatusReport::studyPausedBecause);
+    connect(m_session, &StudySession::signInGivenBack, report,
+            [report](const SignInGivenBack& why) {
+                report->studyPausedBecause(AwayNotices::signInGivenBackNotice(why));
+            });
     connect(m_session, &StudySession::signInRunningChanged, m_menus, &MainMenus::showSignInRunning);
     connect(m_session, &StudySession::signInProblem, this,
             [this](const QString& message) { MessageBox::show(this, message); });

@@ -108,9 +108,9 @@ void StudySession::createWatches()
     m_signOutWatch = new SignOutWatch(m_studyPage, m_study, m_signIn, m_lastLesson,
                                       m_settings.signInAgainLimit(), this);
     connect(m_signOutWatch, &SignOutWatch::signedInAgain, this, &StudySession::signedInAgain);
-    connect(m_signOutWatch, &SignOutWatch::gaveUp, this, [this](const QString& notice) {
+    connect(m_signOutWatch, &SignOutWatch::gaveUp, this, [this](const SignInGivenBack& why) {
         setSignedIn(false);
-        emit signInGivenBack(notice);
+        emit signInGivenBack(why);
     });
 }
 

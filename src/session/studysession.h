@@ -5,6 +5,7 @@
 #include "settings/portalsettings.h"
 #include "signin/credentialsfile.h"
 #include "signin/signin.h"
+#include "signingivenback.h"
 #include "study/continuousstudy.h"
 #include "study/studyrecord.h"
 #include "studyplan.h"
@@ -95,8 +96,8 @@ signals:
     void signedInChanged(bool signedIn);
     void signedInAgain();
     // The study was paused because the program could not sign in again: signing in is the
-    // user's again. `notice` tells why.
-    void signInGivenBack(const QString& notice);
+    // user's again, for `why`.
+    void signInGivenBack(const SignInGivenBack& why);
     void signInRunningChanged(bool running);
     void signInAttempted(int attempt);
     // What the user typed could not be signed in with, or not be remembered: `message` is for the
