@@ -4,6 +4,7 @@
 // which the portal signs the user out every so many chapters and the program signs in again, and
 // for one during which the portal is unreachable every so many chapters for a while.
 
+#include "app/awaynotices.h"
 #include "benchcommandline.h"
 #include "benchsupport.h"
 #include "portalfixture.h"
@@ -131,10 +132,11 @@ QList<Sample> runStudy(PortalFixture& f, const Settings& settings, const Run& ru
                                     });
     connections << QObject::connect(session, &StudySession::signedInAgain, session,
                                     [&figures] { ++figures.signedInAgain; });
-    connections << QObject::connect(
-        session, &StudySession::signInGivenBack, session, [](const QString& notice) {
-            qFatal("the program gave up signing in again: %s", qPrintable(notice));
-        });
+    connections << QObject::connect(session, &StudySession::signInGivenBack, session,
+                                    [](const SignInGivenBack& why) {
+                                        qFatal("the program gave up signing in again: %s",
+                                               qPrintable(AwayNotices::signInGivenBackNotice(why)));
+                                    });
     session->startStudy();
 
     const QDeadlineTimer deadline(qint64(settings.limitMinutes) * 60000);

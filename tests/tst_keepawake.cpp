@@ -294,9 +294,9 @@ class TestKeepAwake : public QObject
 
     static void setQuietMinutes(PortalFixture& f, double minutes)
     {
-        PortalSettings settings = f.session().settings();
+        PortalSettings settings = f.settingsStore().settings();
         settings.setValue("stuckNoticeMinutes", minutes);
-        f.session().applySettings(settings);
+        f.applySettings(settings);
     }
 
 private slots:
@@ -346,12 +346,12 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(s.logind.open() == 1 && s.portal.open() == 1, waitTimeoutMs);
             QCOMPARE(s.logind.inhibits.size(), 2);
 
-            PortalSettings settings = f.session().settings();
+            PortalSettings settings = f.settingsStore().settings();
             settings.setValue(SettingsTable::keepAwake, false);
-            f.session().applySettings(settings);
+            f.applySettings(settings);
             QTRY_VERIFY_WITH_TIMEOUT(s.logind.closed == 2 && s.portal.open() == 0, waitTimeoutMs);
             settings.setValue(SettingsTable::keepAwake, true);
-            f.session().applySettings(settings);
+            f.applySettings(settings);
             QTRY_VERIFY_WITH_TIMEOUT(s.logind.open() == 1 && s.portal.open() == 1, waitTimeoutMs);
 
             // Quiet from the next click on; a lesson of one chapter has nothing more to click.
@@ -461,12 +461,12 @@ private slots:
 
         StandIns s(StandIns::Logind, true);
         PortalFixture f;
-        PortalSettings settings = f.session().settings();
+        PortalSettings settings = f.settingsStore().settings();
         settings.setValue("stuckNoticeMinutes", 0.05);
         settings.setWhenPlanDone(action);
         settings.setPlanDoneCountdown(std::chrono::seconds(countdown));
         settings.setWatchIntervalMs(quickWatchIntervalMs);
-        f.session().applySettings(settings);
+        f.applySettings(settings);
         f.session().markSignedIn();
         QVERIFY(loadLesson(f.studyView(), f.portal().mainUrl("/lesson/?count=2")));
         QCOMPARE(f.session().addShownLessonToPlan(), QString());

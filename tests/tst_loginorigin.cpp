@@ -110,7 +110,7 @@ private slots:
         f.studyView()->load(lookAlike);
         QTRY_COMPARE_WITH_TIMEOUT(givenBack.count(), 1, waitTimeoutMs);
         const QString notice = originMovedNotice(lookAlike, f.portal().loginUrl("/"));
-        QCOMPARE(givenBack.first().first().toString(), notice);
+        QCOMPARE(givenBack.first().first().value<SignInGivenBack>().message, notice);
         QVERIFY2(f.control<QLabel>(ObjectNames::statusText)->text().contains(notice),
                  qPrintable(f.control<QLabel>(ObjectNames::statusText)->text()));
         QCOMPARE(f.session().state(), StudySession::State::Paused);

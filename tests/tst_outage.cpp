@@ -2,6 +2,7 @@
 #include "browser/browserpage.h"
 #include "browser/browserview.h"
 #include "portalfixture.h"
+#include "settings/settingstable.h"
 #include "testenvironment.h"
 
 #include <QSignalSpy>
@@ -14,12 +15,37 @@ namespace
 
 void quicken(PortalFixture& f, double quietMinutes = 10)
 {
-    PortalSettings settings = f.session().settings();
-    f.session().applySettings(
+    PortalSettings settings = f.settingsStore().settings();
+    f.applySettings(
         PortalSettings(settings.portalHomeUrl(), settings.portalLoginUrl(), quietMinutes));
     f.quickenWatches();
     f.session().setLoadRetryTiming(quickRetryTiming());
 }
+
+// The notices go to the stand-in portal's phone address, in the address itself: what was sent is
+// read off the requests, which the portal keeps even while it is out.
+void sendNoticesToThePortal(PortalFixture& f)
+{
+    PortalSettings settings = f.settingsStore().settings();
+    settings.setValue(SettingsTable::noticeUrl, QUrl(f.portal().mainUrl("/").toString() +
+                                                     "notify?title={title}&text={text}"));
+    f.applySettings(settings);
+}
+
+// The texts of the notices sent under `title`, oldest first. A notice sent while the portal is out
+// may come twice: the network tries a dropped request once more.
+QStringList noticesTitled(PortalFixture& f, const QString& title)
+{
+    QStringList texts;
+    for (const demo::RecordedRequest& r : f.portal().requests()) {
+        if (r.path == QLatin1String("/notify") && r.query.value("title") == title)
+            texts << r.query.value("text");
+    }
+    return texts;
+}
+
+const QString outageTitle = QStringLiteral("门户无法访问");
+const QString backTitle = QStringLiteral("门户已恢复");
 
 QStringList textsOf(const QSignalSpy& spy)
 {
@@ -42,6 +68,7 @@ private slots:
     {
         PortalFixture f;
         quicken(f);
+        sendNoticesToThePortal(f);
         QSignalSpy statusTexts(f.statusReport(), &StatusReport::textChanged);
         QSignalSpy outage(&f.session(), &StudySession::portalOutage);
         QSignalSpy back(&f.session(), &StudySession::portalBack);
@@ -65,9 +92,12 @@ private slots:
         QVERIFY2(!f.statusReport()->text().contains(QStringLiteral("门户无法访问")),
                  qPrintable(f.statusReport()->text()));
         QCOMPARE(outage.count(), 1);
-        QVERIFY(outage.first().first().toString().endsWith("门户恢复后自动继续学习。"));
         QCOMPARE(back.count(), 1);
-        QCOMPARE(back.first().first().toString(), "门户已恢复访问，连续学习继续进行。");
+        QTRY_COMPARE_WITH_TIMEOUT(noticesTitled(f, backTitle).size(), 1, waitTimeoutMs);
+        QVERIFY(!noticesTitled(f, outageTitle).isEmpty());
+        QVERIFY2(noticesTitled(f, outageTitle).first().endsWith("门户恢复后自动继续学习。"),
+                 qPrintable(noticesTitled(f, outageTitle).first()));
+        QCOMPARE(noticesTitled(f, backTitle).first(), "门户已恢复访问，连续学习继续进行。");
     }
 
     // Before any study, the notices of an outage promise none.
@@ -75,16 +105,15 @@ private slots:
     {
         PortalFixture f;
         quicken(f);
-        QSignalSpy outage(&f.session(), &StudySession::portalOutage);
-        QSignalSpy back(&f.session(), &StudySession::portalBack);
+        sendNoticesToThePortal(f);
         QTRY_VERIFY_WITH_TIMEOUT(f.studyView()->isLoaded(), waitTimeoutMs);
         f.portal().startOutage(10s);
         f.studyPage()->triggerAction(QWebEnginePage::Reload);
-        QTRY_COMPARE_WITH_TIMEOUT(outage.count(), 1, waitTimeoutMs);
-        QVERIFY2(!outage.first().first().toString().contains("学习"),
-                 qPrintable(outage.first().first().toString()));
-        QTRY_COMPARE_WITH_TIMEOUT(back.count(), 1, waitTimeoutMs);
-        QCOMPARE(back.first().first().toString(), "门户已恢复访问。");
+        QTRY_VERIFY_WITH_TIMEOUT(!noticesTitled(f, outageTitle).isEmpty(), waitTimeoutMs);
+        QVERIFY2(!noticesTitled(f, outageTitle).first().contains("学习"),
+                 qPrintable(noticesTitled(f, outageTitle).first()));
+        QTRY_COMPARE_WITH_TIMEOUT(noticesTitled(f, backTitle).size(), 1, waitTimeoutMs);
+        QCOMPARE(noticesTitled(f, backTitle).first(), "门户已恢复访问。");
     }
 
     // A lesson whose page process ends shortly after every load is told as the portal's outage
@@ -96,6 +125,7 @@ private slots:
         quicken(f);
         BrowserPage* page = f.studyView()->browserPage();
         page->setCrashRecoveryTiming(quickCrashTiming());
+        sendNoticesToThePortal(f);
         QSignalSpy statusTexts(f.statusReport(), &StatusReport::textChanged);
         QSignalSpy outage(&f.session(), &StudySession::portalOutage);
         QSignalSpy back(&f.session(), &StudySession::portalBack);
@@ -106,8 +136,10 @@ private slots:
         for (int crashes = 0; outage.isEmpty() && crashes < 40; ++crashes)
             QVERIFY(crashAfterAnsweredCall(page));
         QCOMPARE(outage.count(), 1);
-        QVERIFY2(outage.first().first().toString().contains(QStringLiteral("页面进程反复意外结束")),
-                 qPrintable(outage.first().first().toString()));
+        QTRY_COMPARE_WITH_TIMEOUT(noticesTitled(f, outageTitle).size(), 1, waitTimeoutMs);
+        QVERIFY2(
+            noticesTitled(f, outageTitle).first().contains(QStringLiteral("页面进程反复意外结束")),
+            qPrintable(noticesTitled(f, outageTitle).first()));
         QVERIFY2(!textsOf(statusTexts)
                       .filter(QRegularExpression("（页面进程反复意外结束），\\d+ 秒后重试"))
                       .isEmpty(),

@@ -1,3 +1,4 @@
+#include "app/awaynotices.h"
 #include "app/mainwindow.h"
 #include "app/objectnames.h"
 #include "browser/browserview.h"
@@ -220,8 +221,9 @@ private slots:
         QSignalSpy answered(f.phoneNotifier(), &PhoneNotifier::answered);
         QSignalSpy messages(f.window().statusBar(), &QStatusBar::messageChanged);
         const int chapterBefore = highestChapterRequested(f.portal());
-        emit f.session().stuck(QStringLiteral("第一条通知"));
-        emit f.session().stuck(QStringLiteral("第二条通知"));
+        AwayNotices* notices = f.window().findChild<AwayNotices*>();
+        notices->tellAway(stuckTitle, QStringLiteral("第一条通知"));
+        notices->tellAway(stuckTitle, QStringLiteral("第二条通知"));
         QTRY_COMPARE_WITH_TIMEOUT(answered.count(), 2, 2 * waitTimeoutMs);
 
         // Twenty seconds of 200-millisecond watches: far more than ten chapters unless held up.

@@ -1,3 +1,4 @@
+#include "app/awaynotices.h"
 #include "app/mainwindow.h"
 #include "app/objectnames.h"
 #include "app/settingsdialog.h"
@@ -476,7 +477,8 @@ private slots:
         const PortalSettings saved = PortalSettings::load(AccountFolders().settingsFilePath());
         QVERIFY(saved.needsVerificationCode());
         QCOMPARE(saved.noticeUrl(), address);
-        emit f.session().stuck(QStringLiteral("测试"));
+        f.window().findChild<AwayNotices*>()->tellAway(QStringLiteral("测试"),
+                                                       QStringLiteral("测试"));
         QTRY_COMPARE_WITH_TIMEOUT(f.portal().notices().size(), 1, waitTimeoutMs);
         QFile::remove(AccountFolders().settingsFilePath());
     }

@@ -81,9 +81,9 @@ private slots:
         studyALesson(f);
         waitForChapter(f, 3);
         // Slow again, so that the chapter holding the frame stays long enough to load it.
-        PortalSettings slow = f.session().settings();
+        PortalSettings slow = f.settingsStore().settings();
         slow.setWatchIntervalMs(PortalSettings::defaultWatchIntervalMs);
-        f.session().applySettings(slow);
+        f.applySettings(slow);
 
         BrowserView* view2 = f.studyView();
         QSignalSpy completes(view2->browserPage(), &BrowserPage::documentComplete);

@@ -41,10 +41,10 @@ private slots:
         study.start();
         watch.setQuietMinutes(60);
         QTRY_COMPARE_WITH_TIMEOUT(notices, 1, waitTimeoutMs);
-        QVERIFY(watch.notice().contains("0.005 分钟"));
+        QCOMPARE(watch.quietMinutes(), 0.005);
         emit study.chapterAdvanced();
         QVERIFY(!watch.hasNoticed());
-        QVERIFY(watch.notice().contains(" 60 分钟"));
+        QCOMPARE(watch.quietMinutes(), 60.0);
     }
 
     // Real clicks on the stand-in portal: one notice per quiet time after the last click.
@@ -59,7 +59,7 @@ private slots:
         StuckWatch watch(&study, quietMinutes, [&] { quietBeforeNotice << sinceClick.elapsed(); });
         connect(&study, &ContinuousStudy::chapterAdvanced, [&] { sinceClick.start(); });
         QSignalSpy advanced(&study, &ContinuousStudy::chapterAdvanced);
-        QVERIFY(watch.notice().contains("0.02 分钟没有进展"));
+        QCOMPARE(watch.quietMinutes(), quietMinutes);
 
         const QUrl twoChapters = f.portal().mainUrl("/lesson/?count=2");
         QVERIFY(load(f.studyView(), twoChapters));

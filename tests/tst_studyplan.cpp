@@ -120,8 +120,8 @@ class TestStudyPlan : public QObject
 
     static void quicken(PortalFixture& f)
     {
-        PortalSettings settings = f.session().settings();
-        f.session().applySettings(
+        PortalSettings settings = f.settingsStore().settings();
+        f.applySettings(
             PortalSettings(settings.portalHomeUrl(), settings.portalLoginUrl(), quietMinutes));
         f.quickenWatches();
     }

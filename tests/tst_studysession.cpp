@@ -77,7 +77,7 @@ private slots:
         QCOMPARE(states.count(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(advanced.count(), 3, waitTimeoutMs);
         QTRY_COMPARE_WITH_TIMEOUT(stuck.count(), 1, waitTimeoutMs);
-        QVERIFY(stuck.first().first().toString().contains("没有进展"));
+        QCOMPARE(stuck.first().first().toDouble(), w.session->settings().stuckNoticeMinutes());
         QCOMPARE(highestChapterRequested(w.portal), 4);
 
         QCOMPARE(w.session->recordEntries().size(), 3);

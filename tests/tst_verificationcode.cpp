@@ -205,7 +205,8 @@ private slots:
 
         f.portal().signOutEveryone();
         QTRY_COMPARE_WITH_TIMEOUT(gaveUp.count(), 1, waitTimeoutMs);
-        QVERIFY(gaveUp.first().first().toString().contains("验证码"));
+        QCOMPARE(gaveUp.first().first().value<SignInGivenBack>().reason,
+                 SignInGivenBack::Reason::NeedsVerificationCode);
         QVERIFY(f.control<QLabel>(ObjectNames::statusText)->text().contains("验证码"));
         QCOMPARE(f.session().state(), StudySession::State::Paused);
         QVERIFY(f.control<QPushButton>(ObjectNames::signInButton)->isEnabled());

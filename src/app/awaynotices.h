@@ -8,10 +8,13 @@ class PhoneNotifier;
 class QUrl;
 class QWidget;
 class StudySession;
+struct LoadFailure;
+struct SignInGivenBack;
 
 // What the user may be away for: the study stopped advancing, the portal went away or came back,
-// the plan is done, signing in is the user's again. Each goes out under its title to the taskbar,
-// the desktop and the phone; the session words the bodies.
+// the plan is done, signing in is the user's again. The session reports what happened; here it is
+// worded, and each goes out under its title to the taskbar, the desktop and the phone. The status
+// bar shows the same words for what it shows of them.
 class AwayNotices : public QObject
 {
     Q_OBJECT
@@ -23,6 +26,12 @@ public:
     // Sends `notice` under `title` wherever the user may be.
     void tellAway(const QString& title, const QString& notice);
     void setPhoneAddress(const QUrl& address);
+
+    static QString stuckNotice(double quietMinutes);
+    static QString planCompletedNotice(int count);
+    static QString portalOutageNotice(const LoadFailure& failure, int minutes, bool studyRuns);
+    static QString portalBackNotice(bool studyRuns);
+    static QString signInGivenBackNotice(const SignInGivenBack& why);
 
 signals:
     // A notice did not reach the phone: `notice` says it in passing.

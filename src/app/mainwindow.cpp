@@ -187,7 +187,7 @@ void MainWindow::reportPageTrouble(BrowserView* view)
 // signing in is the user's again, the user is told wherever they are.
 void MainWindow::showSessionReports()
 {
-    m_awayNotices = new AwayNotices(m_session, m_session->settings().noticeUrl(), this);
+    m_awayNotices = new AwayNotices(m_session, m_settings->settings().noticeUrl(), this);
     connect(m_awayNotices, &AwayNotices::passingNotice, this, &MainWindow::showPassingNotice);
     StatusReport* report = m_statusReport;
     connect(m_session, &StudySession::stateChanged, report, &StatusReport::studyStateChanged);
@@ -201,7 +201,9 @@ void MainWindow::showSessionReports()
         m_sidePanel->showStudyStarted();
         m_menus->showStudyState(state);
     });
-    connect(m_session, &StudySession::stuck, report, &StatusReport::studyStuck);
+    connect(m_session, &StudySession::stuck, report, [report](double quietMinutes) {
+        report->studyStuck(AwayNotices::stuckNotice(quietMinutes));
+    });
     connect(m_session, &StudySession::planMoved, report, &StatusReport::planMoved);
     const QString studyView = m_studyView->objectName();
     connect(m_session, &StudySession::portalUnreachable, report,
@@ -212,11 +214,14 @@ void MainWindow::showSessionReports()
             [report, studyView] { report->loadRecovered(studyView); });
     connect(m_session, &StudySession::sleepHeldOffChanged, report,
             &StatusReport::sleepHeldOffChanged);
-    connect(m_session, &StudySession::planCompleted, this, [this](const QString& notice) {
-        m_statusReport->studyPausedBecause(notice);
+    connect(m_session, &StudySession::planCompleted, this, [this](int count) {
+        m_statusReport->studyPausedBecause(AwayNotices::planCompletedNotice(count));
         countDownToPlanDoneAction();
     });
-    connect(m_session, &StudySession::signInGivenBack, report, &StatusReport::studyPausedBecause);
+    connect(m_session, &StudySession::signInGivenBack, report,
+            [report](const SignInGivenBack& why) {
+                report->studyPausedBecause(AwayNotices::signInGivenBackNotice(why));
+            });
     connect(m_session, &StudySession::signInRunningChanged, m_menus, &MainMenus::showSignInRunning);
     connect(m_session, &StudySession::signInProblem, this,
             [this](const QString& message) { MessageBox::show(this, message); });
@@ -246,7 +251,7 @@ void MainWindow::start()
 {
     for (BrowserView* view : views())
         view->setSilent(true);
-    const PortalSettings& settings = m_session->settings();
+    const PortalSettings& settings = m_settings->settings();
     m_homePage->open(settings);
     m_homeView->show();
     m_studyView->show();
@@ -334,7 +339,7 @@ void MainWindow::askForNewVerificationCode()
 void MainWindow::countDownToPlanDoneAction()
 {
     using Action = PortalSettings::PlanDoneAction;
-    const Action action = m_session->settings().whenPlanDone();
+    const Action action = m_settings->settings().whenPlanDone();
     if (action == Action::Nothing)
         return;
     if (!m_powerControl) {
@@ -347,7 +352,7 @@ void MainWindow::countDownToPlanDoneAction()
         });
     }
     auto* countdown =
-        new PlanDoneCountdown(action, m_session->settings().planDoneCountdown(), this);
+        new PlanDoneCountdown(action, m_settings->settings().planDoneCountdown(), this);
     countdown->setAttribute(Qt::WA_DeleteOnClose);
     connect(countdown, &QDialog::accepted, m_powerControl, [this, action] {
         if (action == Action::PowerOff)
@@ -409,7 +414,7 @@ void MainWindow::openSettings()
 {
     if (!m_settingsDialog) {
         m_settingsDialog =
-            new SettingsDialog(m_session->settings(), m_folders.settingsFilePath(), this);
+            new SettingsDialog(m_settings->settings(), m_folders.settingsFilePath(), this);
         m_settingsDialog->setAttribute(Qt::WA_DeleteOnClose);
         connect(m_settingsDialog, &SettingsDialog::saved, m_settings, &SettingsStore::set);
         m_settingsDialog->open();
@@ -427,7 +432,7 @@ void MainWindow::bringToFront()
 // fix, the settings come next.
 void MainWindow::reviewSettings()
 {
-    const PortalSettings& settings = m_session->settings();
+    const PortalSettings& settings = m_settings->settings();
     const QStringList problems = settings.problems();
     if (!problems.isEmpty()) {
         MessageBox::show(this, problems.join(QLatin1Char('\n')) + QStringLiteral("\n\n设置文件：") +

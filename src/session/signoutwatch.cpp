@@ -17,6 +17,13 @@ namespace
 // A load that the user or the program left for another says nothing about the portal.
 constexpr int abortedLoad = -3;
 
+SignInGivenBack because(SignInGivenBack::Reason reason)
+{
+    SignInGivenBack why;
+    why.reason = reason;
+    return why;
+}
+
 bool isRefusal(const QWebEngineLoadingInfo& loading)
 {
     return loading.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain &&
@@ -101,17 +108,17 @@ QCoro::Task<> SignOutWatch::signInIfTheLessonsFrame(QList<int> framePath)
 
 QCoro::Task<> SignOutWatch::signInAgain()
 {
+    using Reason = SignInGivenBack::Reason;
     // Only the user can read the code off the login page.
     if (m_signIn->needsVerificationCode()) {
-        giveUp(QStringLiteral("门户网站已将您登出，登录需要输入验证码，无法自动重新登录：连续学习已"
-                              "暂停，请输入验证码后重新登录。"));
+        giveUp(because(Reason::NeedsVerificationCode));
         co_return;
     }
     if (!mayStillSignIn()) {
-        giveUp(QStringLiteral("门户网站已将您登出，%1 分钟内已自动重新登录 %2 次：连续学习已暂停，"
-                              "请登录后继续学习。")
-                   .arg(limitWindow.count())
-                   .arg(m_signIns.size()));
+        SignInGivenBack why = because(Reason::TooManySignIns);
+        why.minutes = int(limitWindow.count());
+        why.signIns = int(m_signIns.size());
+        giveUp(why);
         co_return;
     }
     m_signingIn = true;
@@ -119,34 +126,37 @@ QCoro::Task<> SignOutWatch::signInAgain()
     const SignIn::Outcome outcome = co_await m_signIn->signInAgain(submitsPerSignIn);
     m_signingIn = false;
     if (outcome != SignIn::Outcome::Greeted) {
-        giveUp(noticeOf(outcome));
+        giveUp(givenBackFor(outcome));
         co_return;
     }
     m_studyPage->load(m_lastLesson->url());
     emit signedInAgain();
 }
 
-QString SignOutWatch::noticeOf(SignIn::Outcome outcome) const
+SignInGivenBack SignOutWatch::givenBackFor(SignIn::Outcome outcome) const
 {
+    using Reason = SignInGivenBack::Reason;
     switch (outcome) {
-    case SignIn::Outcome::OriginMoved:
-        return m_signIn->originMovedNotice();
+    case SignIn::Outcome::OriginMoved: {
+        SignInGivenBack why = because(Reason::SignInRefused);
+        why.message = m_signIn->originMovedNotice();
+        return why;
+    }
     case SignIn::Outcome::NoEntries:
-        return QStringLiteral("没有可用的登录信息：门户网站已将您登出，无法自动重新登录，"
-                              "连续学习已暂停，请登录后继续学习。");
-    case SignIn::Outcome::TimedOut:
-        return QStringLiteral("门户网站已将您登出，自动重新登录在 %1 秒内没有完成（登录页面没有"
-                              "打开或没有应答）：连续学习已暂停，请登录后继续学习。")
-            .arg(std::chrono::duration_cast<std::chrono::seconds>(m_signIn->timeBound()).count());
+        return because(Reason::NoEntries);
+    case SignIn::Outcome::TimedOut: {
+        SignInGivenBack why = because(Reason::TimedOut);
+        why.seconds =
+            int(std::chrono::duration_cast<std::chrono::seconds>(m_signIn->timeBound()).count());
+        return why;
+    }
     case SignIn::Outcome::Stopped:
-        return QStringLiteral("门户网站已将您登出，自动重新登录已停止：连续学习已暂停，"
-                              "请登录后继续学习。");
+        return because(Reason::Stopped);
     case SignIn::Outcome::Greeted:
     case SignIn::Outcome::NotGreeted:
         break;
     }
-    return QStringLiteral("门户网站已将您登出，自动重新登录没有成功：连续学习已暂停，"
-                          "请检查用户名和密码后重新登录。");
+    return because(Reason::NotGreeted);
 }
 
 bool SignOutWatch::mayStillSignIn()
@@ -157,8 +167,8 @@ bool SignOutWatch::mayStillSignIn()
     return int(m_signIns.size()) < m_signInLimit;
 }
 
-void SignOutWatch::giveUp(const QString& notice)
+void SignOutWatch::giveUp(const SignInGivenBack& why)
 {
     m_study->pause();
-    emit gaveUp(notice);
+    emit gaveUp(why);
 }

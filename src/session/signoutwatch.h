@@ -1,6 +1,7 @@
 #pragma once
 
 #include "signin/signin.h"
+#include "signingivenback.h"
 
 #include <QObject>
 #include <QUrl>
@@ -36,8 +37,8 @@ public:
 
 signals:
     void signedInAgain();
-    // The study was paused because signing in again did not help; `notice` tells the user why.
-    void gaveUp(const QString& notice);
+    // The study was paused because signing in again did not help, for `why`.
+    void gaveUp(const SignInGivenBack& why);
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -49,9 +50,9 @@ private:
     bool isSentByTheLesson(const QStringList& framedIn, const QUrl& referrer) const;
     QCoro::Task<> signInIfTheLessonsFrame(QList<int> framePath);
     QCoro::Task<> signInAgain();
-    QString noticeOf(SignIn::Outcome outcome) const;
+    SignInGivenBack givenBackFor(SignIn::Outcome outcome) const;
     bool mayStillSignIn();
-    void giveUp(const QString& notice);
+    void giveUp(const SignInGivenBack& why);
 
     BrowserPage* m_studyPage;
     ContinuousStudy* m_study;

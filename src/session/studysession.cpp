@@ -5,7 +5,6 @@
 #include "browser/webaddress.h"
 #include "lastlesson.h"
 #include "planrun.h"
-#include "portal/loadfailurewords.h"
 #include "portal/portalwordsfromsettings.h"
 #include "signoutwatch.h"
 #include "study/stuckwatch.h"
@@ -109,9 +108,9 @@ void StudySession::createWatches()
     m_signOutWatch = new SignOutWatch(m_studyPage, m_study, m_signIn, m_lastLesson,
                                       m_settings.signInAgainLimit(), this);
     connect(m_signOutWatch, &SignOutWatch::signedInAgain, this, &StudySession::signedInAgain);
-    connect(m_signOutWatch, &SignOutWatch::gaveUp, this, [this](const QString& notice) {
+    connect(m_signOutWatch, &SignOutWatch::gaveUp, this, [this](const SignInGivenBack& why) {
         setSignedIn(false);
-        emit signInGivenBack(notice);
+        emit signInGivenBack(why);
     });
 }
 
@@ -127,8 +126,7 @@ void StudySession::createPlanRun()
     });
     connect(m_planRun, &PlanRun::completed, this, [this](int count) {
         m_study->pause();
-        emit planCompleted(
-            QStringLiteral("学习计划已全部完成：%1 门课程都已学完，连续学习已暂停。").arg(count));
+        emit planCompleted(count);
     });
 }
 
@@ -144,22 +142,13 @@ void StudySession::createLoadRetry()
         m_stuckWatch->restartQuietPeriod();
         emit portalReachable();
     });
-    // The notices promise the study's going on only where one runs.
     connect(m_loadRetry, &LoadRetry::outageLasted, this, [this](const LoadFailure& failure) {
-        const QString outage = QStringLiteral("门户已有 %1 分钟无法访问（%2），ombrix 会继续重试")
-                                   .arg(std::chrono::duration_cast<std::chrono::minutes>(
-                                            m_loadRetry->timing().outageBound)
-                                            .count())
-                                   .arg(LoadFailureWords::of(failure));
-        emit portalOutage(outage + (state() == State::Running
-                                        ? QStringLiteral("，门户恢复后自动继续学习。")
-                                        : QStringLiteral("。")));
+        const auto lasted =
+            std::chrono::duration_cast<std::chrono::minutes>(m_loadRetry->timing().outageBound);
+        emit portalOutage(failure, int(lasted.count()), state() == State::Running);
     });
-    connect(m_loadRetry, &LoadRetry::outageEnded, this, [this] {
-        emit portalBack(state() == State::Running
-                            ? QStringLiteral("门户已恢复访问，连续学习继续进行。")
-                            : QStringLiteral("门户已恢复访问。"));
-    });
+    connect(m_loadRetry, &LoadRetry::outageEnded, this,
+            [this] { emit portalBack(state() == State::Running); });
 }
 
 // Held while the study runs, through sign-ins again, failed loads and the plan's next lessons;
@@ -394,7 +383,7 @@ void StudySession::noticeNoProgress()
 {
     m_quietNoticed = true;
     holdOffSleepWhileStudying();
-    emit stuck(m_stuckWatch->notice());
+    emit stuck(m_stuckWatch->quietMinutes());
 }
 
 // The plan's lesson is kept as the last one at once: a sign-out before its first click goes back

@@ -5,6 +5,7 @@
 #include "settings/portalsettings.h"
 #include "signin/credentialsfile.h"
 #include "signin/signin.h"
+#include "signingivenback.h"
 #include "study/continuousstudy.h"
 #include "study/studyrecord.h"
 #include "studyplan.h"
@@ -90,13 +91,13 @@ signals:
     void stateChanged(StudySession::State state);
     void chapterAdvanced();
     void promptAnswered();
-    // Continuous study has clicked nothing for the quiet time; `notice` tells the user.
-    void stuck(const QString& notice);
+    // Continuous study has clicked nothing for the quiet time of `quietMinutes`.
+    void stuck(double quietMinutes);
     void signedInChanged(bool signedIn);
     void signedInAgain();
     // The study was paused because the program could not sign in again: signing in is the
-    // user's again. `notice` tells why.
-    void signInGivenBack(const QString& notice);
+    // user's again, for `why`.
+    void signInGivenBack(const SignInGivenBack& why);
     void signInRunningChanged(bool running);
     void signInAttempted(int attempt);
     // What the user typed could not be signed in with, or not be remembered: `message` is for the
@@ -117,8 +118,8 @@ signals:
     // The plan studies its lesson at `position` (from 1) of `count`; position 0 when the plan
     // does not run.
     void planMoved(int position, int count, const QString& title);
-    // The plan's last lesson is finished and the study paused; `notice` tells the user.
-    void planCompleted(const QString& notice);
+    // The plan's last lesson is finished and the study paused; the plan held `count` lessons.
+    void planCompleted(int count);
     // The record kept `entry`.
     void recorded(const StudyRecord::Entry& entry);
     // A load of the study view's page or of its lesson failed for `failure`: it is tried again in
@@ -126,9 +127,10 @@ signals:
     void portalUnreachable(const LoadFailure& failure, int seconds);
     // The study view's page loaded again after a failure; the study goes on by itself.
     void portalReachable();
-    // The portal has been unreachable for long (`notice` tells the user), or is back after that.
-    void portalOutage(const QString& notice);
-    void portalBack(const QString& notice);
+    // The portal has been unreachable for `minutes`, the last load failing for `failure`, or is
+    // back after that; `studyRuns` tells whether a study runs to go on once it is back.
+    void portalOutage(const LoadFailure& failure, int minutes, bool studyRuns);
+    void portalBack(bool studyRuns);
     // Whether the computer is kept from suspending now.
     void sleepHeldOffChanged(bool heldOff);
 

@@ -23,12 +23,6 @@ void StuckWatch::setQuietMinutes(double quietMinutes)
         beginQuietPeriod();
 }
 
-QString StuckWatch::notice() const
-{
-    return QStringLiteral("连续学习已 %1 分钟没有进展：课程可能已学完，或页面需要您处理。")
-        .arg(QString::number(m_quietMinutes));
-}
-
 void StuckWatch::onStateChanged()
 {
     if (m_study->isPaused() && m_quiet.isActive()) {

@@ -25,8 +25,8 @@ public:
     void restartQuietPeriod();
 
     bool hasNoticed() const { return m_noticed; }
-    // What the user is told, naming the quiet time.
-    QString notice() const;
+    // The quiet time of the period under way, in minutes.
+    double quietMinutes() const { return m_quietMinutes; }
 
 private:
     void onStateChanged();

@@ -94,9 +94,14 @@ BrowserPage* PortalFixture::studyPage() const
 
 void PortalFixture::quickenWatches()
 {
-    PortalSettings quick = session().settings();
+    PortalSettings quick = settingsStore().settings();
     quick.setWatchIntervalMs(quickWatchIntervalMs);
-    session().applySettings(quick);
+    applySettings(quick);
+}
+
+void PortalFixture::applySettings(const PortalSettings& settings)
+{
+    settingsStore().set(settings);
 }
 
 bool PortalFixture::requested(const QString& host, const QString& path,

@@ -8,6 +8,7 @@
 #include "browser/loadretry.h"
 #include "demoportal.h"
 #include "notices/phonenotifier.h"
+#include "settings/settingsstore.h"
 #include "signin/credentialsfile.h"
 #include "testenvironment.h"
 
@@ -73,10 +74,13 @@ public:
     StudySession& session() const { return *m_window->findChild<StudySession*>(); }
     StatusReport* statusReport() const { return m_window->findChild<StatusReport*>(); }
     PhoneNotifier* phoneNotifier() const { return m_window->findChild<PhoneNotifier*>(); }
+    SettingsStore& settingsStore() const { return *m_window->findChild<SettingsStore*>(); }
     // The study view's page, for the parts of the study a test builds on it.
     BrowserPage* studyPage() const;
     // Continuous study looks at the lesson every quickWatchIntervalMs from now on.
     void quickenWatches();
+    // Runs the window with `settings`, as a change saved in the settings dialog would.
+    void applySettings(const PortalSettings& settings);
     QWebEngineProfile* profile() const { return m_profile; }
     template <typename Control> Control* control(const char* name) const
     {
