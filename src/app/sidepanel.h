@@ -20,7 +20,6 @@ class SidePanel : public QWidget
 public:
     explicit SidePanel(QWidget* parent = nullptr);
 
-    NoticeBox* noticeBox() const { return m_noticeBox; }
 
     // The password counts as typed when the user typed it since it was shown or the login
     // address last moved.
