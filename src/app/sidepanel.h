@@ -20,7 +20,6 @@ class SidePanel : public QWidget
 public:
     explicit SidePanel(QWidget* parent = nullptr);
 
-
     // The password counts as typed when the user typed it since it was shown or the login
     // address last moved.
     LoginForm::Entries entries() const;
