@@ -1,31 +1,29 @@
-// One pass over the login page in document order: inputs whose id is the user name's or the
-// password's get the user name and password, an input with the code's name the verification
-// code, and an input with the button's id is clicked when the walk reaches it, those ids and that
-// name as `words` holds them (userNameFieldId, passwordFieldId, codeFieldName, loginButtonId),
-// compared whole and case-insensitively. Nothing is written unless this is a top-level document
-// of the login page's origin, checked here, in the same run that writes, so no navigation can
-// come in between. Answers "walked", "foreign" for a document of another
-// origin, or "error" at the first failure.
-(function (words, userName, password, code, loginOrigin) {
+// One pass over the login page in document order: the user name's and the password's boxes get
+// the user name and password, the code's box the verification code, and the button is clicked
+// when the walk reaches it, each found from its setting in `words` (userNameFieldId,
+// passwordFieldId, codeFieldName, loginButtonId) as `elementFinder` finds it, a plain code word
+// being the box's name and every other plain word an id. Nothing is written unless this is a
+// top-level document of the login page's origin, checked here, in the same run that writes, so
+// no navigation can come in between. Answers "walked", "foreign" for a document of another
+// origin, or "error" at the first failure, a selector the page engine cannot parse among them.
+(function (elementFinder, words, userName, password, code, loginOrigin) {
     try {
         if (window.top !== window || window.location.origin !== loginOrigin)
             return "foreign";
-        const userNameId = words.userNameFieldId.toLowerCase();
-        const passwordId = words.passwordFieldId.toLowerCase();
-        const codeName = words.codeFieldName.toLowerCase();
-        const buttonId = words.loginButtonId.toLowerCase();
+        const userNameBox = elementFinder(words.userNameFieldId, "id");
+        const passwordBox = elementFinder(words.passwordFieldId, "id");
+        const codeBox = elementFinder(words.codeFieldName, "name");
+        const button = elementFinder(words.loginButtonId, "id");
         const all = document.all;
         const n = all.length;
         for (let i = 0; i < n; i++) {
-            if (all[i].tagName.toLowerCase() === "input") {
-                if (all[i].id.toLowerCase() === userNameId)
-                    all[i].value = userName;
-                if (all[i].id.toLowerCase() === passwordId)
-                    all[i].value = password;
-                if (all[i].name.toLowerCase() === codeName)
-                    all[i].value = code;
-            }
-            if (all[i].tagName.toLowerCase() === "input" && all[i].id.toLowerCase() === buttonId)
+            if (userNameBox.matches(all[i]))
+                all[i].value = userName;
+            if (passwordBox.matches(all[i]))
+                all[i].value = password;
+            if (codeBox.matches(all[i]))
+                all[i].value = code;
+            if (button.matches(all[i]))
                 all[i].click();
         }
         return "walked";

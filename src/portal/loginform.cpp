@@ -3,6 +3,7 @@
 #include "browser/browserpage.h"
 #include "browser/pagescript.h"
 #include "browser/webaddress.h"
+#include "elementfinder.h"
 
 #include <QJsonArray>
 
@@ -19,8 +20,8 @@ QCoro::Task<LoginForm::Outcome> LoginForm::ask(BrowserPage* page, PortalWords wo
     arguments.append(entries.password);
     arguments.append(entries.verificationCode);
     arguments.append(WebAddress::originOf(loginUrl));
-    const QVariant outcome =
-        co_await PageScript::call(page, QStringLiteral(":/portal/fillloginform.js"), arguments);
+    const QVariant outcome = co_await PageScript::call(
+        page, QStringLiteral(":/portal/fillloginform.js"), arguments, ElementFinder::helpers());
     if (outcome.toString() == QLatin1String("walked"))
         co_return Outcome::Walked;
     if (outcome.toString() == QLatin1String("foreign"))

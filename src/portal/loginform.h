@@ -9,7 +9,8 @@
 class BrowserPage;
 
 // The portal's login form: one pass over the page in document order fills the user name,
-// password and verification code boxes and presses the login button when the walk reaches it.
+// password and verification code boxes and presses the login button when the walk reaches it,
+// each found from its setting by id (the code box by name), CSS selector or, the button, text:….
 // The entries go only to a top-level document of the login page's origin.
 class LoginForm
 {
