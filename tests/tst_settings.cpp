@@ -339,6 +339,21 @@ private slots:
         QTest::newRow("empty text") << QByteArray("greetingText=") << QVariant();
         QTest::newRow("two lines") << QByteArray("nextChapterText=\"下一\\n节\"") << QVariant();
         QTest::newRow("spaces alone") << QByteArray("loginButtonId=\"   \"") << QVariant();
+        // A place is an id, a selector or text:…; the marks no selector can hold are refused.
+        QTest::newRow("selector") << QByteArray("userNameFieldId=\"input[name='a]b']\"")
+                                  << QVariant(QStringLiteral("input[name='a]b']"));
+        QTest::newRow("selector of two") << QByteArray("loginButtonId=\"#f button, a.go:not(.x)\"")
+                                         << QVariant(QStringLiteral("#f button, a.go:not(.x)"));
+        QTest::newRow("text:") << QByteArray("loginButtonId=text:登 录")
+                               << QVariant(QStringLiteral("text:登 录"));
+        QTest::newRow("text: of nothing") << QByteArray("loginButtonId=text:") << QVariant();
+        QTest::newRow("open bracket")
+            << QByteArray("passwordFieldId=input[type=password") << QVariant();
+        QTest::newRow("crossed brackets") << QByteArray("codeFieldName=a:not([x)]") << QVariant();
+        QTest::newRow("open quote") << QByteArray("codeFieldName=\"[name='code]\"") << QVariant();
+        QTest::newRow("ends in a combinator") << QByteArray("loginButtonId=form >") << QVariant();
+        QTest::newRow("begins with a comma") << QByteArray("loginButtonId=, a") << QVariant();
+        QTest::newRow("a rule") << QByteArray("userNameFieldId=a{color:red}") << QVariant();
         // Earlier versions wrote a text as it was, QSettings' own forms included.
         QTest::newRow("a leading @")
             << QByteArray("nextChapterText=@下一节") << QVariant(QStringLiteral("@下一节"));
@@ -447,11 +462,13 @@ private slots:
         QTest::newRow("wrong values")
             << descriptionWith("{'lessonFrame': 21, 'greetingText': ' ',"
                                " 'portalHomeUrl': 'ftp://a.example/', 'promptBoxId': 'b',"
-                               " 'continueLinkText': '继续\\n学习'}")
+                               " 'continueLinkText': '继续\\n学习',"
+                               " 'loginButtonId': 'button[type=submit'}")
             << QStringList{"设置 lessonFrame 的值无效：应为 0 到 20 的整数",
                            "设置 greetingText 的值无效：不能为空",
                            "设置 portalHomeUrl 的值无效：应为以 http:// 或 https:// 开头",
-                           "设置 continueLinkText 的值无效：应为一行文字"};
+                           "设置 continueLinkText 的值无效：应为一行文字",
+                           "设置 loginButtonId 的值无效：应为 id、CSS 选择器"};
         QTest::newRow("value of no kind") << descriptionWith("{'lessonFrame': [1]}")
                                           << QStringList{"设置 lessonFrame 的值应为文字或数字"};
         QTest::newRow("larger than 64 KB")

@@ -3,6 +3,7 @@
 #include "browser/webaddress.h"
 #include "inifile.h"
 
+#include <QRegularExpression>
 #include <QUrl>
 #include <algorithm>
 
@@ -77,6 +78,60 @@ std::optional<QVariant> textFrom(const QString& text)
     return trimmed;
 }
 
+// The page engine decides what a selector finds, but a file or an import is read with no page at
+// hand, and a wrong place must be refused there, with its key, not found out at the next
+// sign-in: so the marks that can never stand where they do in a selector are looked for here.
+// Quotes and brackets must close in their order, and a selector neither begins nor ends with a
+// combinator or a comma, nor holds braces or semicolons outside a quote.
+bool isSoundSelector(const QString& selector)
+{
+    static const QString combinators = QStringLiteral(">+~,");
+    if (combinators.contains(selector.front()) || combinators.contains(selector.back()))
+        return false;
+    QString open;
+    QChar quote;
+    for (qsizetype i = 0; i < selector.size(); ++i) {
+        const QChar mark = selector.at(i);
+        if (mark == u'\\') {
+            if (++i == selector.size())
+                return false;
+        } else if (!quote.isNull()) {
+            if (mark == quote)
+                quote = QChar();
+        } else if (mark == u'"' || mark == u'\'') {
+            quote = mark;
+        } else if (mark == u'[') {
+            if (open.endsWith(u'['))
+                return false;
+            open.append(mark);
+        } else if (mark == u'(') {
+            open.append(mark);
+        } else if (mark == u']' || mark == u')') {
+            if (open.isEmpty() || open.back() != (mark == u']' ? u'[' : u'('))
+                return false;
+            open.chop(1);
+        } else if (mark == u'{' || mark == u'}' || mark == u';') {
+            return false;
+        }
+    }
+    return quote.isNull() && open.isEmpty();
+}
+
+std::optional<QVariant> elementPlaceFrom(const QString& text)
+{
+    const std::optional<QVariant> line = textFrom(text);
+    if (!line)
+        return std::nullopt;
+    const QString place = line->toString();
+    static const QRegularExpression plainWord(QStringLiteral("^[A-Za-z0-9_-]+$"));
+    if (plainWord.match(place).hasMatch())
+        return line;
+    static const QString textPrefix = QStringLiteral("text:");
+    if (place.startsWith(textPrefix))
+        return place.size() > textPrefix.size() ? line : std::nullopt;
+    return isSoundSelector(place) ? line : std::nullopt;
+}
+
 std::optional<QVariant> choiceFrom(const QString& text, const QList<SettingKey::Choice>& choices)
 {
     for (const SettingKey::Choice& choice : choices) {
@@ -110,6 +165,8 @@ std::optional<QVariant> SettingKey::valueFrom(const QString& text) const
         return textFrom(text);
     case Type::Choice:
         return choiceFrom(text, choices);
+    case Type::ElementPlace:
+        return elementPlaceFrom(text);
     }
     return std::nullopt;
 }
@@ -151,6 +208,7 @@ QString SettingKey::textOf(const QVariant& value) const
         return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     case Type::Text:
     case Type::Choice:
+    case Type::ElementPlace:
         return value.toString();
     }
     return {};
@@ -184,6 +242,11 @@ QString SettingKey::wordsFor(const QString& text) const
     case Type::Text:
         return text.trimmed().isEmpty() ? QStringLiteral("不能为空")
                                         : QStringLiteral("应为一行文字，不能含换行等控制字符");
+    case Type::ElementPlace:
+        if (!textFrom(text))
+            return text.trimmed().isEmpty() ? QStringLiteral("不能为空")
+                                            : QStringLiteral("应为一行文字，不能含换行等控制字符");
+        return QStringLiteral("应为 id、CSS 选择器或 text:文字，这不是有效的选择器");
     case Type::Choice: {
         QStringList names;
         for (const Choice& choice : choices)

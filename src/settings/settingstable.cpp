@@ -9,10 +9,11 @@ namespace SettingsTable
 namespace
 {
 
-SettingKey portalText(const char* name, const char* fallback, const char* label)
+SettingKey portalText(const char* name, const char* fallback, const char* label,
+                      SettingKey::Type type)
 {
     return {.name = name,
-            .type = SettingKey::Type::Text,
+            .type = type,
             .fallback = QString::fromUtf8(fallback),
             .label = QString::fromUtf8(label),
             .page = SettingKey::Page::Portal,
@@ -100,7 +101,8 @@ const QList<SettingKey>& keys()
                      {planDoneSuspend, QStringLiteral("休眠")},
                      {planDonePowerOff, QStringLiteral("关机")}}},
 
-#define OMBRIX_PORTAL_TEXT_ROW(name, fallback, label) portalText(name, fallback, label),
+#define OMBRIX_PORTAL_TEXT_ROW(name, fallback, label, type)                                        \
+    portalText(name, fallback, label, Type::type),
 #define OMBRIX_PORTAL_FRAME_ROW(name, fallback, label, hint)                                       \
     portalFrame(name, fallback, label, hint),
         OMBRIX_FOR_EACH_PORTAL_WORD(OMBRIX_PORTAL_TEXT_ROW, OMBRIX_PORTAL_FRAME_ROW)

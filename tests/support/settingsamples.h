@@ -30,6 +30,8 @@ inline SettingSamples samplesFor(const SettingKey& key)
                 QStringLiteral("yes")};
     case Type::Text:
         return {QStringLiteral("下一节, 第二段;#\"注\"\\"), QString()};
+    case Type::ElementPlace:
+        return {QStringLiteral("form.login > [name=\"a,b;#\"]"), QStringLiteral("input[name=a")};
     case Type::Choice:
         return {QString::fromLatin1(key.choices.last().name).toUpper(),
                 QStringLiteral("hibernate")};
