@@ -218,6 +218,68 @@ private slots:
         QCOMPARE(CredentialsFile().read().password, QStringLiteral("ombrix-demo"));
     }
 
+    // Login pages whose boxes have no ids, whose button is a <button>, or that have no <form>,
+    // described by CSS selectors and text:…; a box whose selector matches nothing gets nothing.
+    void signInByPlaces_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("userNameBox");
+        QTest::addColumn<QString>("passwordBox");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("postedPassword");
+
+        QTest::newRow("named boxes, a <button>") << "/gxlogin.html?form=named"
+                                                 << "form.login input[name=u]"
+                                                 << "input[type=password]"
+                                                 << "form.login button:not([type=button])"
+                                                 << "ombrix-demo";
+        QTest::newRow("text: button, blanks in its text") << "/gxlogin.html?form=named"
+                                                          << "[name=u]"
+                                                          << "[name=p]"
+                                                          << "text:登录"
+                                                          << "ombrix-demo";
+        QTest::newRow("no <form>") << "/gxlogin.html?form=none"
+                                   << "#loginBox [name=u]"
+                                   << "#loginBox [type=password]"
+                                   << "#loginBox .submit"
+                                   << "ombrix-demo";
+        QTest::newRow("password selector matching nothing") << "/gxlogin.html?form=named"
+                                                            << "[name=u]"
+                                                            << "#no-such-box"
+                                                            << "text:登录"
+                                                            << "";
+    }
+
+    void signInByPlaces()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, userNameBox);
+        QFETCH(QString, passwordBox);
+        QFETCH(QString, button);
+        QFETCH(QString, postedPassword);
+
+        PortalFixture f;
+        PortalSettings settings = f.settingsStore().settings();
+        settings.setValue("portalLoginUrl", f.portal().loginUrl(page));
+        settings.setValue("userNameFieldId", userNameBox);
+        settings.setValue("passwordFieldId", passwordBox);
+        settings.setValue("loginButtonId", button);
+        f.applySettings(settings);
+        Panel p = panel(f);
+        p.userName->setText(QStringLiteral("student"));
+        p.password->setText(QStringLiteral("ombrix-demo"));
+        QTRY_VERIFY_WITH_TIMEOUT(f.studyView()->isLoaded(), waitTimeoutMs);
+
+        p.command3->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!posts(f).isEmpty(), waitTimeoutMs);
+        const auto posted = posts(f);
+        QCOMPARE(posted[0].form.value("u"), QStringLiteral("student"));
+        QCOMPARE(posted[0].form.value("p"), postedPassword);
+        QVERIFY(!f.requested("login", "/click/login/decoy-button"));
+        if (!postedPassword.isEmpty())
+            QTRY_VERIFY_WITH_TIMEOUT(f.studyView()->url().path() == "/welcome.html", waitTimeoutMs);
+    }
+
     // The remembered entries arrive after start-up, once the secret store has answered; what the
     // user typed meanwhile stays.
     void typingBeforeTheRememberedEntriesArriveWins()

@@ -81,9 +81,15 @@ RecordedRequest recordOf(const QString& host, const httplib::Request& request,
     return record;
 }
 
+// gxlogin.html?form=named: boxes with names alone; ?form=none: no <form> element.
 PortalPages::LoginForm loginFormOf(const QMap<QString, QString>& query)
 {
-    return {.buttonFirst = query.value(QStringLiteral("order")) == QLatin1String("button-first"),
+    const QString form = query.value(QStringLiteral("form"));
+    using Markup = PortalPages::LoginMarkup;
+    return {.markup = form == QLatin1String("named")  ? Markup::NamedBoxes
+                      : form == QLatin1String("none") ? Markup::NoForm
+                                                      : Markup::Usual,
+            .buttonFirst = query.value(QStringLiteral("order")) == QLatin1String("button-first"),
             .greets = query.value(QStringLiteral("greet")) == QLatin1String("1"),
             .asks = query.value(QStringLiteral("asks")) == QLatin1String("1")};
 }

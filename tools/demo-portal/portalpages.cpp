@@ -192,7 +192,11 @@ QString PortalPages::login(const LoginForm& form) const
         variant << QStringLiteral("asks=1");
     const QString action =
         QStringLiteral("/login") + (variant.isEmpty() ? QString() : u'?' + variant.join(u'&'));
-    return page(QStringLiteral("学员登录"), QStringLiteral("login"), QStringLiteral("login.html"),
+    const QString markup =
+        form.markup == LoginMarkup::NamedBoxes ? QStringLiteral("login-named.html")
+        : form.markup == LoginMarkup::NoForm   ? QStringLiteral("login-no-form.html")
+                                               : QStringLiteral("login.html");
+    return page(QStringLiteral("学员登录"), QStringLiteral("login"), markup,
                 {{QStringLiteral("notice"), notice},
                  {QStringLiteral("action"), action},
                  {QStringLiteral("code"), form.code},

@@ -18,7 +18,11 @@ class PortalPages
 public:
     using Fields = QHash<QString, QString>;
 
+    // How the login page is written: the usual boxes with ids and an input to submit; boxes
+    // with names alone and a <button>; or those boxes in no <form>, posted by a <div>'s click.
+    enum class LoginMarkup { Usual, NamedBoxes, NoForm };
     struct LoginForm {
+        LoginMarkup markup = LoginMarkup::Usual;
         bool buttonFirst = false;    // the login button stands before the password field
         bool greets = false;         // the page says hello before anyone signed in
         bool failed = false;         // the last attempt had a wrong user name or password
