@@ -9,7 +9,8 @@
 // OMBRIX_FOR_EACH_PORTAL_WORD(TEXT, FRAME) expands, for each row in the dialog's and the file's
 // order, to
 //     TEXT(name, default, label, type)   a text (a QString) of that SettingKey::Type: Text, or
-//                                        ElementPlace for where an element of a page is, or
+//                                        ElementPlace, ButtonPlace or ControlPlace for where an
+//                                        element of a page is, or
 //     FRAME(name, default, label, hint)  a frame (an int), counted from 1 as a person counts them
 //                                        in the page's mark-up; 0 stands for no frame in
 //                                        particular.
@@ -17,7 +18,9 @@
 // way as before. Texts are looked for in the mark-up or text of a page, or compared whole with a
 // link's text, the prompt box's id with a div's: blanks around a text and case count on neither
 // side (see TextMatch). The login form's places are ids (the code box's a name), compared whole and
-// case-insensitively, CSS selectors or, the button's, text:… (see elementfinder.js).
+// case-insensitively, or CSS selectors, the button's also text:… (see elementfinder.js). The
+// lesson's controls, left empty, are found by their words as above; set, they are found as a
+// button is, in the frame `controlFrame`.
 #define OMBRIX_FOR_EACH_PORTAL_WORD(TEXT, FRAME)                                                   \
     /* In the lesson's mark-up: a next-chapter link is there; also the link pressed. */            \
     TEXT(nextChapterText, "进入下一章节", "下一章节链接的文字(&X)：", Text)                        \
@@ -37,8 +40,13 @@
     FRAME(signedInFrame, 4, "该链接所在的首页框架(&F)：", "从 1 数起；0 为任一框架")               \
     /* The study view's frame that holds the lesson; 0: the page. */                               \
     FRAME(lessonFrame, 1, "课程所在的学习页框架(&J)：", "从 1 数起；0 为页面本身")                 \
+    /* The lesson's next-chapter and continue controls, where they are not links found by */       \
+    /* their words, and the study view's frame that holds them. */                                 \
+    TEXT(nextChapterControl, "", "下一章节控件（留空按链接文字）(&N)：", ControlPlace)             \
+    TEXT(continueControl, "", "继续学习控件（留空按链接文字）(&W)：", ControlPlace)                \
+    FRAME(controlFrame, 1, "控件所在的学习页框架(&R)：", "从 1 数起；0 为页面本身")                \
     /* The login form's boxes and button. */                                                       \
-    TEXT(userNameFieldId, "UserName", "用户名输入框的 id(&U)：", ElementPlace)                     \
-    TEXT(passwordFieldId, "PassWord", "密码输入框的 id(&P)：", ElementPlace)                       \
-    TEXT(codeFieldName, "randomCode", "验证码输入框的 name(&Q)：", ElementPlace)                   \
-    TEXT(loginButtonId, "logbtn", "登录按钮的 id(&O)：", ElementPlace)
+    TEXT(userNameFieldId, "UserName", "用户名输入框的 id 或选择器(&U)：", ElementPlace)             \
+    TEXT(passwordFieldId, "PassWord", "密码输入框的 id 或选择器(&P)：", ElementPlace)               \
+    TEXT(codeFieldName, "randomCode", "验证码输入框的 name 或选择器(&Q)：", ElementPlace)           \
+    TEXT(loginButtonId, "logbtn", "登录按钮的 id、选择器或 text:文字(&O)：", ButtonPlace)

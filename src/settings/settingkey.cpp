@@ -117,8 +117,30 @@ bool isSoundSelector(const QString& selector)
     return quote.isNull() && open.isEmpty();
 }
 
-std::optional<QVariant> elementPlaceFrom(const QString& text)
+// What a page's element may be given as, by the key's type: a plain word (an id, or the code box's
+// name) or a CSS selector; a button or a lesson's control also as text:…; a lesson's control may
+// be left empty, for the usual way of finding it.
+struct PlaceForms {
+    bool text = false;
+    bool empty = false;
+};
+
+PlaceForms placeFormsOf(SettingKey::Type type)
 {
+    return {.text = type != SettingKey::Type::ElementPlace,
+            .empty = type == SettingKey::Type::ControlPlace};
+}
+
+const QString& textPrefix()
+{
+    static const QString prefix = QStringLiteral("text:");
+    return prefix;
+}
+
+std::optional<QVariant> elementPlaceFrom(const QString& text, PlaceForms forms)
+{
+    if (forms.empty && text.trimmed().isEmpty())
+        return QString();
     const std::optional<QVariant> line = textFrom(text);
     if (!line)
         return std::nullopt;
@@ -126,9 +148,10 @@ std::optional<QVariant> elementPlaceFrom(const QString& text)
     static const QRegularExpression plainWord(QStringLiteral("^[A-Za-z0-9_-]+$"));
     if (plainWord.match(place).hasMatch())
         return line;
-    static const QString textPrefix = QStringLiteral("text:");
-    if (place.startsWith(textPrefix))
-        return place.size() > textPrefix.size() ? line : std::nullopt;
+    if (place.startsWith(textPrefix())) {
+        const bool hasText = place.size() > textPrefix().size();
+        return forms.text && hasText ? line : std::nullopt;
+    }
     return isSoundSelector(place) ? line : std::nullopt;
 }
 
@@ -139,6 +162,18 @@ std::optional<QVariant> choiceFrom(const QString& text, const QList<SettingKey::
             return QString::fromLatin1(choice.name);
     }
     return std::nullopt;
+}
+
+QString placeWordsFor(const QString& text, PlaceForms forms)
+{
+    if (!textFrom(text))
+        return text.trimmed().isEmpty() ? QStringLiteral("不能为空")
+                                        : QStringLiteral("应为一行文字，不能含换行等控制字符");
+    if (!forms.text)
+        return text.trimmed().startsWith(textPrefix())
+                   ? QStringLiteral("应为 id 或 CSS 选择器，text:文字 只用于按钮和课程的控件")
+                   : QStringLiteral("应为 id 或 CSS 选择器，这不是有效的选择器");
+    return QStringLiteral("应为 id、CSS 选择器或 text:文字，这不是有效的选择器");
 }
 
 QString addressWords()
@@ -166,7 +201,9 @@ std::optional<QVariant> SettingKey::valueFrom(const QString& text) const
     case Type::Choice:
         return choiceFrom(text, choices);
     case Type::ElementPlace:
-        return elementPlaceFrom(text);
+    case Type::ButtonPlace:
+    case Type::ControlPlace:
+        return elementPlaceFrom(text, placeFormsOf(type));
     }
     return std::nullopt;
 }
@@ -209,6 +246,8 @@ QString SettingKey::textOf(const QVariant& value) const
     case Type::Text:
     case Type::Choice:
     case Type::ElementPlace:
+    case Type::ButtonPlace:
+    case Type::ControlPlace:
         return value.toString();
     }
     return {};
@@ -243,10 +282,9 @@ QString SettingKey::wordsFor(const QString& text) const
         return text.trimmed().isEmpty() ? QStringLiteral("不能为空")
                                         : QStringLiteral("应为一行文字，不能含换行等控制字符");
     case Type::ElementPlace:
-        if (!textFrom(text))
-            return text.trimmed().isEmpty() ? QStringLiteral("不能为空")
-                                            : QStringLiteral("应为一行文字，不能含换行等控制字符");
-        return QStringLiteral("应为 id、CSS 选择器或 text:文字，这不是有效的选择器");
+    case Type::ButtonPlace:
+    case Type::ControlPlace:
+        return placeWordsFor(text, placeFormsOf(type));
     case Type::Choice: {
         QStringList names;
         for (const Choice& choice : choices)

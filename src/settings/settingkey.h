@@ -21,8 +21,10 @@ struct SettingKey {
         Switch,          // true or false, in any case (a bool)
         Text,            // one line of text, not empty, without the spaces around it (a QString)
         Choice,          // the name of one of `choices`, in any case (a QString, in lower case)
-        ElementPlace,    // a text that says where an element of a page is: an id or name, a CSS
-                         // selector or text:… (see elementfinder.js), of sound syntax (a QString)
+        ElementPlace,    // where an element of a page is: an id or name or a CSS selector (see
+                         // elementfinder.js), of sound syntax (a QString)
+        ButtonPlace,     // the same, or text:… for a button by its text
+        ControlPlace,    // the same as a button, or empty for the lesson's usual controls
     };
 
     // One of the values a choice may take: its name in the file, and the dialog's words for it.

@@ -31,7 +31,10 @@ inline SettingSamples samplesFor(const SettingKey& key)
     case Type::Text:
         return {QStringLiteral("下一节, 第二段;#\"注\"\\"), QString()};
     case Type::ElementPlace:
-        return {QStringLiteral("form.login > [name=\"a,b;#\"]"), QStringLiteral("input[name=a")};
+        return {QStringLiteral("form.login > [name=\"a,b;#\"]"), QStringLiteral("text:登录")};
+    case Type::ButtonPlace:
+    case Type::ControlPlace:
+        return {QStringLiteral("text:下 一 页"), QStringLiteral("input[name=a")};
     case Type::Choice:
         return {QString::fromLatin1(key.choices.last().name).toUpper(),
                 QStringLiteral("hibernate")};
