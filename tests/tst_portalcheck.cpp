@@ -186,6 +186,162 @@ private slots:
         QCOMPARE(submitsAndClicks(portal), QStringList());
     }
 
+    // The login form's places and the lesson's control are found as the sign-in and the study
+    // find them: a selector by its first visible match, text:… by a clickable element's text, a
+    // plain word by an input's id; a selector the engine cannot parse is told apart.
+    void findsPlacesAsTheProgramDoes_data()
+    {
+        QTest::addColumn<QString>("loginPage");
+        QTest::addColumn<QString>("userNameBox");
+        QTest::addColumn<QString>("loginButton");
+        QTest::addColumn<QString>("nextChapterControl");
+        QTest::addColumn<Outcome>("outcome");
+        QTest::addColumn<QString>("detail");
+
+        QTest::newRow("selectors that match") << "/gxlogin.html?form=named"
+                                              << "form.login [name=u]"
+                                              << "text:登 录"
+                                              << "p.next a" << Outcome::Found << QString();
+        QTest::newRow("selectors that match nothing")
+            << "/gxlogin.html?form=named"
+            << "#username"
+            << "text:注册"
+            << "button.next" << Outcome::Missing << "没有找到";
+        // The usual login page holds a text box whose name is the user name's id.
+        QTest::newRow("a plain word is an id") << "/gxlogin.html?form=named"
+                                               << "u"
+                                               << "logbtn"
+                                               << "next" << Outcome::Missing << "没有找到";
+        QTest::newRow("selectors the engine cannot parse")
+            << "/gxlogin.html"
+            << "input:nosuch"
+            << "button:nosuch("
+            << "a:nosuch" << Outcome::Missing << "选择器无效";
+    }
+
+    void findsPlacesAsTheProgramDoes()
+    {
+        QFETCH(QString, loginPage);
+        QFETCH(QString, userNameBox);
+        QFETCH(QString, loginButton);
+        QFETCH(QString, nextChapterControl);
+        QFETCH(Outcome, outcome);
+        QFETCH(QString, detail);
+
+        demo::DemoPortal portal;
+        QVERIFY(portal.start());
+        const PortalSettings settings(portal.mainUrl(QStringLiteral("/")),
+                                      portal.loginUrl(loginPage));
+        PortalWords words;
+        words.userNameFieldId = userNameBox;
+        words.loginButtonId = loginButton;
+        words.nextChapterControl = nextChapterControl;
+        const std::optional<PortalReport> report =
+            runCheck(m_profile.get(), settings, words, lessonOf(portal));
+        QVERIFY(report);
+        for (const char* what : {"用户名框", "登录按钮", "下一章节控件"}) {
+            const PortalReport::Item item = itemOf(*report, what).value();
+            QVERIFY2(item.outcome == outcome, qPrintable(report->text()));
+            QVERIFY2(item.detail.startsWith(detail), qPrintable(item.detail));
+        }
+        QCOMPARE(itemOf(*report, "密码框").value().outcome,
+                 loginPage.contains("named") ? Outcome::Missing : Outcome::Found);
+    }
+
+    // What the check proposes for what it could not find, from the pages' visible elements: the
+    // boxes of the password's form, never a decoy of another form, a hidden or an optional box, a
+    // 上一… control or a link to another site; nothing for what it found.
+    void proposesWhatWouldFindIt_data()
+    {
+        QTest::addColumn<demo::Look>("look");
+        QTest::addColumn<QString>("loginPage");
+        QTest::addColumn<QString>("lesson");
+        QTest::addColumn<QVariantMap>("settings");
+        QTest::addColumn<QVariantMap>("proposed");
+
+        const auto usual = demo::Look::Usual;
+        const QString login = QStringLiteral("/gxlogin.html");
+        const QString lesson = QStringLiteral("/lesson/?count=3");
+        const QVariantMap needsCode{{"needsVerificationCode", true}};
+        QTest::newRow("usual look, wrong settings")
+            << usual << login << lesson
+            << QVariantMap{{"userNameFieldId", "user"},      {"passwordFieldId", "#pass"},
+                           {"loginButtonId", "text:登录吧"}, {"codeFieldName", "input[name=c]"},
+                           {"needsVerificationCode", true},  {"nextChapterText", "下一章"},
+                           {"signedInLinkText", "我的课堂"}, {"signedInFrame", 2}}
+            << QVariantMap{{"userNameFieldId", "username"},
+                           {"passwordFieldId", "PASSWORD"},
+                           {"loginButtonId", "logbtn"},
+                           {"codeFieldName", "randomCode"},
+                           {"nextChapterText", "进入下一章节"},
+                           {"signedInLinkText", "学习课程"},
+                           {"signedInFrame", "4"}};
+        QTest::newRow("other look, default settings")
+            << demo::Look::Other << login << lesson << QVariantMap()
+            << QVariantMap{{"userNameFieldId", "uid"},    {"passwordFieldId", "PWD"},
+                           {"loginButtonId", "btnLogin"}, {"nextChapterText", "下一节"},
+                           {"lessonFrame", "0"},          {"signedInLinkText", "在学课程"},
+                           {"signedInFrame", "2"}};
+        QTest::newRow("other look, code asked")
+            << demo::Look::Other << login << lesson << needsCode
+            << QVariantMap{{"userNameFieldId", "uid"},       {"passwordFieldId", "PWD"},
+                           {"loginButtonId", "btnLogin"},    {"codeFieldName", "vcode"},
+                           {"nextChapterText", "下一节"},    {"lessonFrame", "0"},
+                           {"signedInLinkText", "在学课程"}, {"signedInFrame", "2"}};
+        QTest::newRow("named boxes and a <button>")
+            << usual << login + "?form=named" << lesson << needsCode
+            << QVariantMap{{"userNameFieldId", "[name=u]"},
+                           {"passwordFieldId", "[name=p]"},
+                           {"loginButtonId", "text:登录"}};
+        QTest::newRow("no form") << usual << login + "?form=none" << lesson << needsCode
+                                 << QVariantMap{{"userNameFieldId", "[name=u]"},
+                                                {"passwordFieldId", "[name=p]"},
+                                                {"loginButtonId", ".submit"}};
+        QTest::newRow("next page among others, in the lesson frame")
+            << usual << login << "/lesson/case/next-among-others" << QVariantMap()
+            << QVariantMap{{"nextChapterControl", "text:下一页"}};
+        QTest::newRow("next page among others, in the page")
+            << demo::Look::Other << login << "/lesson/case/next-among-others" << QVariantMap()
+            << QVariantMap{{"userNameFieldId", "uid"},
+                           {"passwordFieldId", "PWD"},
+                           {"loginButtonId", "btnLogin"},
+                           {"nextChapterControl", "text:下一页"},
+                           {"controlFrame", "0"},
+                           {"lessonFrame", "0"},
+                           {"signedInLinkText", "在学课程"},
+                           {"signedInFrame", "2"}};
+    }
+
+    void proposesWhatWouldFindIt()
+    {
+        QFETCH(demo::Look, look);
+        QFETCH(QString, loginPage);
+        QFETCH(QString, lesson);
+        QFETCH(QVariantMap, settings);
+        QFETCH(QVariantMap, proposed);
+
+        demo::DemoPortal::Options options;
+        options.look = look;
+        demo::DemoPortal portal(options);
+        QVERIFY(portal.start());
+        QVERIFY(signIn(portal));
+        PortalSettings checked(portal.mainUrl(QStringLiteral("/")), portal.loginUrl(loginPage));
+        for (auto setting = settings.cbegin(); setting != settings.cend(); ++setting)
+            checked.setValue(setting.key(), setting.value());
+        const std::optional<PortalReport> report = runCheck(
+            m_profile.get(), checked, portalWordsFromSettings(checked), portal.mainUrl(lesson));
+        QVERIFY(report);
+        QVariantMap made;
+        for (const CheckProposal& proposal : report->proposals) {
+            QVERIFY2(!made.contains(proposal.key), qPrintable(proposal.key));
+            made.insert(proposal.key, proposal.proposed);
+            QCOMPARE(proposal.current, checked.value(proposal.key).toString());
+            QVERIFY(!proposal.reason.isEmpty());
+        }
+        QCOMPARE(made, proposed);
+        QCOMPARE(submitsAndClicks(portal), QStringList());
+    }
+
     void toldPromptsShowingNow()
     {
         demo::DemoPortal portal;
@@ -359,7 +515,7 @@ private slots:
         PortalFacts facts;
         facts.home.address = QUrl(QStringLiteral("http://127.0.0.1/"));
         facts.home.opened = true;
-        facts.homePage = HomePageCheck::Answer{true, frameCount, framesOf(frames)};
+        facts.homePage = HomePageCheck::Answer{true, frameCount, framesOf(frames), {}};
         PortalWords words;
         words.signedInFrame = signedInFrame;
         const PortalReport report = PortalReportWriter(words, false).report(facts);

@@ -48,5 +48,46 @@
         frame.address = frame.address.slice(0, maxTextLength);
         frames.push(frame);
     }
-    return {settled: settled, frameCount: window.frames.length, frames: frames};
+    return {settled: settled, frameCount: window.frames.length, frames: frames,
+            proposals: signedInProposals(frames)};
+
+    // Once signed in (no frame offers to sign in) and the link is not where the settings say: the
+    // frame that holds it, or else the first link of a frame that can be read which names the
+    // courses as portals name them for a signed-in user, by that name and its frame.
+    function signedInProposals(frames) {
+        const wanted = words.signedInFrame;
+        const holding = frames.findIndex(function (frame) {
+            return frame.holdsLink;
+        });
+        if (frames.some(function (frame) { return frame.offersSignIn; }) ||
+            (wanted === 0 ? holding >= 0 : frames[wanted - 1] && frames[wanted - 1].holdsLink))
+            return [];
+        const proposals = [];
+        function propose(key, proposed, reason) {
+            if (proposed !== String(words[key]))
+                proposals.push({key: key, current: String(words[key]), proposed: proposed,
+                                reason: reason});
+        }
+        if (holding >= 0) {
+            propose("signedInFrame", String(holding + 1), "首页里有这个链接的框架");
+            return proposals;
+        }
+        const names = ["我的课程", "学习课程", "进入学习", "在学课程"];
+        for (let i = 0; i < frames.length; i++) {
+            try {
+                for (const a of window.frames[i].document.getElementsByTagName("a")) {
+                    const name = names.find(function (candidate) {
+                        return a.innerText.indexOf(candidate) >= 0;
+                    });
+                    if (name === undefined)
+                        continue;
+                    propose("signedInLinkText", name, "已登录时首页上进入课程的链接");
+                    propose("signedInFrame", String(i + 1), "该链接所在的首页框架");
+                    return proposals;
+                }
+            } catch (e) {
+            }
+        }
+        return proposals;
+    }
 })

@@ -1,31 +1,37 @@
 // Reads the lesson for the check of the portal and changes nothing. The lesson is the document of
 // frame `words.lessonFrame` (from 1), or the page itself for 0 or a frame the page lacks. Answers
-// how many frames the page has, whether the lesson can be read, whether it holds the link the
-// study presses (a link whose whole text is `words.nextChapterText`), the texts of its first
-// `maxTexts` links, each cut to `maxTextLength`, and whether its mark-up shows each prompt (the
-// restart prompt, then the continue prompt) now, all matched with `textMatch` as the study
-// matches them. `settled` is false while the page or the lesson is still loading.
-(function (textMatch, words, maxTexts, maxTextLength) {
+// how many frames the page has, whether the lesson can be read, how the next chapter's control
+// is found as the study finds it: with `words.nextChapterControl` empty, a link of the lesson
+// whose whole text is `words.nextChapterText` (matched with `textMatch`); set, the element that
+// `elementFinder` finds by it in frame `words.controlFrame` (0: the page) – "found", "missing",
+// "invalid" for a selector the page engine cannot parse, "noFrame" for a frame the page lacks or
+// "unreadable" for one of another origin; the texts of the lesson's first `maxTexts` links, each
+// cut to `maxTextLength`, and whether its mark-up shows each prompt (the restart prompt, then the
+// continue prompt) now, matched as the study matches them. Where the next chapter's control is
+// not found, it proposes one: the first visible clickable element (of the page, then of each
+// frame that can be read) whose text begins with 下一 (or 进入下一) or "next", never a link to
+// another origin;
+// as the next chapter's text when it is a link of the lesson, else as its place (`proposePlace`)
+// and frame; and the lesson frame 0 where the page lacks that frame. `settled` is false while the
+// page or the lesson is still loading.
+(function (textMatch, pageElements, elementFinder, proposePlace, words, maxTexts, maxTextLength) {
     const frameNumber = words.lessonFrame;
     const link = textMatch(words.nextChapterText);
     const prompts = [words.restartPromptText, words.continuePromptText];
     const answer = {settled: document.readyState === "complete", frameCount: window.frames.length,
-                    readable: false, holdsLink: false, linkTexts: [], promptsShown: []};
+                    readable: false, nextChapter: "missing", linkTexts: [], promptsShown: [],
+                    proposals: []};
+    const inPage = frameNumber === 0 || frameNumber > answer.frameCount;
+    let lessonDocument = null;
     try {
-        const inPage = frameNumber === 0 || frameNumber > answer.frameCount;
         const lesson = inPage ? window : window.frames[frameNumber - 1];
         const d = lesson.document;
         if (d.readyState !== "complete" || lesson.location.href === "about:blank")
             answer.settled = false;
-        const all = d.all;
-        const n = all.length;
-        for (let i = 0; i < n; i++) {
-            const e = all[i];
-            if (e.tagName.toLowerCase() !== "a")
-                continue;
+        for (const e of d.getElementsByTagName("a")) {
             const text = e.outerText;
-            if (link.isWhole(text))
-                answer.holdsLink = true;
+            if (words.nextChapterControl === "" && link.isWhole(text))
+                answer.nextChapter = "found";
             if (answer.linkTexts.length < maxTexts)
                 answer.linkTexts.push(text.slice(0, maxTextLength));
         }
@@ -33,7 +39,89 @@
         for (const prompt of prompts)
             answer.promptsShown.push(textMatch(prompt).isIn(markUp));
         answer.readable = true;
+        lessonDocument = d;
     } catch (e) {
+    }
+
+    // The document of frame `number` (0: the page); null for a frame the page lacks, undefined for
+    // one that cannot be read.
+    function documentOf(number) {
+        if (number === 0)
+            return document;
+        if (number > window.frames.length)
+            return null;
+        try {
+            return window.frames[number - 1].document;
+        } catch (e) {
+            return undefined;
+        }
+    }
+    if (words.nextChapterControl !== "") {
+        const d = documentOf(words.controlFrame);
+        if (d === null) {
+            answer.nextChapter = "noFrame";
+        } else if (d === undefined) {
+            answer.nextChapter = "unreadable";
+        } else {
+            try {
+                const finder = elementFinder(words.nextChapterControl, "id", pageElements(d));
+                const found = Array.from(d.getElementsByTagName("*")).some(finder.matches);
+                answer.nextChapter = found ? "found" : "missing";
+            } catch (e) {
+                answer.nextChapter = "invalid";
+            }
+        }
+    }
+    function propose(key, proposed, reason) {
+        if (proposed !== String(words[key]))
+            answer.proposals.push({key: key, current: String(words[key]), proposed: proposed,
+                                   reason: reason});
+    }
+    if (frameNumber > answer.frameCount)
+        propose("lessonFrame", "0", "课程页没有这个框架，课程就是页面本身");
+    if (answer.nextChapter === "found" || answer.nextChapter === "unreadable")
+        return answer;
+    function leadsElsewhere(e, d) {
+        if (e.tagName.toLowerCase() !== "a" || !e.hasAttribute("href"))
+            return false;
+        try {
+            const url = new URL(e.getAttribute("href"), d.baseURI);
+            return (url.protocol === "http:" || url.protocol === "https:") &&
+                url.origin !== window.location.origin;
+        } catch (e) {
+            return true;
+        }
+    }
+    function nextChapterControlOf(d) {
+        const elements = pageElements(d);
+        return elements.visibleClickables().find(function (e) {
+            const isInput = e.tagName.toLowerCase() === "input";
+            const text = String(isInput ? e.value : e.textContent).trim();
+            return text.length <= maxTextLength && /^(进入)?下一|^next\b/i.test(text) &&
+                !leadsElsewhere(e, d);
+        });
+    }
+    for (let number = 0; number <= window.frames.length; number++) {
+        const d = documentOf(number);
+        if (!d || !d.body)
+            continue;
+        const control = nextChapterControlOf(d);
+        if (control === undefined)
+            continue;
+        const text = control.textContent.trim();
+        const isLessonLink = d === lessonDocument && control.tagName.toLowerCase() === "a" &&
+            words.nextChapterControl === "" && text !== "";
+        if (isLessonLink) {
+            propose("nextChapterText", text, "课程里文字以“下一”开头的链接");
+        } else {
+            const place = proposePlace(pageElements, elementFinder, control, "id", true);
+            if (place === "")
+                break;
+            propose("nextChapterControl", place, "文字以“下一”开头的控件");
+            propose("controlFrame", String(number),
+                    number === 0 ? "该控件在页面本身" : "该控件所在的框架");
+        }
+        break;
     }
     return answer;
 })

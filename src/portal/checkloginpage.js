@@ -1,34 +1,131 @@
-// Reads the login page for the check of the portal and changes nothing: whether the document
-// holds inputs whose ids are `words.userNameFieldId`, `words.passwordFieldId` and
-// `words.loginButtonId` and one whose name is `words.codeFieldName`, compared whole and in any case as the login form's filling compares them; and, for
-// the person to pick from, the type, id and name of its first `maxInputs` inputs, each cut to
-// `maxTextLength`. Never an input's value. `settled` is false while the page is still loading.
-(function (words, maxInputs, maxTextLength) {
-    const userNameId = words.userNameFieldId;
-    const passwordId = words.passwordFieldId;
-    const buttonId = words.loginButtonId;
-    const codeName = words.codeFieldName;
-    const found = {userName: false, password: false, button: false, code: false};
+// Reads the login page for the check of the portal and changes nothing. Whether the document
+// holds the user name's and password's boxes, the button and the code's box, each found from its
+// setting in `words` (userNameFieldId, passwordFieldId, loginButtonId, codeFieldName) as
+// `elementFinder` finds it for the form's filling: "found", "missing", or "invalid" for a
+// selector the page engine cannot parse. For the person to pick from, the type, id and name of
+// its first `maxInputs` inputs, each cut to `maxTextLength`; never an input's value. For each of
+// them not found (the code's box only when `needsCode`), a proposal of what would find it, from
+// the visible elements alone, made as `proposePlace` makes it: the page's one password box, the
+// user name's box before it in its form (or, without a form, in the box that holds both), a box
+// there that speaks of a code, and the form's submit button or a control reading 登录.
+// `settled` is false while the page is still loading.
+(function (pageElements, elementFinder, proposePlace, words, needsCode, maxInputs, maxTextLength) {
+    const elements = pageElements(document);
+    const all = Array.from(document.getElementsByTagName("*"));
+    function finding(setting, plainAttribute) {
+        try {
+            const finder = elementFinder(setting, plainAttribute, elements);
+            const element = all.find(finder.matches);
+            return {state: element ? "found" : "missing", element: element};
+        } catch (e) {
+            return {state: "invalid"};
+        }
+    }
+    const userName = finding(words.userNameFieldId, "id");
+    const password = finding(words.passwordFieldId, "id");
+    const button = finding(words.loginButtonId, "id");
+    const code = finding(words.codeFieldName, "name");
     const inputs = [];
-    const all = document.all;
-    const n = all.length;
-    for (let i = 0; i < n; i++) {
-        const e = all[i];
-        if (e.tagName.toLowerCase() !== "input")
-            continue;
-        const id = e.id.toLowerCase();
-        const name = e.name.toLowerCase();
-        if (id === userNameId.toLowerCase())
-            found.userName = true;
-        if (id === passwordId.toLowerCase())
-            found.password = true;
-        if (id === buttonId.toLowerCase())
-            found.button = true;
-        if (name === codeName.toLowerCase())
-            found.code = true;
+    for (const e of document.getElementsByTagName("input")) {
         if (inputs.length < maxInputs)
             inputs.push({type: e.type.slice(0, maxTextLength), id: e.id.slice(0, maxTextLength),
                          name: e.name.slice(0, maxTextLength)});
     }
-    return {settled: document.readyState === "complete", found: found, inputs: inputs};
+
+    const proposals = [];
+    function propose(key, element, plainAttribute, reason) {
+        const place = proposePlace(pageElements, elementFinder, element, plainAttribute,
+                                   key === "loginButtonId");
+        if (place !== "" && place !== words[key])
+            proposals.push({key: key, current: String(words[key]), proposed: place,
+                            reason: reason});
+    }
+    function visibleInputs(accepts) {
+        return Array.from(document.getElementsByTagName("input")).filter(function (e) {
+            return elements.isVisible(e) && accepts(e);
+        });
+    }
+    function isTextBox(e) {
+        return ["text", "email", "tel", "number", "search"].includes(e.type);
+    }
+    function says(e, pattern) {
+        const labels = Array.from(e.labels || []).map(function (label) {
+            return label.textContent;
+        });
+        return pattern.test([e.id, e.placeholder].concat(labels).join(" "));
+    }
+    const optional = /选填|可选|optional/i;
+    function isOptional(e) {
+        return optional.test(e.placeholder);
+    }
+
+    const passwordBoxes = visibleInputs(function (e) {
+        return e.type === "password";
+    });
+    let anchor = null;
+    if (password.state === "found" && elements.isVisible(password.element)) {
+        anchor = password.element;
+    } else if (passwordBoxes.length === 1) {
+        anchor = passwordBoxes[0];
+        propose("passwordFieldId", anchor, "id", "页面上唯一的密码框");
+    }
+    if (anchor !== null) {
+        // The password box's form, or without one the nearest element around it that holds a
+        // text box before it, in no form either.
+        const form = anchor.form;
+        let container = null;
+        const before = function (e) {
+            return (e.compareDocumentPosition(anchor) & Node.DOCUMENT_POSITION_FOLLOWING) !== 0;
+        };
+        const textBoxes = visibleInputs(function (e) {
+            return isTextBox(e) && e.form === form && !isOptional(e);
+        });
+        if (form === null) {
+            for (let c = anchor.parentElement; c && container === null; c = c.parentElement) {
+                if (textBoxes.some(function (e) { return before(e) && c.contains(e); }))
+                    container = c;
+            }
+        }
+        const inScope = textBoxes.filter(function (e) {
+            return form !== null || (container !== null && container.contains(e));
+        });
+        const where = form !== null ? "同一表单" : "同一区域";
+        const earlier = inScope.filter(before).reverse();
+        const named = earlier.find(function (e) {
+            return says(e, /用户|账号|帐号|学号|工号|登录名|user|account|login/i);
+        });
+        const userNameBox = named || earlier[0];
+        if (userName.state !== "found" && userNameBox !== undefined)
+            propose("userNameFieldId", userNameBox, "id",
+                    named ? "密码框前、" + where + "里说明为用户名的输入框"
+                          : "密码框前、" + where + "里最近的输入框");
+        if (needsCode && code.state !== "found") {
+            const speaksOfCode = /验证码|yzm|code|captcha/i;
+            const codeBox = inScope.find(function (e) {
+                return e !== userNameBox && (says(e, speaksOfCode) || speaksOfCode.test(e.name));
+            });
+            if (codeBox !== undefined)
+                propose("codeFieldName", codeBox, "name", where + "里说明为验证码的输入框");
+        }
+        if (button.state !== "found") {
+            const scope = form !== null ? form : container;
+            const submit = form === null ? undefined : Array.from(form.elements).find(function (e) {
+                return e.type === "submit" || e.type === "image" ? elements.isVisible(e) : false;
+            });
+            const signIn = elements.visibleClickables().filter(function (e) {
+                return elements.bareText(e) === "登录";
+            });
+            const inside = signIn.find(function (e) {
+                return scope !== null && scope.contains(e);
+            });
+            if (submit !== undefined)
+                propose("loginButtonId", submit, "id", "登录表单的提交按钮");
+            else if ((inside || signIn[0]) !== undefined)
+                propose("loginButtonId", inside || signIn[0], "id", "文字为“登录”的按钮");
+        }
+    }
+    return {settled: document.readyState === "complete",
+            found: {userName: userName.state, password: password.state, button: button.state,
+                    code: code.state},
+            inputs: inputs, proposals: proposals};
 })

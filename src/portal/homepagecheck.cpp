@@ -31,5 +31,6 @@ HomePageCheck::ask(BrowserPage* homePage, PortalWords words, QUrl loginUrl)
                               fields.value(QStringLiteral("offersSignIn")).toBool(),
                               fields.value(QStringLiteral("linkTexts")).toStringList()});
     }
+    answer.proposals = CheckProposal::listFrom(reply.value(QStringLiteral("proposals")));
     co_return answer;
 }

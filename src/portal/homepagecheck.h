@@ -1,5 +1,6 @@
 #pragma once
 
+#include "checkproposal.h"
 #include "portalwords.h"
 
 #include <QList>
@@ -31,6 +32,8 @@ public:
         int frameCount = 0;
         // The first frames, as many as CheckReading allows.
         QList<Frame> frames;
+        // Once signed in, for a signed-in link not where the settings say.
+        QList<CheckProposal> proposals;
     };
 
     // nullopt when the page gave no answer.

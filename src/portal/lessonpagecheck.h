@@ -1,5 +1,7 @@
 #pragma once
 
+#include "checkproposal.h"
+#include "placefinding.h"
 #include "portalwords.h"
 
 #include <QStringList>
@@ -9,7 +11,8 @@
 class BrowserPage;
 
 // What the lesson shows of what the study presses, read for the check of the portal without
-// changing anything, and matched as the study matches it. The lesson is the document of the
+// changing anything, and found as the study finds it: the next chapter's link by its text in the
+// lesson, or its control where one is set, in the control frame. The lesson is the document of the
 // lesson frame, or the page itself when there is none or the page lacks it.
 class LessonPageCheck
 {
@@ -20,12 +23,14 @@ public:
         int frameCount = 0;
         // A lesson of another origin cannot be read: then nothing below is known.
         bool readable = false;
-        bool holdsNextChapterLink = false;
+        PlaceFinding nextChapter = PlaceFinding::Missing;
         // The lesson's first link texts, as many as CheckReading allows.
         QStringList linkTexts;
         // Whether the mark-up shows the prompt now.
         bool showsRestartPrompt = false;
         bool showsContinuePrompt = false;
+        // For what was not found, from the page's and its frames' visible elements.
+        QList<CheckProposal> proposals;
     };
 
     // nullopt when the page gave no answer.

@@ -86,7 +86,9 @@ QCoro::Task<> PortalCheck::visitLoginPage(PortalFacts& facts)
     facts.login = co_await open(facts.login.address);
     if (!facts.login.hasLoaded())
         co_return;
-    const auto ask = [this] { return LoginPageCheck::ask(m_page, m_words); };
+    const auto ask = [this] {
+        return LoginPageCheck::ask(m_page, m_words, m_settings.needsVerificationCode());
+    };
     facts.loginPage = co_await untilSettled(ask, m_loadBound, this);
     lookWhereShown(facts.login);
 }

@@ -51,6 +51,16 @@ int PortalReport::count(Outcome outcome) const
                              [outcome](const Item& item) { return item.outcome == outcome; }));
 }
 
+QString PortalReport::proposalLine(const CheckProposal& proposal)
+{
+    const auto shown = [](const QString& value) {
+        return value.isEmpty() ? QStringLiteral("（空）") : printablePart(value);
+    };
+    return QStringLiteral("%1：%2 → %3（%4）")
+        .arg(proposal.key, shown(proposal.current), shown(proposal.proposed),
+             printablePart(proposal.reason));
+}
+
 QString PortalReport::text() const
 {
     QString text;
@@ -62,6 +72,10 @@ QString PortalReport::text() const
         for (const QString& candidate : item.candidates)
             text += QStringLiteral("    ") + printablePart(candidate) + QLatin1Char('\n');
     }
+    if (!proposals.isEmpty())
+        text += QStringLiteral("建议：\n");
+    for (const CheckProposal& proposal : proposals)
+        text += QStringLiteral("    ") + proposalLine(proposal) + QLatin1Char('\n');
     text += QStringLiteral("找到 %1 项，缺少 %2 项，无法检查 %3 项。\n")
                 .arg(count(Outcome::Found))
                 .arg(count(Outcome::Missing))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "portal/checkproposal.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -22,6 +24,8 @@ struct PortalReport {
     };
 
     QList<Item> items;
+    // What would find the items missing, in the settings table's order of their keys.
+    QList<CheckProposal> proposals;
 
     void add(const QString& what, Outcome outcome, const QString& detail = {},
              const QStringList& candidates = {});
@@ -32,9 +36,12 @@ struct PortalReport {
     // report shows; a longer one ends in "…".
     static constexpr int maxShownLength = 200;
 
-    // One line an item, its candidates indented under it, and a closing count. Every character
-    // a terminal or a text box could act on (line breaks, escapes, other controls) is replaced,
-    // so a page cannot shape the report, nor make it long: an address or a text of megabytes
-    // shows cut.
+    // A proposal on one line, made safe as text() makes its lines: "key：now → proposed（reason）".
+    static QString proposalLine(const CheckProposal& proposal);
+
+    // One line an item, its candidates indented under it, the proposals, and a closing count. Every
+    // character a terminal or a text box could act on (line breaks, escapes, other controls) is
+    // replaced, so a page cannot shape the report, nor make it long: an address or a text of
+    // megabytes shows cut.
     QString text() const;
 };

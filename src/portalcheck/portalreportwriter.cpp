@@ -2,7 +2,10 @@
 
 #include "browser/webaddress.h"
 #include "portal/checkreading.h"
+#include "settings/settingstable.h"
 
+#include <QRegularExpression>
+#include <algorithm>
 #include <utility>
 
 namespace
@@ -91,6 +94,36 @@ QStringList inputLines(const QList<LoginPageCheck::Input>& inputs)
     return orNone(lines, QStringLiteral("（页面上没有输入框）"));
 }
 
+// How a setting of the login form or a control finds its element, for the item's name: a plain
+// word is an id (the code box's a name), text:… a text, anything else a selector.
+QString placeWords(const QString& setting, const QString& plainAttribute)
+{
+    static const QRegularExpression plainWord(QStringLiteral("^[A-Za-z0-9_-]+$"));
+    const QString place = setting.trimmed();
+    if (plainWord.match(place).hasMatch())
+        return QStringLiteral("%1 为 %2").arg(plainAttribute, quoted(place));
+    if (place.startsWith(QLatin1String("text:")))
+        return QStringLiteral("文字为 %1").arg(quoted(place.mid(5)));
+    return QStringLiteral("选择器 %1").arg(quoted(place));
+}
+
+const QString invalidSelector = QStringLiteral("选择器无效：页面无法解析它，ombrix 什么也找不到");
+
+// In the order of the settings' table, which is the settings dialog's.
+void sortByKey(QList<CheckProposal>& proposals)
+{
+    const auto rank = [](const QString& key) {
+        const auto& keys = SettingsTable::keys();
+        return std::find_if(keys.begin(), keys.end(),
+                            [&key](const SettingKey& k) { return key == QLatin1String(k.name); }) -
+               keys.begin();
+    };
+    std::stable_sort(proposals.begin(), proposals.end(),
+                     [&rank](const CheckProposal& a, const CheckProposal& b) {
+                         return rank(a.key) < rank(b.key);
+                     });
+}
+
 } // namespace
 
 PortalReportWriter::PortalReportWriter(PortalWords words, bool needsVerificationCode)
@@ -104,6 +137,7 @@ PortalReport PortalReportWriter::report(const PortalFacts& facts) const
     addHomePage(report, facts);
     addLoginPage(report, facts);
     addLessonPage(report, facts);
+    sortByKey(report.proposals);
     return report;
 }
 
@@ -134,6 +168,7 @@ void PortalReportWriter::addHomePage(PortalReport& report, const PortalFacts& fa
     report.add(page, Outcome::Found, withFrames(loaded(visit), facts.homePage->frameCount),
                frameAddresses(facts.homePage->frames));
     addSignedInLink(report, link, *facts.homePage);
+    report.proposals << facts.homePage->proposals;
 }
 
 // The answer describes the first of the page's frames.
@@ -207,6 +242,7 @@ void PortalReportWriter::addLoginPage(PortalReport& report, const PortalFacts& f
     }
     report.add(page, Outcome::Found, loaded(visit));
     addLoginBoxes(report, {}, *facts.loginPage);
+    report.proposals << facts.loginPage->proposals;
 }
 
 // A page's inputs are listed once, under the first box missing.
@@ -215,26 +251,30 @@ void PortalReportWriter::addLoginBoxes(PortalReport& report, const QString& unch
 {
     struct Box {
         QString what;
-        bool found;
+        PlaceFinding finding;
     };
+    const QString id = QStringLiteral("id");
     QList<Box> boxes = {
-        {QStringLiteral("用户名框（id 为 %1）").arg(quoted(m_words.userNameFieldId)),
-         answer.hasUserNameBox},
-        {QStringLiteral("密码框（id 为 %1）").arg(quoted(m_words.passwordFieldId)),
-         answer.hasPasswordBox},
-        {QStringLiteral("登录按钮（id 为 %1）").arg(quoted(m_words.loginButtonId)),
-         answer.hasLoginButton},
+        {QStringLiteral("用户名框（%1）").arg(placeWords(m_words.userNameFieldId, id)),
+         answer.userNameBox},
+        {QStringLiteral("密码框（%1）").arg(placeWords(m_words.passwordFieldId, id)),
+         answer.passwordBox},
+        {QStringLiteral("登录按钮（%1）").arg(placeWords(m_words.loginButtonId, id)),
+         answer.loginButton},
     };
     if (m_needsVerificationCode) {
-        boxes.append({QStringLiteral("验证码框（name 为 %1）").arg(quoted(m_words.codeFieldName)),
-                      answer.hasCodeBox});
+        boxes.append({QStringLiteral("验证码框（%1）")
+                          .arg(placeWords(m_words.codeFieldName, QStringLiteral("name"))),
+                      answer.codeBox});
     }
     bool inputsListed = false;
     for (const Box& box : boxes) {
         if (!uncheckedWhy.isEmpty()) {
             report.add(box.what, Outcome::Unchecked, uncheckedWhy);
-        } else if (box.found) {
+        } else if (box.finding == PlaceFinding::Found) {
             report.add(box.what, Outcome::Found);
+        } else if (box.finding == PlaceFinding::Invalid) {
+            report.add(box.what, Outcome::Missing, invalidSelector);
         } else if (!std::exchange(inputsListed, true)) {
             report.add(box.what, Outcome::Missing, QStringLiteral("没有找到；页面上的输入框："),
                        inputLines(answer.inputs));
@@ -279,6 +319,7 @@ void PortalReportWriter::addLesson(PortalReport& report, const QString& page,
 {
     const int frameNumber = m_words.lessonFrame;
     report.add(page, Outcome::Found, withFrames(loaded(visit), answer.frameCount));
+    report.proposals << answer.proposals;
     const QString link = nextChapterLink();
     if (frameNumber > 0) {
         const QString frame = QStringLiteral("课程框架（%1）").arg(frameName(frameNumber));
@@ -295,11 +336,25 @@ void PortalReportWriter::addLesson(PortalReport& report, const QString& page,
         report.add(link, Outcome::Unchecked, QStringLiteral("课程来自另一来源，无法读取"));
         return;
     }
-    if (answer.holdsNextChapterLink) {
+    switch (answer.nextChapter) {
+    case PlaceFinding::Found:
         report.add(link, Outcome::Found);
-    } else {
+        break;
+    case PlaceFinding::Invalid:
+        report.add(link, Outcome::Missing, invalidSelector);
+        break;
+    case PlaceFinding::NoFrame:
+        report.add(link, Outcome::Missing,
+                   QStringLiteral("课程页只有 %1 个框架").arg(answer.frameCount));
+        break;
+    case PlaceFinding::Unreadable:
+        report.add(link, Outcome::Unchecked,
+                   QStringLiteral("%1来自另一来源，无法读取").arg(frameName(m_words.controlFrame)));
+        break;
+    case PlaceFinding::Missing:
         report.add(link, Outcome::Missing, QStringLiteral("没有找到；课程里的链接："),
                    linkTexts(answer.linkTexts));
+        break;
     }
     const QList<std::pair<QString, bool>> prompts = {
         {m_words.restartPromptText, answer.showsRestartPrompt},
@@ -314,7 +369,13 @@ void PortalReportWriter::addLesson(PortalReport& report, const QString& page,
     }
 }
 
+// The control set, else the link by its text.
 QString PortalReportWriter::nextChapterLink() const
 {
-    return QStringLiteral("下一章节链接%1").arg(quoted(m_words.nextChapterText));
+    if (m_words.nextChapterControl.isEmpty())
+        return QStringLiteral("下一章节链接%1").arg(quoted(m_words.nextChapterText));
+    const int frame = m_words.controlFrame;
+    return QStringLiteral("下一章节控件（%1，%2）")
+        .arg(placeWords(m_words.nextChapterControl, QStringLiteral("id")),
+             frame == 0 ? QStringLiteral("页面本身") : frameName(frame));
 }

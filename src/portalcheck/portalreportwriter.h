@@ -6,7 +6,7 @@
 
 // Words what a check of the portal saw, item by item, by the portal's words it looked for: each
 // page, then what the program looks for there, found, missing or unchecked, with what the page
-// holds instead for the person to pick from.
+// holds instead for the person to pick from, and the pages' proposals for what is missing.
 class PortalReportWriter
 {
 public:

@@ -1,0 +1,80 @@
+// The simplest setting that finds exactly `element` as elementFinder finds it with
+// `plainAttribute`, for the check of the portal to propose: the element's `plainAttribute` when it
+// is a plain word that no other element answers to, else the shortest of a few selectors that
+// match that element alone in its document, else, for a clickable element when `textAllowed`,
+// text:… with its text, blanks removed. Empty when none of them finds it.
+(function proposePlace(pageElements, elementFinder, element, plainAttribute, textAllowed) {
+    const d = element.ownerDocument;
+    const elements = pageElements(d);
+    const all = Array.from(d.getElementsByTagName("*"));
+    const plainWord = /^[A-Za-z0-9_-]+$/;
+    function findsItAlone(setting) {
+        try {
+            const finder = elementFinder(setting, plainAttribute, elements);
+            const found = all.filter(finder.matches);
+            return found.length === 1 && found[0] === element;
+        } catch (e) {
+            return false;
+        }
+    }
+    function matchesItAlone(selector) {
+        try {
+            const matched = d.querySelectorAll(selector);
+            return matched.length === 1 && matched[0] === element;
+        } catch (e) {
+            return false;
+        }
+    }
+    function attributeValue(value) {
+        return /^[A-Za-z_][A-Za-z0-9_-]*$/.test(value) ? value
+                                                        : '"' + value.replace(/["\\]/g, "\\$&") + '"';
+    }
+    // The element's own marks, each alone and after its tag.
+    function ownSelectors(e) {
+        const tag = e.tagName.toLowerCase();
+        const marks = [];
+        if (e.id)
+            marks.push("#" + CSS.escape(e.id));
+        for (const name of ["name", "type"]) {
+            const value = e.getAttribute(name);
+            if (value)
+                marks.push("[" + name + "=" + attributeValue(value) + "]");
+        }
+        for (const c of e.classList)
+            marks.push("." + CSS.escape(c));
+        const selectors = [tag];
+        for (const mark of marks)
+            selectors.push(mark, tag + mark);
+        return selectors;
+    }
+    function selectors() {
+        const own = ownSelectors(element);
+        const candidates = own.slice();
+        for (let parent = element.parentElement, depth = 0; parent && depth < 2;
+             parent = parent.parentElement, depth++) {
+            for (const outer of ownSelectors(parent).slice(1)) {
+                for (const inner of own)
+                    candidates.push(outer + " " + inner);
+            }
+        }
+        return candidates.sort(function (a, b) {
+            return a.length - b.length;
+        });
+    }
+    const plain = String(element.getAttribute(plainAttribute) || "");
+    if (plainWord.test(plain) && findsItAlone(plain))
+        return plain;
+    const selector = selectors().find(function (candidate) {
+        return !plainWord.test(candidate) && matchesItAlone(candidate) && findsItAlone(candidate);
+    });
+    if (selector !== undefined)
+        return selector;
+    if (textAllowed && elements.isClickable(element)) {
+        const isInput = element.tagName.toLowerCase() === "input";
+        const text = "text:" + String(isInput ? element.value : element.textContent)
+                                   .replace(/\s+/g, "");
+        if (text.length > "text:".length && text.length <= 40 && findsItAlone(text))
+            return text;
+    }
+    return "";
+})
