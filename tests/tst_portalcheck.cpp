@@ -281,13 +281,17 @@ private slots:
             << QVariantMap{{"userNameFieldId", "uid"},    {"passwordFieldId", "PWD"},
                            {"loginButtonId", "btnLogin"}, {"nextChapterText", "下一节"},
                            {"lessonFrame", "0"},          {"signedInLinkText", "在学课程"},
-                           {"signedInFrame", "2"}};
-        QTest::newRow("other look, code asked")
-            << demo::Look::Other << login << lesson << needsCode
-            << QVariantMap{{"userNameFieldId", "uid"},       {"passwordFieldId", "PWD"},
-                           {"loginButtonId", "btnLogin"},    {"codeFieldName", "vcode"},
-                           {"nextChapterText", "下一节"},    {"lessonFrame", "0"},
-                           {"signedInLinkText", "在学课程"}, {"signedInFrame", "2"}};
+                           {"greetingText", "欢迎您"},    {"signedInFrame", "2"}};
+        QTest::newRow("other look, code asked") << demo::Look::Other << login << lesson << needsCode
+                                                << QVariantMap{{"userNameFieldId", "uid"},
+                                                               {"passwordFieldId", "PWD"},
+                                                               {"loginButtonId", "btnLogin"},
+                                                               {"codeFieldName", "vcode"},
+                                                               {"nextChapterText", "下一节"},
+                                                               {"lessonFrame", "0"},
+                                                               {"signedInLinkText", "在学课程"},
+                                                               {"greetingText", "欢迎您"},
+                                                               {"signedInFrame", "2"}};
         QTest::newRow("named boxes and a <button>")
             << usual << login + "?form=named" << lesson << needsCode
             << QVariantMap{{"userNameFieldId", "[name=u]"},
@@ -309,6 +313,7 @@ private slots:
                            {"controlFrame", "0"},
                            {"lessonFrame", "0"},
                            {"signedInLinkText", "在学课程"},
+                           {"greetingText", "欢迎您"},
                            {"signedInFrame", "2"}};
     }
 

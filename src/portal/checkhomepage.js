@@ -51,43 +51,65 @@
     return {settled: settled, frameCount: window.frames.length, frames: frames,
             proposals: signedInProposals(frames)};
 
-    // Once signed in (no frame offers to sign in) and the link is not where the settings say: the
-    // frame that holds it, or else the first link of a frame that can be read which names the
-    // courses as portals name them for a signed-in user, by that name and its frame.
+    // Once signed in (no frame offers to sign in, and a frame holds the link or a link like it):
+    // for the link not where the settings say, the frame that holds it, or else the first link of
+    // a frame that can be read which names the courses as portals name them for a signed-in
+    // user, by that name and its frame; and for a greeting that no frame shows, the first of the
+    // usual greetings that one shows, as the sign-in looks for it after its submit.
     function signedInProposals(frames) {
-        const wanted = words.signedInFrame;
-        const holding = frames.findIndex(function (frame) {
-            return frame.holdsLink;
-        });
-        if (frames.some(function (frame) { return frame.offersSignIn; }) ||
-            (wanted === 0 ? holding >= 0 : frames[wanted - 1] && frames[wanted - 1].holdsLink))
-            return [];
         const proposals = [];
         function propose(key, proposed, reason) {
             if (proposed !== String(words[key]))
                 proposals.push({key: key, current: String(words[key]), proposed: proposed,
                                 reason: reason});
         }
-        if (holding >= 0) {
-            propose("signedInFrame", String(holding + 1), "首页里有这个链接的框架");
-            return proposals;
-        }
-        const names = ["我的课程", "学习课程", "进入学习", "在学课程"];
-        for (let i = 0; i < frames.length; i++) {
-            try {
-                for (const a of window.frames[i].document.getElementsByTagName("a")) {
-                    const name = names.find(function (candidate) {
-                        return a.innerText.indexOf(candidate) >= 0;
-                    });
-                    if (name === undefined)
-                        continue;
-                    propose("signedInLinkText", name, "已登录时首页上进入课程的链接");
-                    propose("signedInFrame", String(i + 1), "该链接所在的首页框架");
-                    return proposals;
+        function readableDocuments() {
+            const documents = [];
+            for (let i = 0; i < frames.length; i++) {
+                try {
+                    documents.push({number: i + 1, document: window.frames[i].document});
+                } catch (e) {
                 }
-            } catch (e) {
             }
+            return documents;
         }
+        if (frames.some(function (frame) { return frame.offersSignIn; }))
+            return proposals;
+        const wanted = words.signedInFrame;
+        const holding = frames.findIndex(function (frame) {
+            return frame.holdsLink;
+        });
+        let signedIn = holding >= 0;
+        if (signedIn && !(wanted === 0 || (frames[wanted - 1] && frames[wanted - 1].holdsLink)))
+            propose("signedInFrame", String(holding + 1), "首页里有这个链接的框架");
+        const names = ["我的课程", "学习课程", "进入学习", "在学课程"];
+        for (const frame of signedIn ? [] : readableDocuments()) {
+            const named = Array.from(frame.document.getElementsByTagName("a")).map(function (a) {
+                return names.find(function (name) {
+                    return a.innerText.indexOf(name) >= 0;
+                });
+            }).find(function (name) {
+                return name !== undefined;
+            });
+            if (named === undefined)
+                continue;
+            propose("signedInLinkText", named, "已登录时首页上进入课程的链接");
+            propose("signedInFrame", String(frame.number), "该链接所在的首页框架");
+            signedIn = true;
+            break;
+        }
+        if (!signedIn)
+            return proposals;
+        const texts = readableDocuments().map(function (frame) {
+            return frame.document.body ? frame.document.body.outerText : "";
+        });
+        if (texts.some(function (text) { return textMatch(words.greetingText).isIn(text); }))
+            return proposals;
+        const greeting = ["欢迎您", "您好", "你好", "欢迎"].find(function (candidate) {
+            return texts.some(function (text) { return text.indexOf(candidate) >= 0; });
+        });
+        if (greeting !== undefined)
+            propose("greetingText", greeting, "已登录时首页上的问候语");
         return proposals;
     }
 })
