@@ -388,10 +388,11 @@ void MainWindow::checkPortal()
 {
     if (!m_portalCheckDialog) {
         const QUrl shown = m_studyView->url();
-        m_portalCheckDialog =
-            new PortalCheckDialog(m_studyView->page()->profile(), m_session,
-                                  WebAddress::isWebAddress(shown) ? shown : QUrl(), this);
+        m_portalCheckDialog = new PortalCheckDialog(
+            m_studyView->page()->profile(), m_session,
+            WebAddress::isWebAddress(shown) ? shown : QUrl(), m_folders.settingsFilePath(), this);
         m_portalCheckDialog->setAttribute(Qt::WA_DeleteOnClose);
+        connect(m_portalCheckDialog, &PortalCheckDialog::saved, m_settings, &SettingsStore::set);
     }
     showInFront(m_portalCheckDialog);
 }

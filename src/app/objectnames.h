@@ -101,6 +101,7 @@ inline constexpr char portalCheck[] = "portalCheck";
 inline constexpr char portalCheckDialog[] = "portalCheckDialog";
 inline constexpr char portalCheckReport[] = "portalCheckReport";
 inline constexpr char copyPortalCheckReport[] = "copyPortalCheckReport";
+inline constexpr char takePortalCheckProposals[] = "takePortalCheckProposals";
 
 // Gives `object` its name and hands it back, so that a control is named where it is made.
 template <typename Object> Object* named(Object* object, const char* objectName)

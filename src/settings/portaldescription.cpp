@@ -1,6 +1,7 @@
 #include "portaldescription.h"
 
 #include "browser/webaddress.h"
+#include "portalsettings.h"
 #include "settingkey.h"
 #include "settingstable.h"
 
@@ -179,6 +180,17 @@ void PortalDescription::readSettings(const QJsonObject& settings)
 
 QString PortalDescription::write(const QString& path) const
 {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    file.write(toJson());
+    if (!file.commit())
+        return file.errorString();
+    return {};
+}
+
+QByteArray PortalDescription::toJson() const
+{
     QJsonObject settings;
     for (const SettingKey* key : keys()) {
         const QString name = QLatin1String(key->name);
@@ -188,13 +200,7 @@ QString PortalDescription::write(const QString& path) const
     const QJsonObject root = {{formatKey, QLatin1String(formatName)},
                               {versionKey, formatVersion},
                               {settingsKey, settings}};
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    file.write(QJsonDocument(root).toJson(QJsonDocument::Indented));
-    if (!file.commit())
-        return file.errorString();
-    return {};
+    return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
 QList<std::pair<QString, QVariant>> PortalDescription::values() const
@@ -225,6 +231,21 @@ PortalDescription::Typed PortalDescription::fromTexts(const Texts& texts)
         typed.description.setValue(name, *value);
     }
     return typed;
+}
+
+PortalDescription::Texts PortalDescription::textsOf(const PortalSettings& settings)
+{
+    return [settings](const QString& name) {
+        const SettingKey* key = describingKey(name);
+        return key ? key->textOf(settings.value(name)) : QString();
+    };
+}
+
+PortalSettings PortalDescription::appliedTo(PortalSettings settings) const
+{
+    for (const auto& [name, value] : values())
+        settings.setValue(name, value);
+    return settings;
 }
 
 QList<PortalDescription::Change> PortalDescription::changesTo(const Texts& texts) const

@@ -8,6 +8,7 @@
 #include <functional>
 #include <utility>
 
+class PortalSettings;
 class QJsonObject;
 struct SettingKey;
 
@@ -37,6 +38,8 @@ public:
     // Writes the description into the file at path, replacing it whole. The reason on failure,
     // else empty.
     QString write(const QString& path) const;
+    // The file's text.
+    QByteArray toJson() const;
 
     // The values it holds, by key name in the table's order; one read holds those its file gave.
     QList<std::pair<QString, QVariant>> values() const;
@@ -51,6 +54,10 @@ public:
     // is no value for it names what to mend, and the description is then empty.
     struct Typed;
     static Typed fromTexts(const Texts& texts);
+    // The texts of the settings' values, as ombrix.conf holds them.
+    static Texts textsOf(const PortalSettings& settings);
+    // The settings with this description's values.
+    PortalSettings appliedTo(PortalSettings settings) const;
 
     // A value of this description that differs from the one typed: the key, its value as text,
     // the line that shows the change, and what moving to another site means, if it does.
