@@ -6,6 +6,7 @@
 #include "program/commandline.h"
 #include "program/enginemessages.h"
 #include "program/portalcheckcommand.h"
+#include "program/portalimportcommand.h"
 #include "program/qttranslation.h"
 #include "program/singleinstance.h"
 #include "program/startupmarks.h"
@@ -62,8 +63,20 @@ int runWindow(const CommandLine& commandLine, const AccountFolders& folders,
 int checkPortal(const CommandLine& commandLine, const AccountFolders& folders)
 {
     const PortalCheckCommand::Outcome outcome =
-        PortalCheckCommand::run(folders, commandLine.lessonUrl());
-    std::fputs(outcome.report.toLocal8Bit().constData(), stdout);
+        PortalCheckCommand::run(folders, commandLine.lessonUrl(), commandLine.suggests());
+    // With suggestions standard output is the description alone, for a file or a pipe.
+    std::fputs(outcome.report.toLocal8Bit().constData(), commandLine.suggests() ? stderr : stdout);
+    std::fputs(outcome.description.toUtf8().constData(), stdout);
+    if (!outcome.error.isEmpty())
+        printError(outcome.error);
+    return outcome.exitStatus;
+}
+
+int importPortal(const CommandLine& commandLine, const AccountFolders& folders)
+{
+    const PortalImportCommand::Outcome outcome =
+        PortalImportCommand::run(folders, commandLine.importPath());
+    std::fputs(outcome.changes.toLocal8Bit().constData(), stdout);
     if (!outcome.error.isEmpty())
         printError(outcome.error);
     return outcome.exitStatus;
@@ -81,6 +94,9 @@ int main(int argc, char* argv[])
         return commandLine.exitStatus();
     }
     const AccountFolders folders = AccountFolders::of(commandLine.profileName()).value();
+    // Settings alone: no engine, no display.
+    if (!commandLine.importPath().isEmpty())
+        return importPortal(commandLine, folders);
 
     EngineSetup::beforeApplication();
     // The check shows no window: it needs no display, and prints its report alone.

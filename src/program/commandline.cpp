@@ -17,6 +17,8 @@ const QString settingsOption = QStringLiteral("settings");
 const QString checkPortalOption = QStringLiteral("check-portal");
 const QString lessonOption = QStringLiteral("lesson");
 const QString verboseOption = QStringLiteral("verbose");
+const QString suggestOption = QStringLiteral("suggest");
+const QString importPortalOption = QStringLiteral("import-portal");
 
 QList<QCommandLineOption> options()
 {
@@ -39,6 +41,15 @@ QList<QCommandLineOption> options()
         QCommandLineOption(verboseOption,
                            QStringLiteral("With --check-portal: print the engine's own messages "
                                           "too.")),
+        QCommandLineOption(suggestOption,
+                           QStringLiteral("With --check-portal: print the report on standard "
+                                          "error, and on standard output a portal description "
+                                          "of the settings with the check's proposals taken.")),
+        QCommandLineOption(importPortalOption,
+                           QStringLiteral("Take the portal description in FILE into the "
+                                          "profile's settings, print each change and exit (2: "
+                                          "refused, nothing changed)."),
+                           QStringLiteral("FILE")),
     };
 }
 
@@ -106,6 +117,19 @@ CommandLine CommandLine::parse(const QStringList& arguments)
     commandLine.m_verbose = parser.isSet(verboseOption);
     if (commandLine.m_verbose && !commandLine.m_checksPortal)
         return usageError(QStringLiteral("Option '--verbose' needs '--check-portal'."));
+    commandLine.m_suggests = parser.isSet(suggestOption);
+    if (commandLine.m_suggests && !commandLine.m_checksPortal)
+        return usageError(QStringLiteral("Option '--suggest' needs '--check-portal'."));
+    const QStringList imports = parser.values(importPortalOption);
+    if (imports.size() > 1)
+        return usageError(QStringLiteral("Option '--import-portal' is given more than once."));
+    commandLine.m_importPath = imports.value(0);
+    if (parser.isSet(importPortalOption) &&
+        (commandLine.m_checksPortal || commandLine.m_opensSettings))
+        return usageError(QStringLiteral("Option '--import-portal' excludes '--check-portal' and "
+                                         "'--settings'."));
+    if (parser.isSet(importPortalOption) && commandLine.m_importPath.isEmpty())
+        return usageError(QStringLiteral("Option '--import-portal' needs a file."));
     const QStringList lessons = parser.values(lessonOption);
     if (lessons.isEmpty())
         return commandLine;

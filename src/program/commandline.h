@@ -5,8 +5,8 @@
 #include <QUrl>
 
 // What the program's command line asks for: to run (in which profile, opening the settings first
-// or not, or checking the portal instead of opening the window), or to print a text and exit at
-// once. Parsing needs no application object, so --help,
+// or not, checking the portal or importing a portal description instead of opening the window), or
+// to print a text and exit at once. Parsing needs no application object, so --help,
 // --version and mistakes are answered before anything graphical starts.
 class CommandLine
 {
@@ -33,6 +33,10 @@ public:
     bool verbose() const { return m_verbose; }
     // The lesson the check of the portal looks at; empty for none.
     QUrl lessonUrl() const { return m_lessonUrl; }
+    // Whether the check prints a portal description with its proposals taken.
+    bool suggests() const { return m_suggests; }
+    // The portal description to take into the settings, with no window; empty for none.
+    QString importPath() const { return m_importPath; }
 
 private:
     static CommandLine exitWith(int status, const QString& text);
@@ -46,4 +50,6 @@ private:
     bool m_checksPortal = false;
     bool m_verbose = false;
     QUrl m_lessonUrl;
+    bool m_suggests = false;
+    QString m_importPath;
 };

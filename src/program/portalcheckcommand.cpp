@@ -1,40 +1,34 @@
 #include "portalcheckcommand.h"
 
+#include "accountwindowlock.h"
 #include "browser/browserprofile.h"
-#include "files/privatefolder.h"
 #include "portal/portalwordsfromsettings.h"
 #include "portalcheck/portalcheck.h"
+#include "portalcheck/proposeddescription.h"
 #include "settings/accountfolders.h"
 
 #include <QEventLoop>
-#include <QFileInfo>
-#include <QLockFile>
 #include <QWebEngineProfile>
 #include <memory>
 #include <optional>
 
 PortalCheckCommand::Outcome PortalCheckCommand::run(const AccountFolders& folders,
-                                                    const QUrl& lessonUrl)
+                                                    const QUrl& lessonUrl, bool suggests)
 {
-    // The window's lock, held while the check runs, so that the account's window does not start
-    // on the same browsing data meanwhile. Its window holds it for hours: it is stale only when
-    // that program is gone.
-    QLockFile lock(folders.lockFilePath());
-    lock.setStaleLockTime(0);
-    PrivateFolder::make(QFileInfo(lock.fileName()).absolutePath());
-    if (!lock.tryLock(0)) {
-        return {cannotCheckStatus,
-                {},
-                lock.error() == QLockFile::LockFailedError
-                    ? QStringLiteral("这个账户的窗口正在运行：请在窗口菜单栏的“检查门户”里检查。")
-                    : QStringLiteral("无法建立锁文件 %1").arg(lock.fileName())};
-    }
+    // Held while the check runs, so that the account's window does not start on the same
+    // browsing data meanwhile.
+    AccountWindowLock lock(folders);
+    if (const QString problem =
+            lock.take(QStringLiteral("这个账户的窗口正在运行：请在窗口菜单栏的“检查门户”里检查。"));
+        !problem.isEmpty())
+        return {cannotCheckStatus, {}, {}, problem};
     const PortalSettings settings = PortalSettings::load(folders.settingsFilePath());
     if (!settings.problems().isEmpty())
-        return {cannotCheckStatus, {}, settings.problems().join(QStringLiteral("；"))};
+        return {cannotCheckStatus, {}, {}, settings.problems().join(QStringLiteral("；"))};
     if (!settings.hasPortal()) {
         return {
             cannotCheckStatus,
+            {},
             {},
             QStringLiteral("没有设置门户的首页和登录页地址（%1）").arg(folders.settingsFilePath())};
     }
@@ -53,5 +47,15 @@ PortalCheckCommand::Outcome PortalCheckCommand::run(const AccountFolders& folder
     check.start();
     if (!report)
         loop.exec();
-    return {report->hasMissing() ? somethingMissingStatus : 0, report->text(), {}};
+    const int status = report->hasMissing() ? somethingMissingStatus : 0;
+    if (!suggests)
+        return {status, report->text(), {}, {}};
+    const PortalDescription::Typed proposed = ProposedDescription::of(settings, report->proposals);
+    if (!proposed.wrongKey.isEmpty()) {
+        return {cannotCheckStatus,
+                report->text(),
+                {},
+                QStringLiteral("建议的设置 %1 不是有效的值").arg(proposed.wrongKey)};
+    }
+    return {status, report->text(), QString::fromUtf8(proposed.description.toJson()), {}};
 }

@@ -16,10 +16,12 @@ public:
 
     struct Outcome {
         int exitStatus = 0;
-        QString report; // for standard output
-        QString error;  // for standard error, one line
+        QString report;
+        // With suggestions: the portal description of the settings with the proposals taken.
+        QString description;
+        QString error; // for standard error, one line
     };
 
     // Needs the application object, and runs its event loop until the check has ended.
-    static Outcome run(const AccountFolders& folders, const QUrl& lessonUrl);
+    static Outcome run(const AccountFolders& folders, const QUrl& lessonUrl, bool suggests);
 };
