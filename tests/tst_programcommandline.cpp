@@ -4,7 +4,49 @@
 #include "testenvironment.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
+
+namespace
+{
+
+struct Run {
+    int exitCode = -1;
+    QString printed;
+    QString told;
+};
+
+// The built program as from a script: no display, and no engine is needed.
+Run runProgram(const QStringList& arguments)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(name);
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(OMBRIX_PROGRAM, arguments);
+    if (!program.waitForFinished(30000) || program.exitStatus() != QProcess::NormalExit)
+        return {};
+    return {program.exitCode(), QString::fromLocal8Bit(program.readAllStandardOutput()),
+            QString::fromLocal8Bit(program.readAllStandardError())};
+}
+
+QByteArray contentsOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+const QByteArray descriptionStart = R"({"format": "ombrix-portal-description", "version": 1, )";
+
+} // namespace
 
 // The built program answers its command line before it starts anything graphical: it runs here
 // with no display and no Qt platform chosen, where a window would fail to open.
@@ -33,6 +75,12 @@ private slots:
         QTest::newRow("verbose without the check")
             << QStringList{"--verbose"} << 2 << QString()
             << "ombrix: Option '--verbose' needs '--check-portal'.";
+        QTest::newRow("suggestions without the check")
+            << QStringList{"--suggest"} << 2 << QString()
+            << "ombrix: Option '--suggest' needs '--check-portal'.";
+        QTest::newRow("import and check")
+            << QStringList{"--import-portal", "a.json", "--check-portal"} << 2 << QString()
+            << "ombrix: Option '--import-portal' excludes";
     }
 
     void answersWithoutDisplay()
@@ -125,6 +173,87 @@ private slots:
             QVERIFY2(error.startsWith(told) && error.count('\n') == 1, qPrintable(error));
         else
             QVERIFY2(error.contains(told), qPrintable(error));
+    }
+
+    // A description the program cannot take changes nothing, and says why on one exit status.
+    void importRefusesWhatItCannotTake_data()
+    {
+        QTest::addColumn<QByteArray>("description");
+        QTest::addColumn<QString>("reason");
+
+        QTest::newRow("damaged") << descriptionStart + R"("settings": {"lessonFrame": 1)"
+                                 << "不是 JSON 文件";
+        QTest::newRow("unknown key")
+            << descriptionStart + R"("settings": {"userNameFieldId": "uid", "noticeUrl": ""}})"
+            << "门户描述中不应有设置 noticeUrl。";
+        QTest::newRow("wrong value")
+            << descriptionStart + R"("settings": {"userNameFieldId": "uid", "lessonFrame": 99}})"
+            << "设置 lessonFrame 的值无效";
+        QTest::newRow("no file") << QByteArray() << "文件无法读取";
+    }
+
+    void importRefusesWhatItCannotTake()
+    {
+        QFETCH(QByteArray, description);
+        QFETCH(QString, reason);
+
+        const AccountFolders account = AccountFolders::of(QStringLiteral("refused")).value();
+        QVERIFY(QDir().mkpath(account.configFolder()));
+        const PortalSettings settings(QUrl(QStringLiteral("http://127.0.0.1:1/")),
+                                      QUrl(QStringLiteral("http://127.0.0.2:1/gxlogin.html")));
+        QCOMPARE(settings.save(account.settingsFilePath()), QString());
+        const QByteArray before = contentsOf(account.settingsFilePath());
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("门户描述.json"));
+        if (!description.isEmpty())
+            QVERIFY(writeFile(path, description));
+
+        const Run run = runProgram({"--import-portal", path, "--profile", "refused"});
+        QCOMPARE(run.exitCode, 2);
+        QCOMPARE(run.printed, QString());
+        QVERIFY2(run.told.startsWith("ombrix: ") && run.told.contains(reason),
+                 qPrintable(run.told));
+        QCOMPARE(contentsOf(account.settingsFilePath()), before);
+    }
+
+    // Each change on a line, a login page moved to another site said in full, and the settings
+    // hold the description's values; the same description again changes nothing.
+    void importTellsEachChange()
+    {
+        const AccountFolders account = AccountFolders::of(QStringLiteral("imported")).value();
+        QVERIFY(QDir().mkpath(account.configFolder()));
+        PortalSettings settings(QUrl(QStringLiteral("http://127.0.0.1:1/")),
+                                QUrl(QStringLiteral("http://127.0.0.2:1/gxlogin.html")));
+        settings.setValue(QStringLiteral("noticeUrl"),
+                          QUrl(QStringLiteral("http://127.0.0.1:9/n")));
+        QCOMPARE(settings.save(account.settingsFilePath()), QString());
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("门户描述.json"));
+        QVERIFY(writeFile(path, descriptionStart + R"("settings": {
+            "portalLoginUrl": "http://127.0.0.3:1/gxlogin.html", "userNameFieldId": "[name=u]",
+            "lessonFrame": 0, "greetingText": "您好"}})"));
+
+        Run run = runProgram({"--import-portal", path, "--profile", "imported"});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.told));
+        QCOMPARE(run.told, QString());
+        const QStringList lines = run.printed.split(QLatin1Char('\n'));
+        QCOMPARE(lines.mid(0, 4),
+                 QStringList({"portalLoginUrl：http://127.0.0.2:1/gxlogin.html → "
+                              "http://127.0.0.3:1/gxlogin.html",
+                              "lessonFrame：1 → 0", "userNameFieldId：UserName → [name=u]", ""}));
+        QVERIFY2(lines.value(4).startsWith("注意：登录页面地址将改到另一个网站：http://127.0.0.3:1"
+                                           "（原为 http://127.0.0.2:1）。记住的密码不会发往那里"),
+                 qPrintable(run.printed));
+        const PortalSettings imported = PortalSettings::load(account.settingsFilePath());
+        QCOMPARE(imported.portalLoginUrl(),
+                 QUrl(QStringLiteral("http://127.0.0.3:1/gxlogin.html")));
+        QCOMPARE(imported.value(QStringLiteral("userNameFieldId")).toString(), "[name=u]");
+        QCOMPARE(imported.value(QStringLiteral("lessonFrame")).toInt(), 0);
+        QCOMPARE(imported.noticeUrl(), QUrl(QStringLiteral("http://127.0.0.1:9/n")));
+
+        run = runProgram({"--import-portal", path, "--profile", "imported"});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.printed, QStringLiteral("门户描述与设置相同，没有要改的。\n"));
     }
 };
 
