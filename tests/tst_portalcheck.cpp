@@ -6,9 +6,11 @@
 #include "portalcheck/portalcheck.h"
 #include "portalcheck/portalreportwriter.h"
 #include "portalfixture.h"
+#include "programrun.h"
 #include "session/studysession.h"
 #include "settings/accountfolders.h"
 #include "testenvironment.h"
+#include "testfiles.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -20,6 +22,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QWebEngineProfile>
 #include <memory>
 #include <optional>
@@ -100,6 +103,21 @@ QStringList submitsAndClicks(const demo::DemoPortal& portal)
             made << request.method + QLatin1Char(' ') + request.path;
     }
     return made;
+}
+
+ProgramRun runProgram(const QStringList& arguments)
+{
+    return ProgramRun::of(OMBRIX_PROGRAM, arguments, 4 * waitTimeoutMs);
+}
+
+// Opens the check from the menu bar and waits for its report.
+QDialog* checkThroughTheMenu(fixture::PortalFixture& f)
+{
+    f.control<QAction>(ObjectNames::portalCheck)->trigger();
+    auto* dialog = f.control<QDialog>(ObjectNames::portalCheckDialog);
+    auto* copy = dialog->findChild<QPushButton*>(ObjectNames::copyPortalCheckReport);
+    return fixture::waitUntil([copy] { return copy->isEnabled(); }, 4 * waitTimeoutMs) ? dialog
+                                                                                       : nullptr;
 }
 
 } // namespace
@@ -563,6 +581,109 @@ private slots:
         QVERIFY2(text.contains("[找到] 下一章节链接“进入下一章节”"), qPrintable(text));
         copy->click();
         QCOMPARE(QGuiApplication::clipboard()->text(), text);
+    }
+
+    // 采用建议 lists the changes and takes them only on a yes: into the settings the window runs
+    // with and its file.
+    void dialogTakesProposalsOnAYes_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("yes") << "采用";
+        QTest::newRow("no") << "取消";
+    }
+
+    void dialogTakesProposalsOnAYes()
+    {
+        QFETCH(QString, answer);
+        demo::DemoPortal::Options options = fixture::PortalFixture::quickOptions();
+        options.look = demo::Look::Other;
+        fixture::PortalFixture f(options);
+        const AccountFolders account;
+        QCOMPARE(f.settings().save(account.settingsFilePath()), QString());
+        const QByteArray before = testfiles::contentOf(account.settingsFilePath());
+        QDialog* dialog = checkThroughTheMenu(f);
+        QVERIFY(dialog);
+        const QString report =
+            dialog->findChild<QPlainTextEdit*>(ObjectNames::portalCheckReport)->toPlainText();
+        QVERIFY2(report.contains("userNameFieldId：UserName → uid（"), qPrintable(report));
+        auto* take = dialog->findChild<QPushButton*>(ObjectNames::takePortalCheckProposals);
+        QVERIFY(take->isEnabled());
+        QCOMPARE(take->accessibleName(), QStringLiteral("采用建议"));
+        QCOMPARE(f.settingsStore().settings().value("userNameFieldId").toString(), "UserName");
+
+        QStringList seen;
+        fixture::answerNextBox(answer, &seen);
+        take->click();
+        QVERIFY2(seen.value(1).contains("userNameFieldId：UserName → uid\n"
+                                        "passwordFieldId：PassWord → PWD\n"
+                                        "loginButtonId：logbtn → btnLogin"),
+                 qPrintable(seen.join('|')));
+        const bool taken = answer == QStringLiteral("采用");
+        QCOMPARE(f.settingsStore().settings().value("userNameFieldId").toString(),
+                 taken ? "uid" : "UserName");
+        const PortalSettings saved = PortalSettings::load(account.settingsFilePath());
+        if (taken)
+            QCOMPARE(saved.value("passwordFieldId").toString(), "PWD");
+        else
+            QCOMPARE(testfiles::contentOf(account.settingsFilePath()), before);
+        QCOMPARE(take->isEnabled(), !taken);
+    }
+
+    // From the default settings, the program's proposals, taken through the command line, make
+    // the check find everything; once the user is signed in, the window's check proposes the
+    // rest, and then the sign-in and the study work on each look.
+    void proposalsMakeEachLookWork_data()
+    {
+        QTest::addColumn<demo::Look>("look");
+        QTest::newRow("usual") << demo::Look::Usual;
+        QTest::newRow("other") << demo::Look::Other;
+    }
+
+    void proposalsMakeEachLookWork()
+    {
+        QFETCH(demo::Look, look);
+        demo::DemoPortal::Options options = fixture::PortalFixture::quickOptions();
+        options.look = look;
+        fixture::PortalFixture f(options);
+        const AccountFolders account;
+        QCOMPARE(f.settings().save(account.settingsFilePath()), QString());
+        const QStringList checkLesson = {"--check-portal", "--lesson",
+                                         lessonOf(f.portal()).toString(QUrl::FullyEncoded)};
+
+        const ProgramRun suggested = runProgram(checkLesson + QStringList{"--suggest"});
+        QVERIFY2(suggested.exitCode == (look == demo::Look::Usual ? 0 : 1),
+                 qPrintable(suggested.told));
+        QVERIFY2(suggested.told.contains("项。\n"), qPrintable(suggested.told));
+        QTemporaryDir folder;
+        const QString description = folder.filePath(QStringLiteral("portal.json"));
+        QVERIFY(testfiles::write(description, suggested.printed));
+        const ProgramRun imported = runProgram({"--import-portal", description});
+        QVERIFY2(imported.exitCode == 0, qPrintable(imported.told));
+        const ProgramRun checked = runProgram(checkLesson);
+        QVERIFY2(checked.exitCode == 0, checked.printed.constData());
+
+        f.restartWindow(PortalSettings::load(account.settingsFilePath()));
+        QVERIFY(fixture::load(f.homeView(), f.portal().mainUrl(QStringLiteral("/"))));
+        f.portal().signInMainSessions();
+        QDialog* dialog = checkThroughTheMenu(f);
+        QVERIFY(dialog);
+        auto* take = dialog->findChild<QPushButton*>(ObjectNames::takePortalCheckProposals);
+        if (take->isEnabled()) {
+            QStringList seen;
+            fixture::answerNextBox(QStringLiteral("采用"), &seen);
+            take->click();
+            QVERIFY(!take->isEnabled());
+        }
+        dialog->close();
+        f.portal().signOutEveryone();
+        QVERIFY(fixture::signInThroughThePanel(f));
+        QVERIFY(f.session().isSignedIn());
+
+        f.quickenWatches();
+        QVERIFY(fixture::load(f.studyView(), f.portal().mainUrl("/lesson/?count=3")));
+        f.control<QPushButton>(ObjectNames::studyButton)->click();
+        QTRY_VERIFY_WITH_TIMEOUT(f.requested("main", "/lesson/chapter", {{"n", "3"}}),
+                                 waitTimeoutMs);
     }
 
     // While the account studies beside it, the dialog leaves the login page alone, and says why.

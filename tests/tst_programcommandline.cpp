@@ -1,47 +1,20 @@
 #include "demoportal.h"
+#include "programrun.h"
 #include "settings/accountfolders.h"
 #include "settings/portalsettings.h"
 #include "testenvironment.h"
+#include "testfiles.h"
 
 #include <QDir>
-#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
 namespace
 {
 
-struct Run {
-    int exitCode = -1;
-    QString printed;
-    QString told;
-};
-
-// The built program as from a script: no display, and no engine is needed.
-Run runProgram(const QStringList& arguments)
+ProgramRun runProgram(const QStringList& arguments)
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        environment.remove(name);
-    QProcess program;
-    program.setProcessEnvironment(environment);
-    program.start(OMBRIX_PROGRAM, arguments);
-    if (!program.waitForFinished(30000) || program.exitStatus() != QProcess::NormalExit)
-        return {};
-    return {program.exitCode(), QString::fromLocal8Bit(program.readAllStandardOutput()),
-            QString::fromLocal8Bit(program.readAllStandardError())};
-}
-
-QByteArray contentsOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    return ProgramRun::of(OMBRIX_PROGRAM, arguments, 30000);
 }
 
 const QByteArray descriptionStart = R"({"format": "ombrix-portal-description", "version": 1, )";
@@ -202,18 +175,18 @@ private slots:
         const PortalSettings settings(QUrl(QStringLiteral("http://127.0.0.1:1/")),
                                       QUrl(QStringLiteral("http://127.0.0.2:1/gxlogin.html")));
         QCOMPARE(settings.save(account.settingsFilePath()), QString());
-        const QByteArray before = contentsOf(account.settingsFilePath());
+        const QByteArray before = testfiles::contentOf(account.settingsFilePath());
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("门户描述.json"));
         if (!description.isEmpty())
-            QVERIFY(writeFile(path, description));
+            QVERIFY(testfiles::write(path, description));
 
-        const Run run = runProgram({"--import-portal", path, "--profile", "refused"});
+        const ProgramRun run = runProgram({"--import-portal", path, "--profile", "refused"});
         QCOMPARE(run.exitCode, 2);
-        QCOMPARE(run.printed, QString());
+        QCOMPARE(run.printed, QByteArray());
         QVERIFY2(run.told.startsWith("ombrix: ") && run.told.contains(reason),
                  qPrintable(run.told));
-        QCOMPARE(contentsOf(account.settingsFilePath()), before);
+        QCOMPARE(testfiles::contentOf(account.settingsFilePath()), before);
     }
 
     // Each change on a line, a login page moved to another site said in full, and the settings
@@ -229,21 +202,21 @@ private slots:
         QCOMPARE(settings.save(account.settingsFilePath()), QString());
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("门户描述.json"));
-        QVERIFY(writeFile(path, descriptionStart + R"("settings": {
+        QVERIFY(testfiles::write(path, descriptionStart + R"("settings": {
             "portalLoginUrl": "http://127.0.0.3:1/gxlogin.html", "userNameFieldId": "[name=u]",
             "lessonFrame": 0, "greetingText": "您好"}})"));
 
-        Run run = runProgram({"--import-portal", path, "--profile", "imported"});
+        ProgramRun run = runProgram({"--import-portal", path, "--profile", "imported"});
         QVERIFY2(run.exitCode == 0, qPrintable(run.told));
         QCOMPARE(run.told, QString());
-        const QStringList lines = run.printed.split(QLatin1Char('\n'));
+        const QStringList lines = QString::fromUtf8(run.printed).split(QLatin1Char('\n'));
         QCOMPARE(lines.mid(0, 4),
                  QStringList({"portalLoginUrl：http://127.0.0.2:1/gxlogin.html → "
                               "http://127.0.0.3:1/gxlogin.html",
                               "lessonFrame：1 → 0", "userNameFieldId：UserName → [name=u]", ""}));
         QVERIFY2(lines.value(4).startsWith("注意：登录页面地址将改到另一个网站：http://127.0.0.3:1"
                                            "（原为 http://127.0.0.2:1）。记住的密码不会发往那里"),
-                 qPrintable(run.printed));
+                 run.printed.constData());
         const PortalSettings imported = PortalSettings::load(account.settingsFilePath());
         QCOMPARE(imported.portalLoginUrl(),
                  QUrl(QStringLiteral("http://127.0.0.3:1/gxlogin.html")));
@@ -253,7 +226,8 @@ private slots:
 
         run = runProgram({"--import-portal", path, "--profile", "imported"});
         QCOMPARE(run.exitCode, 0);
-        QCOMPARE(run.printed, QStringLiteral("门户描述与设置相同，没有要改的。\n"));
+        QCOMPARE(QString::fromUtf8(run.printed),
+                 QStringLiteral("门户描述与设置相同，没有要改的。\n"));
     }
 };
 
