@@ -319,6 +319,12 @@ private slots:
                                  << QVariantMap{{"userNameFieldId", "[name=u]"},
                                                 {"passwordFieldId", "[name=p]"},
                                                 {"loginButtonId", ".submit"}};
+        // A search form first, with a hidden password box; the login form's hidden and invisible
+        // boxes.
+        QTest::newRow("decoys") << usual << "/attack/decoy-login.html" << lesson << QVariantMap()
+                                << QVariantMap{{"userNameFieldId", "[name=account]"},
+                                               {"passwordFieldId", "[name=secret]"},
+                                               {"loginButtonId", ".go"}};
         QTest::newRow("next page among others, in the lesson frame")
             << usual << login << "/lesson/case/next-among-others" << QVariantMap()
             << QVariantMap{{"nextChapterControl", "text:下一页"}};
@@ -348,7 +354,10 @@ private slots:
         demo::DemoPortal portal(options);
         QVERIFY(portal.start());
         QVERIFY(signIn(portal));
-        PortalSettings checked(portal.mainUrl(QStringLiteral("/")), portal.loginUrl(loginPage));
+        // The hostile pages are the main host's.
+        const bool hostile = loginPage.startsWith(QLatin1String("/attack/"));
+        PortalSettings checked(portal.mainUrl(QStringLiteral("/")),
+                               hostile ? portal.mainUrl(loginPage) : portal.loginUrl(loginPage));
         for (auto setting = settings.cbegin(); setting != settings.cend(); ++setting)
             checked.setValue(setting.key(), setting.value());
         const std::optional<PortalReport> report = runCheck(
@@ -555,9 +564,14 @@ private slots:
         report.add(QStringLiteral("下一章节链接"), Outcome::Missing,
                    QStringLiteral("没有找到\n[找到] 伪造"),
                    {QStringLiteral("a\x1b[2Jb"), QStringLiteral("c\u202Ed\r\ne")});
+        report.proposals = {{QStringLiteral("nextChapterText"), QString(),
+                             QStringLiteral("下一\n[找到] 页\x1b[2J"), QStringLiteral("链接")}};
         QCOMPARE(report.text(), QStringLiteral("[缺少] 下一章节链接：没有找到 [找到] 伪造\n"
                                                "    a\uFFFD[2Jb\n"
                                                "    c\uFFFDd e\n"
+                                               "建议：\n"
+                                               "    nextChapterText：（空） → 下一 [找到] "
+                                               "页\uFFFD[2J（链接）\n"
                                                "找到 0 项，缺少 1 项，无法检查 0 项。\n"));
     }
 

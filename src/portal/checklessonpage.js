@@ -114,7 +114,8 @@
         if (isLessonLink) {
             propose("nextChapterText", text, "课程里文字以“下一”开头的链接");
         } else {
-            const place = proposePlace(pageElements, elementFinder, control, "id", true);
+            const place =
+                proposePlace(pageElements, elementFinder, control, "id", true, maxTextLength);
             if (place === "")
                 break;
             propose("nextChapterControl", place, "文字以“下一”开头的控件");

@@ -2,8 +2,10 @@
 // `plainAttribute`, for the check of the portal to propose: the element's `plainAttribute` when it
 // is a plain word that no other element answers to, else the shortest of a few selectors that
 // match that element alone in its document, else, for a clickable element when `textAllowed`,
-// text:… with its text, blanks removed. Empty when none of them finds it.
-(function proposePlace(pageElements, elementFinder, element, plainAttribute, textAllowed) {
+// text:… with its text, blanks removed. None longer than `maxLength`, so a page cannot make the
+// answer large; empty when none of them finds it.
+(function proposePlace(pageElements, elementFinder, element, plainAttribute, textAllowed,
+                       maxLength) {
     const d = element.ownerDocument;
     const elements = pageElements(d);
     const all = Array.from(d.getElementsByTagName("*"));
@@ -29,7 +31,7 @@
         return /^[A-Za-z_][A-Za-z0-9_-]*$/.test(value) ? value
                                                         : '"' + value.replace(/["\\]/g, "\\$&") + '"';
     }
-    // The element's own marks, each alone and after its tag.
+    // The element's own marks (id, name, type, classes), each alone and after its tag.
     function ownSelectors(e) {
         const tag = e.tagName.toLowerCase();
         const marks = [];
@@ -40,7 +42,9 @@
             if (value)
                 marks.push("[" + name + "=" + attributeValue(value) + "]");
         }
-        for (const c of e.classList)
+        // A few classes are enough to tell an element apart; a page's thousands would make
+        // the candidates many.
+        for (const c of Array.from(e.classList).slice(0, 4))
             marks.push("." + CSS.escape(c));
         const selectors = [tag];
         for (const mark of marks)
@@ -62,10 +66,11 @@
         });
     }
     const plain = String(element.getAttribute(plainAttribute) || "");
-    if (plainWord.test(plain) && findsItAlone(plain))
+    if (plain.length <= maxLength && plainWord.test(plain) && findsItAlone(plain))
         return plain;
     const selector = selectors().find(function (candidate) {
-        return !plainWord.test(candidate) && matchesItAlone(candidate) && findsItAlone(candidate);
+        return candidate.length <= maxLength && !plainWord.test(candidate) &&
+            matchesItAlone(candidate) && findsItAlone(candidate);
     });
     if (selector !== undefined)
         return selector;
@@ -73,7 +78,7 @@
         const isInput = element.tagName.toLowerCase() === "input";
         const text = "text:" + String(isInput ? element.value : element.textContent)
                                    .replace(/\s+/g, "");
-        if (text.length > "text:".length && text.length <= 40 && findsItAlone(text))
+        if (text.length > "text:".length && text.length <= maxLength && findsItAlone(text))
             return text;
     }
     return "";
