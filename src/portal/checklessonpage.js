@@ -16,6 +16,7 @@
 // page or the lesson is still loading.
 (function (textMatch, pageElements, elementFinder, proposePlace, words, maxTexts, maxTextLength) {
     const frameNumber = words.lessonFrame;
+    const controlSet = String(words.nextChapterControl).trim() !== "";
     const link = textMatch(words.nextChapterText);
     const prompts = [words.restartPromptText, words.continuePromptText];
     const answer = {settled: document.readyState === "complete", frameCount: window.frames.length,
@@ -30,7 +31,7 @@
             answer.settled = false;
         for (const e of d.getElementsByTagName("a")) {
             const text = e.outerText;
-            if (words.nextChapterControl === "" && link.isWhole(text))
+            if (!controlSet && link.isWhole(text))
                 answer.nextChapter = "found";
             if (answer.linkTexts.length < maxTexts)
                 answer.linkTexts.push(text.slice(0, maxTextLength));
@@ -56,7 +57,7 @@
             return undefined;
         }
     }
-    if (words.nextChapterControl !== "") {
+    if (controlSet) {
         const d = documentOf(words.controlFrame);
         if (d === null) {
             answer.nextChapter = "noFrame";
@@ -64,7 +65,7 @@
             answer.nextChapter = "unreadable";
         } else {
             try {
-                const finder = elementFinder(words.nextChapterControl, "id", pageElements(d));
+                const finder = elementFinder(words.nextChapterControl, null, d);
                 const found = Array.from(d.getElementsByTagName("*")).some(finder.matches);
                 answer.nextChapter = found ? "found" : "missing";
             } catch (e) {
@@ -110,12 +111,12 @@
             continue;
         const text = control.textContent.trim();
         const isLessonLink = d === lessonDocument && control.tagName.toLowerCase() === "a" &&
-            words.nextChapterControl === "" && text !== "";
+            !controlSet && text !== "";
         if (isLessonLink) {
             propose("nextChapterText", text, "课程里文字以“下一”开头的链接");
         } else {
             const place =
-                proposePlace(pageElements, elementFinder, control, "id", true, maxTextLength);
+                proposePlace(pageElements, elementFinder, control, null, true, maxTextLength);
             if (place === "")
                 break;
             propose("nextChapterControl", place, "文字以“下一”开头的控件");

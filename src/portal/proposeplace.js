@@ -1,6 +1,7 @@
 // The simplest setting that finds exactly `element` as elementFinder finds it with
-// `plainAttribute`, for the check of the portal to propose: the element's `plainAttribute` when it
-// is a plain word that no other element answers to, else the shortest of a few selectors that
+// `plainAttribute` (null for a lesson's control, found by its id), for the check of the portal to
+// propose: the element's `plainAttribute` (or id) when it is a plain word that no other element
+// answers to, else the shortest of a few selectors that
 // match that element alone in its document, else, for a clickable element when `textAllowed`,
 // text:… with its text, blanks removed. None longer than `maxLength`, so a page cannot make the
 // answer large; empty when none of them finds it.
@@ -12,7 +13,7 @@
     const plainWord = /^[A-Za-z0-9_-]+$/;
     function findsItAlone(setting) {
         try {
-            const finder = elementFinder(setting, plainAttribute, elements);
+            const finder = elementFinder(setting, plainAttribute, d);
             const found = all.filter(finder.matches);
             return found.length === 1 && found[0] === element;
         } catch (e) {
@@ -65,7 +66,7 @@
             return a.length - b.length;
         });
     }
-    const plain = String(element.getAttribute(plainAttribute) || "");
+    const plain = String(element.getAttribute(plainAttribute || "id") || "");
     if (plain.length <= maxLength && plainWord.test(plain) && findsItAlone(plain))
         return plain;
     const selector = selectors().find(function (candidate) {
