@@ -325,6 +325,7 @@ private slots:
                                 << QVariantMap{{"userNameFieldId", "[name=account]"},
                                                {"passwordFieldId", "[name=secret]"},
                                                {"loginButtonId", ".go"}};
+        // By its words, which stay when the page draws its control anew, before its id.
         QTest::newRow("next page among others, in the lesson frame")
             << usual << login << "/lesson/case/next-among-others" << QVariantMap()
             << QVariantMap{{"nextChapterControl", "text:下一页"}};

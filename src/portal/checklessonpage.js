@@ -11,8 +11,8 @@
 // not found, it proposes one: the first visible clickable element (of the page, then of each
 // frame that can be read) whose text begins with 下一 (or 进入下一) or "next", never a link to
 // another origin;
-// as the next chapter's text when it is a link of the lesson, else as its place (`proposePlace`)
-// and frame; and the lesson frame 0 where the page lacks that frame. `settled` is false while the
+// as the next chapter's text when it is a link of the lesson, else as its place (`proposePlace`,
+// by its text first) and frame; and the lesson frame 0 where the page lacks that frame. `settled` is false while the
 // page or the lesson is still loading.
 (function (textMatch, pageElements, elementFinder, proposePlace, words, maxTexts, maxTextLength) {
     const frameNumber = words.lessonFrame;
@@ -116,7 +116,7 @@
             propose("nextChapterText", text, "课程里文字以“下一”开头的链接");
         } else {
             const place =
-                proposePlace(pageElements, elementFinder, control, null, true, maxTextLength);
+                proposePlace(pageElements, elementFinder, control, null, "first", maxTextLength);
             if (place === "")
                 break;
             propose("nextChapterControl", place, "文字以“下一”开头的控件");

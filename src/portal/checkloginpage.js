@@ -35,7 +35,7 @@
     const proposals = [];
     function propose(key, element, plainAttribute, reason) {
         const place = proposePlace(pageElements, elementFinder, element, plainAttribute,
-                                   key === "loginButtonId", maxTextLength);
+                                   key === "loginButtonId" ? "last" : "never", maxTextLength);
         if (place !== "" && place !== words[key])
             proposals.push({key: key, current: String(words[key]), proposed: place,
                             reason: reason});

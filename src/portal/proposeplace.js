@@ -1,12 +1,12 @@
 // The simplest setting that finds exactly `element` as elementFinder finds it with
 // `plainAttribute` (null for a lesson's control, found by its id), for the check of the portal to
 // propose: the element's `plainAttribute` (or id) when it is a plain word that no other element
-// answers to, else the shortest of a few selectors that
-// match that element alone in its document, else, for a clickable element when `textAllowed`,
-// text:… with its text, blanks removed. None longer than `maxLength`, so a page cannot make the
-// answer large; empty when none of them finds it.
-(function proposePlace(pageElements, elementFinder, element, plainAttribute, textAllowed,
-                       maxLength) {
+// answers to, else the shortest of a few selectors that match that element alone in its
+// document; for a clickable element, text:… with its text, blanks removed, when `byText` is
+// "last" after those, when it is "first" before them: a lesson's control is known by its words,
+// which stay when a page draws its controls anew. None longer than `maxLength`, so a page cannot
+// make the answer large; empty when none of them finds it.
+(function proposePlace(pageElements, elementFinder, element, plainAttribute, byText, maxLength) {
     const d = element.ownerDocument;
     const elements = pageElements(d);
     const all = Array.from(d.getElementsByTagName("*"));
@@ -66,21 +66,31 @@
             return a.length - b.length;
         });
     }
-    const plain = String(element.getAttribute(plainAttribute || "id") || "");
-    if (plain.length <= maxLength && plainWord.test(plain) && findsItAlone(plain))
-        return plain;
-    const selector = selectors().find(function (candidate) {
-        return candidate.length <= maxLength && !plainWord.test(candidate) &&
-            matchesItAlone(candidate) && findsItAlone(candidate);
-    });
-    if (selector !== undefined)
-        return selector;
-    if (textAllowed && elements.isClickable(element)) {
+    function byItsText() {
+        if (!elements.isClickable(element))
+            return undefined;
         const isInput = element.tagName.toLowerCase() === "input";
         const text = "text:" + String(isInput ? element.value : element.textContent)
                                    .replace(/\s+/g, "");
-        if (text.length > "text:".length && text.length <= maxLength && findsItAlone(text))
-            return text;
+        const fits = text.length > "text:".length && text.length <= maxLength;
+        return fits && findsItAlone(text) ? text : undefined;
+    }
+    function byItsMarks() {
+        const plain = String(element.getAttribute(plainAttribute || "id") || "");
+        if (plain.length <= maxLength && plainWord.test(plain) && findsItAlone(plain))
+            return plain;
+        return selectors().find(function (candidate) {
+            return candidate.length <= maxLength && !plainWord.test(candidate) &&
+                matchesItAlone(candidate) && findsItAlone(candidate);
+        });
+    }
+    const ways = byText === "first"  ? [byItsText, byItsMarks]
+                 : byText === "last" ? [byItsMarks, byItsText]
+                                     : [byItsMarks];
+    for (const way of ways) {
+        const place = way();
+        if (place !== undefined)
+            return place;
     }
     return "";
 })
