@@ -59,70 +59,88 @@
         return optional.test(e.placeholder);
     }
 
-    const passwordBoxes = visibleInputs(function (e) {
-        return e.type === "password";
-    });
-    let anchor = null;
-    if (password.state === "found" && elements.isVisible(password.element)) {
-        anchor = password.element;
-    } else if (passwordBoxes.length === 1) {
-        anchor = passwordBoxes[0];
-        propose("passwordFieldId", anchor, "id", "页面上唯一的密码框");
-    }
-    if (anchor !== null) {
-        // The password box's form, or without one the nearest element around it that holds a
-        // text box before it, in no form either.
-        const form = anchor.form;
-        let container = null;
+    // The password box's form, or without one the nearest element around it that holds a text
+    // box before it, in no form either: where the other boxes and the button are looked for.
+    function formAround(passwordBox) {
+        const form = passwordBox.form;
         const before = function (e) {
-            return (e.compareDocumentPosition(anchor) & Node.DOCUMENT_POSITION_FOLLOWING) !== 0;
+            return (e.compareDocumentPosition(passwordBox) &
+                    Node.DOCUMENT_POSITION_FOLLOWING) !== 0;
         };
         const textBoxes = visibleInputs(function (e) {
             return isTextBox(e) && e.form === form && !isOptional(e);
         });
-        if (form === null) {
-            for (let c = anchor.parentElement; c && container === null; c = c.parentElement) {
-                if (textBoxes.some(function (e) { return before(e) && c.contains(e); }))
-                    container = c;
-            }
+        let scope = form;
+        for (let c = passwordBox.parentElement; c && scope === null; c = c.parentElement) {
+            if (textBoxes.some(function (e) { return before(e) && c.contains(e); }))
+                scope = c;
         }
-        const inScope = textBoxes.filter(function (e) {
-            return form !== null || (container !== null && container.contains(e));
-        });
-        const where = form !== null ? "同一表单" : "同一区域";
-        const earlier = inScope.filter(before).reverse();
-        const named = earlier.find(function (e) {
+        return {
+            scope: scope,
+            where: form !== null ? "同一表单" : "同一区域",
+            // Nearest first.
+            boxesBefore: textBoxes.filter(function (e) {
+                return scope !== null && scope.contains(e) && before(e);
+            }).reverse(),
+            boxes: textBoxes.filter(function (e) {
+                return scope !== null && scope.contains(e);
+            }),
+            submit: form === null ? undefined : Array.from(form.elements).find(function (e) {
+                return (e.type === "submit" || e.type === "image") && elements.isVisible(e);
+            })
+        };
+    }
+    function proposeUserNameBox(around) {
+        const named = around.boxesBefore.find(function (e) {
             return says(e, /用户|账号|帐号|学号|工号|登录名|user|account|login/i);
         });
-        const userNameBox = named || earlier[0];
-        if (userName.state !== "found" && userNameBox !== undefined)
-            propose("userNameFieldId", userNameBox, "id",
-                    named ? "密码框前、" + where + "里说明为用户名的输入框"
-                          : "密码框前、" + where + "里最近的输入框");
-        if (needsCode && code.state !== "found") {
-            const speaksOfCode = /验证码|yzm|code|captcha/i;
-            const codeBox = inScope.find(function (e) {
-                return e !== userNameBox && (says(e, speaksOfCode) || speaksOfCode.test(e.name));
-            });
-            if (codeBox !== undefined)
-                propose("codeFieldName", codeBox, "name", where + "里说明为验证码的输入框");
+        const box = named || around.boxesBefore[0];
+        if (box !== undefined)
+            propose("userNameFieldId", box, "id",
+                    "密码框前、" + around.where + (named ? "里说明为用户名的输入框" : "里最近的输入框"));
+        return box;
+    }
+    function proposeCodeBox(around, userNameBox) {
+        const speaksOfCode = /验证码|yzm|code|captcha/i;
+        const box = around.boxes.find(function (e) {
+            return e !== userNameBox && (says(e, speaksOfCode) || speaksOfCode.test(e.name));
+        });
+        if (box !== undefined)
+            propose("codeFieldName", box, "name", around.where + "里说明为验证码的输入框");
+    }
+    function proposeButton(around) {
+        if (around.submit !== undefined) {
+            propose("loginButtonId", around.submit, "id", "登录表单的提交按钮");
+            return;
         }
-        if (button.state !== "found") {
-            const scope = form !== null ? form : container;
-            const submit = form === null ? undefined : Array.from(form.elements).find(function (e) {
-                return e.type === "submit" || e.type === "image" ? elements.isVisible(e) : false;
-            });
-            const signIn = elements.visibleClickables().filter(function (e) {
-                return elements.bareText(e) === "登录";
-            });
-            const inside = signIn.find(function (e) {
-                return scope !== null && scope.contains(e);
-            });
-            if (submit !== undefined)
-                propose("loginButtonId", submit, "id", "登录表单的提交按钮");
-            else if ((inside || signIn[0]) !== undefined)
-                propose("loginButtonId", inside || signIn[0], "id", "文字为“登录”的按钮");
-        }
+        const signIn = elements.visibleClickables().filter(function (e) {
+            return elements.bareText(e) === "登录";
+        });
+        const inside = signIn.find(function (e) {
+            return around.scope !== null && around.scope.contains(e);
+        });
+        if ((inside || signIn[0]) !== undefined)
+            propose("loginButtonId", inside || signIn[0], "id", "文字为“登录”的按钮");
+    }
+
+    const passwordBoxes = visibleInputs(function (e) {
+        return e.type === "password";
+    });
+    let passwordBox = null;
+    if (password.state === "found" && elements.isVisible(password.element)) {
+        passwordBox = password.element;
+    } else if (passwordBoxes.length === 1) {
+        passwordBox = passwordBoxes[0];
+        propose("passwordFieldId", passwordBox, "id", "页面上唯一的密码框");
+    }
+    if (passwordBox !== null) {
+        const around = formAround(passwordBox);
+        const userNameBox = userName.state === "found" ? userName.element
+                                                       : proposeUserNameBox(around);
+        if (needsCode && code.state !== "found")
+            proposeCodeBox(around, userNameBox);
+        if (button.state !== "found")
+            proposeButton(around);
     }
     return {settled: document.readyState === "complete",
             found: {userName: userName.state, password: password.state, button: button.state,
