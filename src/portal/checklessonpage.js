@@ -65,8 +65,7 @@
             answer.nextChapter = "unreadable";
         } else {
             try {
-                const finder = elementFinder(words.nextChapterControl, null, d);
-                const found = Array.from(d.getElementsByTagName("*")).some(finder.matches);
+                const found = elementFinder(words.nextChapterControl, null, d).found;
                 answer.nextChapter = found ? "found" : "missing";
             } catch (e) {
                 answer.nextChapter = "invalid";
@@ -102,13 +101,8 @@
                 !leadsElsewhere(e, d);
         });
     }
-    for (let number = 0; number <= window.frames.length; number++) {
-        const d = documentOf(number);
-        if (!d || !d.body)
-            continue;
-        const control = nextChapterControlOf(d);
-        if (control === undefined)
-            continue;
+    // By its text where the study would find it so, else by its place and frame.
+    function proposeNextChapter(control, d, number) {
         const text = control.textContent.trim();
         const isLessonLink = d === lessonDocument && control.tagName.toLowerCase() === "a" &&
             !controlSet && text !== "";
@@ -118,12 +112,19 @@
             const place =
                 proposePlace(pageElements, elementFinder, control, null, "first", maxTextLength);
             if (place === "")
-                break;
+                return;
             propose("nextChapterControl", place, "文字以“下一”开头的控件");
             propose("controlFrame", String(number),
                     number === 0 ? "该控件在页面本身" : "该控件所在的框架");
         }
-        break;
+    }
+    for (let number = 0; number <= window.frames.length; number++) {
+        const d = documentOf(number);
+        const control = d && d.body ? nextChapterControlOf(d) : undefined;
+        if (control !== undefined) {
+            proposeNextChapter(control, d, number);
+            break;
+        }
     }
     return answer;
 })
