@@ -46,6 +46,8 @@ private slots:
             << QStringList{"--profile", "work", "--check-portal", "--lesson",
                            " https://portal.example/lesson?id=7 "}
             << "work" << QUrl("https://portal.example/lesson?id=7");
+        QTest::newRow("check with suggestions")
+            << QStringList{"--check-portal", "--suggest"} << QString() << QUrl();
     }
 
     void portalCheckRuns()
@@ -60,6 +62,18 @@ private slots:
         QCOMPARE(commandLine.profileName(), profileName);
         QCOMPARE(commandLine.lessonUrl(), lessonUrl);
         QVERIFY(!commandLine.opensSettings());
+        QCOMPARE(commandLine.suggests(), arguments.contains("--suggest"));
+        QCOMPARE(commandLine.importPath(), QString());
+    }
+
+    void portalImportRuns()
+    {
+        const CommandLine commandLine =
+            CommandLine::parse({"ombrix", "--import-portal", "门户描述.json", "--profile", "work"});
+        QCOMPARE(commandLine.outcome(), CommandLine::Outcome::Run);
+        QCOMPARE(commandLine.importPath(), QStringLiteral("门户描述.json"));
+        QCOMPARE(commandLine.profileName(), QStringLiteral("work"));
+        QVERIFY(!commandLine.checksPortal());
     }
 
     void helpAndVersionExitAtOnce_data()
@@ -90,8 +104,9 @@ private slots:
         }
         const QString help = commandLine.text();
         QVERIFY2(help.startsWith("Usage: ombrix [options]\n"), qPrintable(help));
-        for (const char* option : {"-h, --help", "-v, --version", "--profile NAME", "--settings",
-                                   "--check-portal", "--lesson URL", "--verbose"})
+        for (const char* option :
+             {"-h, --help", "-v, --version", "--profile NAME", "--settings", "--check-portal",
+              "--lesson URL", "--verbose", "--suggest", "--import-portal FILE"})
             QVERIFY2(help.contains(option), option);
     }
 
@@ -124,6 +139,12 @@ private slots:
             << "--lesson";
         QTest::newRow("check and settings")
             << QStringList{"--check-portal", "--settings"} << "--settings";
+        QTest::newRow("suggestions without the check") << QStringList{"--suggest"} << "--suggest";
+        QTest::newRow("import twice")
+            << QStringList{"--import-portal", "a", "--import-portal", "b"} << "--import-portal";
+        QTest::newRow("import and settings")
+            << QStringList{"--import-portal", "a", "--settings"} << "--settings";
+        QTest::newRow("import with no file") << QStringList{"--import-portal="} << "a file";
     }
 
     void mistakesExitWithOneLine()

@@ -66,7 +66,7 @@ QString spelling(const QCommandLineOption& option)
 
 QString helpText(const QList<QCommandLineOption>& options)
 {
-    constexpr int spellingWidth = 16;
+    constexpr int spellingWidth = 20;
     QString text = QStringLiteral("Usage: %1 [options]\n"
                                   "A study browser that keeps an online course's lessons going.\n"
                                   "\nOptions:\n")
