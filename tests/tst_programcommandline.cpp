@@ -6,6 +6,8 @@
 #include "testfiles.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -152,22 +154,28 @@ private slots:
     void importRefusesWhatItCannotTake_data()
     {
         QTest::addColumn<QByteArray>("description");
+        QTest::addColumn<bool>("windowRuns");
         QTest::addColumn<QString>("reason");
 
-        QTest::newRow("damaged") << descriptionStart + R"("settings": {"lessonFrame": 1)"
+        const QByteArray right = descriptionStart + R"("settings": {"userNameFieldId": "uid"}})";
+
+        QTest::newRow("damaged") << descriptionStart + R"("settings": {"lessonFrame": 1)" << false
                                  << "不是 JSON 文件";
         QTest::newRow("unknown key")
             << descriptionStart + R"("settings": {"userNameFieldId": "uid", "noticeUrl": ""}})"
-            << "门户描述中不应有设置 noticeUrl。";
+            << false << "门户描述中不应有设置 noticeUrl。";
         QTest::newRow("wrong value")
             << descriptionStart + R"("settings": {"userNameFieldId": "uid", "lessonFrame": 99}})"
-            << "设置 lessonFrame 的值无效";
-        QTest::newRow("no file") << QByteArray() << "文件无法读取";
+            << false << "设置 lessonFrame 的值无效";
+        QTest::newRow("no file") << QByteArray() << false << "文件无法读取";
+        // The window would save its own settings over the import.
+        QTest::newRow("window runs") << right << true << "窗口正在运行";
     }
 
     void importRefusesWhatItCannotTake()
     {
         QFETCH(QByteArray, description);
+        QFETCH(bool, windowRuns);
         QFETCH(QString, reason);
 
         const AccountFolders account = AccountFolders::of(QStringLiteral("refused")).value();
@@ -180,6 +188,11 @@ private slots:
         const QString path = folder.filePath(QStringLiteral("门户描述.json"));
         if (!description.isEmpty())
             QVERIFY(testfiles::write(path, description));
+
+        QVERIFY(QDir().mkpath(QFileInfo(account.lockFilePath()).absolutePath()));
+        QLockFile windowLock(account.lockFilePath());
+        if (windowRuns)
+            QVERIFY(windowLock.tryLock(0));
 
         const ProgramRun run = runProgram({"--import-portal", path, "--profile", "refused"});
         QCOMPARE(run.exitCode, 2);
