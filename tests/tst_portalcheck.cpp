@@ -294,6 +294,9 @@ private slots:
                            {"nextChapterText", "进入下一章节"},
                            {"signedInLinkText", "学习课程"},
                            {"signedInFrame", "4"}};
+        // The settings fit the home page: the greeting may show only after the submit.
+        QTest::newRow("usual look, the link found, another greeting")
+            << usual << login << lesson << QVariantMap{{"greetingText", "嗨"}} << QVariantMap();
         QTest::newRow("other look, default settings")
             << demo::Look::Other << login << lesson << QVariantMap()
             << QVariantMap{{"userNameFieldId", "uid"},    {"passwordFieldId", "PWD"},

@@ -54,8 +54,8 @@
     // Once signed in (no frame offers to sign in, and a frame holds the link or a link like it):
     // for the link not where the settings say, the frame that holds it, or else the first link of
     // a frame that can be read which names the courses as portals name them for a signed-in
-    // user, by that name and its frame; and for a greeting that no frame shows, the first of the
-    // usual greetings that one shows, as the sign-in looks for it after its submit.
+    // user, by that name and its frame, and then, for a greeting that no frame shows, the first
+    // of the usual greetings that one shows, as the sign-in looks for it after its submit.
     function signedInProposals(frames) {
         const proposals = [];
         function propose(key, proposed, reason) {
@@ -98,7 +98,9 @@
             signedIn = true;
             break;
         }
-        if (!signedIn)
+        // Where the settings' link is found they fit this portal, greeting and all: a greeting
+        // may show only on the page after the sign-in, not on the home page.
+        if (!signedIn || holding >= 0)
             return proposals;
         const texts = readableDocuments().map(function (frame) {
             return frame.document.body ? frame.document.body.outerText : "";

@@ -130,8 +130,10 @@
     if (password.state === "found" && elements.isVisible(password.element)) {
         passwordBox = password.element;
     } else if (passwordBoxes.length === 1) {
+        // Only what was not found is proposed, though the box found may be a hidden one.
         passwordBox = passwordBoxes[0];
-        propose("passwordFieldId", passwordBox, "id", "页面上唯一的密码框");
+        if (password.state !== "found")
+            propose("passwordFieldId", passwordBox, "id", "页面上唯一的密码框");
     }
     if (passwordBox !== null) {
         const around = formAround(passwordBox);
