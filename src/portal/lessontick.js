@@ -17,108 +17,102 @@
 // than `holdMs` ago is left alone, answering {reading: "held"}: the document its press asked for
 // is on its way, and a second press would ask for it again. With `holdNextChapter` the next-chapter
 // link is not pressed: where its text is there, that step answers "waiting".
-(function(textMatch, words, notAfter, holdMs, holdNextChapter) {
-if (Date.now() > notAfter)
-    return {reading : "late"};
-// Serialising the body once is the cheapest exact reading of its mark-up: a walk of its nodes
-// in script, which could look for a text beyond ASCII where the mark-up holds it, costs the
-// engine several times more.
-let lesson;
-let markup;
-try {
-    const frame = words.lessonFrame;
-    lesson = frame === 0 ? document : window.frames[frame - 1].document;
-    // Kept on this world's view of the document, which the page cannot see.
-    if (Date.now() - (lesson.lastPressedAt || 0) < holdMs)
-        return {reading : "held"};
-    markup = lesson.body.outerHTML;
-} catch (e) {
-    return {reading : "unreadable"};
-}
-const promptBoxId = textMatch(words.promptBoxId);
-let titles = null;
-
-function readTitles()
-{
-    const read = {lesson : "", chapter : "", address : window.location.href};
+(function (textMatch, words, notAfter, holdMs, holdNextChapter) {
+    if (Date.now() > notAfter)
+        return {reading: "late"};
+    // Serialising the body once is the cheapest exact reading of its mark-up: a walk of its nodes
+    // in script, which could look for a text beyond ASCII where the mark-up holds it, costs the
+    // engine several times more.
+    let lesson;
+    let markup;
     try {
-        read.lesson = document.title;
+        const frame = words.lessonFrame;
+        lesson = frame === 0 ? document : window.frames[frame - 1].document;
+        // Kept on this world's view of the document, which the page cannot see.
+        if (Date.now() - (lesson.lastPressedAt || 0) < holdMs)
+            return {reading: "held"};
+        markup = lesson.body.outerHTML;
     } catch (e) {
+        return {reading: "unreadable"};
     }
-    try {
-        read.chapter = lesson.title;
-    } catch (e) {
-    }
-    return read;
-}
+    const promptBoxId = textMatch(words.promptBoxId);
+    let titles = null;
 
-// The lesson's links and boxes are looked up by their tags, not by a walk of every element
-// of a long chapter at each tick.
-function promptBoxHidden()
-{
-    const boxes = lesson.getElementsByTagName("div");
-    const n = boxes.length;
-    for (let i = 0; i < n; i++) {
-        const e = boxes[i];
-        if (promptBoxId.isWhole(e.id) && e.outerHTML.indexOf("none") >= 0)
-            return true;
-    }
-    return false;
-}
-
-// The element just before `e` in document order: the last element inside the one before it,
-// or its parent when it comes first.
-function elementBefore(e)
-{
-    let previous = e.previousElementSibling;
-    if (!previous)
-        return e.parentElement;
-    while (previous.lastElementChild)
-        previous = previous.lastElementChild;
-    return previous;
-}
-
-function press(marker, linkText, pressBefore, respectPromptBox)
-{
-    if (!textMatch(marker).isIn(markup))
-        return "absent";
-    const link = textMatch(linkText);
-    try {
-        if (respectPromptBox && promptBoxHidden())
-            return "hidden";
-        const links = lesson.getElementsByTagName("a");
-        const n = links.length;
-        for (let i = 0; i < n; i++) {
-            const e = links[i];
-            if (link.isWhole(e.outerText)) {
-                const target = pressBefore ? elementBefore(e) : e;
-                if (!target)
-                    return "failed";
-                const before = titles || readTitles();
-                lesson.lastPressedAt = Date.now();
-                target.click();
-                titles = before;
-                return "pressed";
-            }
+    function readTitles() {
+        const read = {lesson: "", chapter: "", address: window.location.href};
+        try {
+            read.lesson = document.title;
+        } catch (e) {
         }
-        return "nolink";
-    } catch (e) {
-        return "failed";
+        try {
+            read.chapter = lesson.title;
+        } catch (e) {
+        }
+        return read;
     }
-}
 
-const answer = {
-    reading : "read"
-};
-answer.nextChapter = holdNextChapter && textMatch(words.nextChapterText).isIn(markup)
-                         ? "waiting"
-                         : press(words.nextChapterText, words.nextChapterText, false, false);
-answer.restartPrompt = press(words.restartPromptText, words.restartPromptText, true, true);
-answer.continuePrompt = press(words.continuePromptText, words.continueLinkText, false, true);
-if (titles) {
-    answer.lesson = titles.lesson;
-    answer.chapter = titles.chapter;
-    answer.address = titles.address;
-}
-return answer;
+    // The lesson's links and boxes are looked up by their tags, not by a walk of every element
+    // of a long chapter at each tick.
+    function promptBoxHidden() {
+        const boxes = lesson.getElementsByTagName("div");
+        const n = boxes.length;
+        for (let i = 0; i < n; i++) {
+            const e = boxes[i];
+            if (promptBoxId.isWhole(e.id) && e.outerHTML.indexOf("none") >= 0)
+                return true;
+        }
+        return false;
+    }
+
+    // The element just before `e` in document order: the last element inside the one before it,
+    // or its parent when it comes first.
+    function elementBefore(e) {
+        let previous = e.previousElementSibling;
+        if (!previous)
+            return e.parentElement;
+        while (previous.lastElementChild)
+            previous = previous.lastElementChild;
+        return previous;
+    }
+
+    function press(marker, linkText, pressBefore, respectPromptBox) {
+        if (!textMatch(marker).isIn(markup))
+            return "absent";
+        const link = textMatch(linkText);
+        try {
+            if (respectPromptBox && promptBoxHidden())
+                return "hidden";
+            const links = lesson.getElementsByTagName("a");
+            const n = links.length;
+            for (let i = 0; i < n; i++) {
+                const e = links[i];
+                if (link.isWhole(e.outerText)) {
+                    const target = pressBefore ? elementBefore(e) : e;
+                    if (!target)
+                        return "failed";
+                    const before = titles || readTitles();
+                    lesson.lastPressedAt = Date.now();
+                    target.click();
+                    titles = before;
+                    return "pressed";
+                }
+            }
+            return "nolink";
+        } catch (e) {
+            return "failed";
+        }
+    }
+
+    const answer = {reading: "read"};
+    answer.nextChapter = holdNextChapter && textMatch(words.nextChapterText).isIn(markup)
+                             ? "waiting"
+                             : press(words.nextChapterText, words.nextChapterText, false, false);
+    answer.restartPrompt = press(words.restartPromptText, words.restartPromptText, true, true);
+    answer.continuePrompt = press(words.continuePromptText, words.continueLinkText, false, true);
+    if (titles) {
+        answer.lesson = titles.lesson;
+        answer.chapter = titles.chapter;
+        answer.address = titles.address;
+    }
+    return answer;
 })

@@ -1,5 +1,7 @@
 #include "continuousstudy.h"
 
+#include "browser/browserpage.h"
+
 #include <QPointer>
 #include <QTimer>
 #include <utility>
@@ -30,6 +32,8 @@ void ContinuousStudy::setAdvancesAfterMedia(bool afterMedia)
     if (afterMedia == m_advancesAfterMedia)
         return;
     m_advancesAfterMedia = afterMedia;
+    if (m_studyPage)
+        m_studyPage->setMediaPlaysUnasked(afterMedia);
     m_mayResumeMedia = false;
     m_mediaFails = false;
     m_mediaPlayed = {};

@@ -35,7 +35,8 @@ public:
     void setWords(const PortalWords& words) { m_words = words; }
     // How often the watch looks at the lesson; a watch that runs keeps its next tick.
     void setIntervalMs(int intervalMs);
-    // Whether the next chapter waits for the chapter's media, from the next tick on.
+    // Whether the next chapter waits for the chapter's media, from the next tick on; while it
+    // does, the page's media play without a press on the page, which no one is there to make.
     void setAdvancesAfterMedia(bool afterMedia);
 
     void start();
