@@ -99,21 +99,23 @@ private slots:
 
     // Three chapters of 3 s tracks, the second pausing halfway with the continue prompt: every
     // chapter is reached, none left before its track stood within a second of its end, the prompt
-    // answered and the paused track played on. The status bar and the record follow.
+    // answered and the paused track played on. The status bar and the record follow. A track that
+    // the page leaves unloaded until it is played, its duration unknown, is played and waited for.
     void leavesEachChapterOnceItsTrackEnded_data()
     {
-        QTest::addColumn<QString>("tag");
-        QTest::newRow("audio") << "audio";
-        QTest::newRow("video") << "video";
+        QTest::addColumn<QString>("query");
+        QTest::newRow("audio") << "";
+        QTest::newRow("video") << "&tag=video";
+        QTest::newRow("not started by the page") << "&start=0";
     }
     void leavesEachChapterOnceItsTrackEnded()
     {
-        QFETCH(QString, tag);
+        QFETCH(QString, query);
         PortalFixture f;
         quicken(f);
         QSignalSpy statusTexts(f.statusReport(), &StatusReport::textChanged);
         QSignalSpy answered(&f.session(), &StudySession::promptAnswered);
-        QVERIFY(loadLesson(f.studyView(), mediaLesson(f, "count=3&seconds=3&prompt=2&tag=" + tag)));
+        QVERIFY(loadLesson(f.studyView(), mediaLesson(f, "count=3&seconds=3&prompt=2" + query)));
         f.session().startStudy();
         QTRY_COMPARE_WITH_TIMEOUT(chapterEntries().size(), 2, waitTimeoutMs);
         QCOMPARE(chaptersServed(f.portal(), 3), 1);

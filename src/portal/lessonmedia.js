@@ -3,13 +3,15 @@
 // read. Each element is read through this world's own view of it, so a page that redefines the
 // media getters in its world changes nothing here; what one tick must remember for the next is
 // kept on that view too, which the page cannot see.
-// A medium counts when it has a finite duration; it is done when it has played in this document
+// A medium counts when it has a finite duration, or has a source whose duration is not known yet
+// (its data is on its way, or waits for a play()); it is done when it has played in this document
 // (the engine's played ranges say it did) and has ended or stands within a second of its end. A
 // medium fails when it has an error, found no source it could play, had a play() refused, or has
 // no data `loadBoundMs` after it was first seen.
 // With `resume`, a medium that counts, is paused before its end and does not fail is played
 // again, at the page's rate and from where it stands.
-// Answers {reading: "read", media, done, failing, moved, playedSeconds, position, duration}:
+// Answers {reading: "read", media, done, failing, moved, playedSeconds, position, duration}
+// (a duration not known yet is 0):
 // how many media count and how many are done, whether one fails, whether any went forward since
 // the last look and for how many seconds in all (forward jumps beyond the time passed do not
 // count), and the position and duration of the first medium not done (else the last that
@@ -102,7 +104,10 @@
             const failed = hasFailed(medium);
             answer.failing = answer.failing || failed;
             const duration = medium.duration;
-            if (!isFinite(duration) || !(duration > 0))
+            const known = isFinite(duration) && duration > 0;
+            const loading = isNaN(duration) && !failed &&
+                            medium.networkState !== HTMLMediaElement.NETWORK_EMPTY;
+            if (!known && !loading)
                 continue;
             ++answer.media;
             const seconds = forwardSeconds(medium, doc);
@@ -120,7 +125,7 @@
     }
     if (shown) {
         answer.position = shown.medium.currentTime;
-        answer.duration = shown.medium.duration;
+        answer.duration = shown.medium.duration || 0;
     }
     return answer;
 })

@@ -107,13 +107,14 @@ PortalPages::Lesson lessonOf(const QMap<QString, QString>& query)
             .markupFile = query.value(QStringLiteral("markup"))};
 }
 
-// ?count=3&seconds=4&tag=video&prompt=2&broken=3&lies=1 (see PortalPages::MediaLesson).
+// ?count=3&seconds=4&tag=video&start=0&prompt=2&broken=3&lies=1 (see PortalPages::MediaLesson).
 PortalPages::MediaLesson mediaLessonOf(const QMap<QString, QString>& query)
 {
     const int count = boundedNumber(query, QStringLiteral("count"), 3, 1, maxChapters);
     return {.count = count,
             .seconds = boundedNumber(query, QStringLiteral("seconds"), 4, 1, maxTrackSeconds),
             .video = query.value(QStringLiteral("tag")) == QLatin1String("video"),
+            .startsItself = query.value(QStringLiteral("start")) != QLatin1String("0"),
             .promptChapter = boundedNumber(query, QStringLiteral("prompt"), 0, 0, count),
             .brokenChapter = boundedNumber(query, QStringLiteral("broken"), 0, 0, count),
             .lies = query.value(QStringLiteral("lies")) == QLatin1String("1")};

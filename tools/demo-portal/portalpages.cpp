@@ -71,6 +71,8 @@ QString mediaChapterPath(int n, const PortalPages::MediaLesson& lesson)
                        .arg(lesson.seconds);
     if (lesson.video)
         path += QStringLiteral("&tag=video");
+    if (!lesson.startsItself)
+        path += QStringLiteral("&start=0");
     if (lesson.promptChapter > 0)
         path += QStringLiteral("&prompt=%1").arg(lesson.promptChapter);
     if (lesson.brokenChapter > 0)
@@ -300,6 +302,8 @@ QString PortalPages::mediaChapter(int n, const MediaLesson& lesson) const
          {QStringLiteral("count"), QString::number(lesson.count)},
          {QStringLiteral("tag"), lesson.video ? QStringLiteral("video") : QStringLiteral("audio")},
          {QStringLiteral("track"), track},
+         {QStringLiteral("start"),
+          lesson.startsItself ? QStringLiteral("autoplay") : QStringLiteral("preload=\"none\"")},
          {QStringLiteral("prompts"),
           n == lesson.promptChapter ? QStringLiteral("true") : QStringLiteral("false")},
          {QStringLiteral("next"), next}},

@@ -52,11 +52,12 @@ public:
     // load.
     struct MediaLesson {
         int count = 3;
-        int seconds = 4;       // each chapter's track
-        bool video = false;    // a <video> plays the track, else an <audio>
-        int promptChapter = 0; // its track pauses once halfway, with the continue prompt
-        int brokenChapter = 0; // its track's address answers 404
-        bool lies = false;     // the page's own scripts make every medium seem ended
+        int seconds = 4;          // each chapter's track
+        bool video = false;       // a <video> plays the track, else an <audio>
+        bool startsItself = true; // else its track waits, unloaded, for a play()
+        int promptChapter = 0;    // its track pauses once halfway, with the continue prompt
+        int brokenChapter = 0;    // its track's address answers 404
+        bool lies = false;        // the page's own scripts make every medium seem ended
     };
 
     explicit PortalPages(const PortalLook& look);
