@@ -18,11 +18,13 @@
 #include "browser/browserview.h"
 #include "browser/pagescript.h"
 #include "loopstallmeter.h"
+#include "portal/lessonmedia.h"
 #include "portal/lessontick.h"
 #include "portalfixture.h"
 #include "processtreecpu.h"
 #include "processtreememory.h"
 #include "settings/accountfolders.h"
+#include "settings/settingstable.h"
 #include "testenvironment.h"
 
 #include <QElapsedTimer>
@@ -52,6 +54,9 @@ struct FrameSize {
     const char* label;
     int bytes;
 };
+// One chapter whose video plays for an hour.
+const QString videoLessonPath = QStringLiteral("/lesson/media/?count=1&seconds=3600&tag=video");
+
 constexpr FrameSize tickedFrames[] = {
     {"100 KB", 100 * 1024}, {"1 MB", 1024 * 1024}, {"10 MB", 10 * 1024 * 1024}};
 
@@ -144,6 +149,42 @@ void printTickTable()
     }
 }
 
+// A chapter whose video plays for an hour, studied as the next chapter waits for its media: each
+// tick is the media call (which finds the video playing) and the lesson tick holding the link back.
+void printMediaTickTable()
+{
+    PortalFixture f(demo::DemoPortal::Options(), PortalFixture::Profile::Persistent);
+    f.studyPage()->setMediaPlaysUnasked(true);
+    if (!loadLesson(f.studyView(), f.portal().mainUrl(videoLessonPath), 120000))
+        qFatal("the video lesson did not load");
+    QList<qint64> media;
+    QList<qint64> ticks;
+    LoopStallMeter stalls;
+    stalls.start();
+    for (int run = 0; run < tickRuns; ++run) {
+        QElapsedTimer clock;
+        clock.start();
+        const LessonMedia::Answer answer =
+            QCoro::waitFor(LessonMedia::ask(f.studyPage(), PortalWords(), true));
+        media << clock.nsecsElapsed();
+        if (!answer.read || answer.media != 1)
+            qFatal("the media call did not find the lesson's video");
+        QCoro::waitFor(LessonTick::ask(f.studyPage(), PortalWords(), true));
+        ticks << clock.nsecsElapsed();
+    }
+    stalls.stop();
+    std::printf(
+        "\nA tick on a playing video lesson as the next chapter waits for its media, %d runs: "
+        "the media call, and the whole tick (the media call and the lesson tick)\n",
+        tickRuns);
+    std::printf("%-14s %12s %12s %12s %12s\n", "", "media ms", "tick ms", "tick max ms",
+                "stall ms");
+    std::printf("%-14s %12.1f %12.1f %12.1f %12.1f\n", "video", ms(median(media)),
+                ms(median(ticks)), ms(*std::max_element(ticks.begin(), ticks.end())),
+                ms(stalls.longestGapNs()));
+    std::fflush(stdout);
+}
+
 struct Contender {
     const char* label;
     QString program;
@@ -190,6 +231,7 @@ struct MemoryMean {
 };
 
 const QByteArray viewsLine = "views ";
+const QString afterMediaSwitch = QStringLiteral("--after-media");
 
 QString viewPlacementIn(const QByteArray& output)
 {
@@ -305,6 +347,28 @@ void printFloorTable(int seconds)
     }
 }
 
+// The program alone on the video lesson, the next chapter waiting for its media: what a minute of
+// a playing video costs it (the floor has no such wait to compare with).
+void printVideoRow(int seconds)
+{
+    demo::DemoPortal portal{demo::DemoPortal::Options()};
+    if (!portal.start())
+        qFatal("the stand-in portal could not start");
+    const ChildFigures figures =
+        measureChild({"ombrix",
+                      QCoreApplication::applicationFilePath(),
+                      {QStringLiteral("--window"), portal.mainUrl(QStringLiteral("/")).toString(),
+                       portal.loginUrl(QStringLiteral("/gxlogin.html")).toString(),
+                       portal.mainUrl(videoLessonPath).toString(), afterMediaSwitch}},
+                     seconds, portal, 0);
+    std::printf("\nThe program on a playing video lesson as the next chapter waits for its media, "
+                "%d s: CPU seconds per minute (tree, own), memory (PSS MiB, tree, own)\n",
+                seconds);
+    std::printf("%-10s %7.2f %5.2f | %6.0f %5.0f\n", "video", figures.treePerMinute,
+                figures.ownPerMinute, figures.treePssMib, figures.ownPssMib);
+    std::fflush(stdout);
+}
+
 // The program's side of the comparison: its own window and profile, in a home of its own, opens
 // the lesson in its study view and studies it as the user's press of 连续学习 starts it.
 int studyInWindow(int argc, char** argv)
@@ -312,16 +376,20 @@ int studyInWindow(int argc, char** argv)
     TestEnvironment environment;
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("ombrix"));
-    const QStringList urls = app.arguments().mid(2);
+    QStringList urls = app.arguments().mid(2);
+    const bool afterMedia = urls.removeAll(afterMediaSwitch) > 0;
     if (urls.size() != 3)
-        qFatal("usage: ombrix-bench-study --window HOME_URL LOGIN_URL LESSON_URL");
+        qFatal("usage: ombrix-bench-study --window HOME_URL LOGIN_URL LESSON_URL [--after-media]");
     quitWhenInputCloses();
     const AccountFolders folders;
     std::unique_ptr<QWebEngineProfile> profile(
         BrowserProfile::create(folders.browserProfileName(), folders.browserStoragePath(),
                                folders.browserCachePath(), nullptr));
-    MainWindow window(profile.get(), PortalSettings(QUrl(urls.at(0)), QUrl(urls.at(1))), folders,
-                      CredentialsFile());
+    PortalSettings settings(QUrl(urls.at(0)), QUrl(urls.at(1)));
+    if (afterMedia)
+        settings.setValue(SettingsTable::advanceWhen,
+                          QString::fromLatin1(SettingsTable::advanceWhenMediaEnded));
+    MainWindow window(profile.get(), settings, folders, CredentialsFile());
     window.show();
     if (!loadLesson(window.findChild<BrowserView*>(QLatin1String(ObjectNames::studyView)),
                     QUrl(urls.at(2)), childStartBoundMs))
@@ -356,6 +424,8 @@ int main(int argc, char** argv)
 
     std::printf("ombrix-bench-study: Qt %s, %d cores\n\n", qVersion(), QThread::idealThreadCount());
     printTickTable();
+    printMediaTickTable();
     printFloorTable(commandLine.number(QStringLiteral("seconds")));
+    printVideoRow(commandLine.number(QStringLiteral("seconds")));
     return 0;
 }

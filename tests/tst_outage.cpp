@@ -55,6 +55,32 @@ QStringList textsOf(const QSignalSpy& spy)
     return texts;
 }
 
+// What a study of a long lesson, signed in, tells: its status texts, outages and returns, kept
+// from before it starts.
+struct WatchedStudy {
+    explicit WatchedStudy(PortalFixture& f)
+        : statusTexts(f.statusReport(), &StatusReport::textChanged),
+          outage(&f.session(), &StudySession::portalOutage),
+          back(&f.session(), &StudySession::portalBack)
+    {
+    }
+
+    // Starts the study; false when the lesson did not load.
+    static bool start(PortalFixture& f)
+    {
+        if (!loadLesson(f.studyView(), f.portal().mainUrl("/lesson/?count=60")))
+            return false;
+        // Signed in, the portal takes the user back to the chapter reached.
+        f.portal().signInMainSessions();
+        f.session().startStudy();
+        return true;
+    }
+
+    QSignalSpy statusTexts;
+    QSignalSpy outage;
+    QSignalSpy back;
+};
+
 } // namespace
 
 // A night of study survives the portal going away: failed loads are tried again until the portal
@@ -69,13 +95,8 @@ private slots:
         PortalFixture f;
         quicken(f);
         sendNoticesToThePortal(f);
-        QSignalSpy statusTexts(f.statusReport(), &StatusReport::textChanged);
-        QSignalSpy outage(&f.session(), &StudySession::portalOutage);
-        QSignalSpy back(&f.session(), &StudySession::portalBack);
-        QVERIFY(loadLesson(f.studyView(), f.portal().mainUrl("/lesson/?count=60")));
-        // Signed in, the portal takes the user back to the chapter reached.
-        f.portal().signInMainSessions();
-        f.session().startStudy();
+        WatchedStudy study(f);
+        QVERIFY(WatchedStudy::start(f));
         QTRY_VERIFY_WITH_TIMEOUT(highestChapterRequested(f.portal()) >= 2, waitTimeoutMs);
 
         f.portal().startOutage(10s);
@@ -85,14 +106,14 @@ private slots:
             f.portal().lastChapter(QStringLiteral("count=60")) > reachedBeforeReturn + 1, 60000);
 
         QCOMPARE(f.session().state(), StudySession::State::Running);
-        QVERIFY2(!textsOf(statusTexts)
+        QVERIFY2(!textsOf(study.statusTexts)
                       .filter(QRegularExpression("门户无法访问（.*），\\d+ 秒后重试"))
                       .isEmpty(),
-                 qPrintable(textsOf(statusTexts).join('\n')));
+                 qPrintable(textsOf(study.statusTexts).join('\n')));
         QVERIFY2(!f.statusReport()->text().contains(QStringLiteral("门户无法访问")),
                  qPrintable(f.statusReport()->text()));
-        QCOMPARE(outage.count(), 1);
-        QCOMPARE(back.count(), 1);
+        QCOMPARE(study.outage.count(), 1);
+        QCOMPARE(study.back.count(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(noticesTitled(f, backTitle).size(), 1, waitTimeoutMs);
         QVERIFY(!noticesTitled(f, outageTitle).isEmpty());
         QVERIFY2(noticesTitled(f, outageTitle).first().endsWith("门户恢复后自动继续学习。"),
@@ -126,26 +147,22 @@ private slots:
         BrowserPage* page = f.studyView()->browserPage();
         page->setCrashRecoveryTiming(quickCrashTiming());
         sendNoticesToThePortal(f);
-        QSignalSpy statusTexts(f.statusReport(), &StatusReport::textChanged);
-        QSignalSpy outage(&f.session(), &StudySession::portalOutage);
-        QSignalSpy back(&f.session(), &StudySession::portalBack);
-        QVERIFY(loadLesson(f.studyView(), f.portal().mainUrl("/lesson/?count=60")));
-        f.portal().signInMainSessions();
-        f.session().startStudy();
+        WatchedStudy study(f);
+        QVERIFY(WatchedStudy::start(f));
 
-        for (int crashes = 0; outage.isEmpty() && crashes < 40; ++crashes)
+        for (int crashes = 0; study.outage.isEmpty() && crashes < 40; ++crashes)
             QVERIFY(crashAfterAnsweredCall(page));
-        QCOMPARE(outage.count(), 1);
+        QCOMPARE(study.outage.count(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(noticesTitled(f, outageTitle).size(), 1, waitTimeoutMs);
         QVERIFY2(
             noticesTitled(f, outageTitle).first().contains(QStringLiteral("页面进程反复意外结束")),
             qPrintable(noticesTitled(f, outageTitle).first()));
-        QVERIFY2(!textsOf(statusTexts)
+        QVERIFY2(!textsOf(study.statusTexts)
                       .filter(QRegularExpression("（页面进程反复意外结束），\\d+ 秒后重试"))
                       .isEmpty(),
-                 qPrintable(textsOf(statusTexts).join('\n')));
+                 qPrintable(textsOf(study.statusTexts).join('\n')));
 
-        QTRY_COMPARE_WITH_TIMEOUT(back.count(), 1, waitTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(study.back.count(), 1, waitTimeoutMs);
         QVERIFY2(!f.statusReport()->text().contains(QStringLiteral("页面进程")),
                  qPrintable(f.statusReport()->text()));
         QCOMPARE(f.session().state(), StudySession::State::Running);

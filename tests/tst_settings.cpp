@@ -300,7 +300,7 @@ private slots:
         QCOMPARE(portalWordsFromSettings(PortalSettings()).toJson(), defaults);
         QStringList portalPage;
         for (const SettingKey& key : SettingsTable::keys()) {
-            if (key.page == SettingKey::Page::Portal)
+            if (key.page == SettingKey::Page::Portal && key.type != SettingKey::Type::Choice)
                 portalPage << QString::fromLatin1(key.name);
         }
         QStringList sorted = portalPage;

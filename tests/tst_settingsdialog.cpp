@@ -64,6 +64,8 @@ PortalSettings colleaguesPortal()
     settings.setValue(SettingsTable::nextChapterText, QStringLiteral("下一节"));
     settings.setValue(SettingsTable::lessonFrame, 2);
     settings.setValue(SettingsTable::passwordFieldId, QStringLiteral("pwd"));
+    settings.setValue(SettingsTable::advanceWhen,
+                      QString::fromLatin1(SettingsTable::advanceWhenMediaEnded));
     settings.setValue(SettingsTable::noticeUrl, QUrl("https://push.example/secret-1"));
     return settings;
 }
@@ -580,9 +582,13 @@ private slots:
         dialog.findChild<QPushButton*>(ObjectNames::restorePortalDefaults)->click();
 
         for (const SettingKey& key : SettingsTable::keys()) {
-            if (key.page == SettingKey::Page::Portal)
+            if (key.page == SettingKey::Page::Portal && key.type != SettingKey::Type::Choice)
                 QCOMPARE(edit(&dialog, key.name)->text(), key.textOf(key.fallback));
         }
+        QCOMPARE(
+            dialog.findChild<QComboBox*>(ObjectNames::settingChoice(SettingsTable::advanceWhen))
+                ->currentData(),
+            QVariant(SettingsTable::advanceWhenShown));
         QCOMPARE(edit(&dialog, SettingsTable::portalHomeUrl)->text(),
                  QStringLiteral("https://portal.example.edu/"));
         QCOMPARE(edit(&dialog, SettingsTable::noticeUrl)->text(),
@@ -624,14 +630,15 @@ private slots:
         QVERIFY(importing.importFrom(description));
         QCOMPARE(yes.texts.size(), 1);
         const QStringList preview = yes.texts.first().split('\n');
-        QCOMPARE(preview.mid(1),
-                 QStringList({"portalLoginUrl：https://old.example/ → "
-                              "https://login.example.edu/gxlogin.html",
-                              "nextChapterText：进入下一章节 → 下一节", "lessonFrame：1 → 2",
-                              "passwordFieldId：PassWord → pwd", "",
-                              "注意：登录页面地址将改到另一个网站：https://login.example.edu（原为 "
-                              "https://old.example）。记住的密码不会发往那里，直到您在那里登录"
-                              "（在登录框中输入密码后按“登录”）。"}));
+        QCOMPARE(
+            preview.mid(1),
+            QStringList({"portalLoginUrl：https://old.example/ → "
+                         "https://login.example.edu/gxlogin.html",
+                         "nextChapterText：进入下一章节 → 下一节", "lessonFrame：1 → 2",
+                         "passwordFieldId：PassWord → pwd", "advanceWhen：shown → mediaEnded", "",
+                         "注意：登录页面地址将改到另一个网站：https://login.example.edu（原为 "
+                         "https://old.example）。记住的密码不会发往那里，直到您在那里登录"
+                         "（在登录框中输入密码后按“登录”）。"}));
         QCOMPARE(edit(&importing, SettingsTable::lessonFrame)->text(), "2");
         QCOMPARE(edit(&importing, SettingsTable::noticeUrl)->text(), "https://push.example/mine");
         QVERIFY(!QFile::exists(path));
@@ -648,6 +655,7 @@ private slots:
         const PortalWords words = portalWordsFromSettings(saved);
         QCOMPARE(words.nextChapterText, QStringLiteral("下一节"));
         QCOMPARE(words.lessonFrame, 2);
+        QVERIFY(saved.advancesAfterMedia());
         QCOMPARE(words.passwordFieldId, QStringLiteral("pwd"));
     }
 

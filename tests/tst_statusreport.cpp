@@ -34,6 +34,40 @@ class TestStatusReport : public QObject
     Q_OBJECT
 
 private slots:
+    // Where the study waits for the chapter's video, the status bar says where the video stands,
+    // that the next chapter waits for it, or that it cannot play; a video moving on ends a stuck
+    // notice, as a click does.
+    void mediaGoBeforeTheTally()
+    {
+        StatusReport report;
+        report.studyStateChanged(State::Running);
+        const QString tally = "已进入下一章节 0 次，已回答提示 0 次";
+        LessonMedia::Answer media{.read = true, .media = 1, .position = 723.6, .duration = 2710};
+        const struct {
+            LessonMedia::Answer media;
+            bool waiting;
+            QString expected;
+        } steps[] = {
+            {media, true, "连续学习中：等待本节视频播放完，本节视频 12:03 / 45:10；" + tally},
+            {media, false, "连续学习中：本节视频 12:03 / 45:10；" + tally},
+            {{.read = true, .media = 1, .position = 3723, .duration = 7200},
+             false,
+             "连续学习中：本节视频 1:02:03 / 2:00:00；" + tally},
+            {{.read = true, .media = 1, .failing = true},
+             true,
+             "连续学习中：本节视频无法播放；" + tally},
+            {{}, false, "连续学习中：" + tally},
+        };
+        for (const auto& step : steps) {
+            report.lessonMediaRead(step.media, step.waiting);
+            QCOMPARE(report.text(), step.expected);
+        }
+        report.studyStuck("连续学习已 10 分钟没有进展");
+        media.moved = true;
+        report.lessonMediaRead(media, true);
+        QVERIFY2(!report.text().contains("没有进展"), qPrintable(report.text()));
+    }
+
     // The words follow what runs, a running sign-in first; a click ends a stuck notice; where the
     // study plan is goes before the study's words.
     void statusReportFollowsWhatRuns()

@@ -225,11 +225,46 @@ private slots:
             entryAt(localTime(5, "23:59:59"), Kind::PlanLessonFinished, math),
         };
         QCOMPARE(summaryLines(entries),
-                 (QStringList{"2024-05-05|安全生产法规|1|1|08:30:00|08:40:00",
-                              "2024-05-05|" + untitled + "|2|0|09:00:00|09:20:00",
-                              "2024-05-05|线性代数|2|1|09:10:00|23:59:50",
-                              "2024-05-06|线性代数|1|0|00:00:10|00:00:10"}));
+                 (QStringList{"2024-05-05|安全生产法规|1|1|08:30:00|08:40:00|0.0|0",
+                              "2024-05-05|" + untitled + "|2|0|09:00:00|09:20:00|0.0|0",
+                              "2024-05-05|线性代数|2|1|09:10:00|23:59:50|0.0|0",
+                              "2024-05-06|线性代数|1|0|00:00:10|00:00:10|0.0|0"}));
         QVERIFY(summaryLines({}).isEmpty());
+    }
+
+    // The media's minutes and the chapters left once their media had ended come last in a row;
+    // lines written before the program watched media read as none, and a line with them keeps
+    // them.
+    void mediaPlayedAtTheEndOfTheRow()
+    {
+        const QTemporaryDir folder;
+        StudyRecord record(folder.path());
+        QFile file(record.filePath(0));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(R"({"time":"2024-05-05T09:00:00+08:00","kind":"chapter","lesson":"线性代数",)"
+                   R"("chapter":"第1章","address":""})"
+                   "\n");
+        file.close();
+        QCOMPARE(record.entries().size(), 1);
+        const QDateTime time = record.entries().first().time;
+        QVERIFY(record.append(
+            {time.addSecs(60), Kind::Chapter, {"线性代数", "第2章", ""}, {90, true}}));
+        QVERIFY(record.append(
+            {time.addSecs(90), Kind::Prompt, {"线性代数", "第3章", ""}, {30, false}}));
+        QVERIFY(record.append(
+            {time.addSecs(99), Kind::Chapter, {"线性代数", "第3章", ""}, {0.04, false}}));
+
+        const QList<StudyRecord::Entry> entries = record.entries();
+        QCOMPARE(entries.size(), 4);
+        QCOMPARE(entries.first().media.seconds, 0.0);
+        QVERIFY(!entries.first().media.ended);
+        QCOMPARE(entries.at(1).media.seconds, 90.0);
+        QVERIFY(entries.at(1).media.ended);
+        const QStringList cells =
+            StudyRecordSummary::cells(StudyRecordSummary::rows(entries).first());
+        QCOMPARE(cells.mid(2, 2), (QStringList{"3", "1"}));
+        QCOMPARE(cells.mid(6), (QStringList{"2.0", "1"}));
+        QCOMPARE(StudyRecordSummary::columnTitles().size(), cells.size());
     }
 
     // The CSV opens in a spreadsheet with its Chinese intact, every cell quoted, and no title run
@@ -245,15 +280,19 @@ private slots:
         const QByteArray csv = StudyRecordSummary::csv(StudyRecordSummary::rows(entries));
         QVERIFY(csv.startsWith("\xEF\xBB\xBF"));
         const QString expected = QStringLiteral(
-            "\"日期\",\"课程\",\"进入下一章节次数\",\"回答提示次数\",\"开始时间\",\"最后时间\"\r\n"
+            "\"日期\",\"课程\",\"进入下一章节次数\",\"回答提示次数\",\"开始时间\",\"最后时间\","
+            "\"视频播放分钟数\",\"视频播放完后进入下一章节次数\"\r\n"
             "\"2024-05-07\",\"'=HYPERLINK(\"\"http://"
-            "x\"\")\",\"1\",\"0\",\"10:00:00\",\"10:00:00\"\r\n"
-            "\"2024-05-07\",\"'+1\",\"1\",\"0\",\"10:00:01\",\"10:00:01\"\r\n"
-            "\"2024-05-07\",\"'-2\",\"1\",\"0\",\"10:00:02\",\"10:00:02\"\r\n"
-            "\"2024-05-07\",\"'@SUM(A1)\",\"1\",\"0\",\"10:00:03\",\"10:00:03\"\r\n"
-            "\"2024-05-07\",\"说 \"\"好\"\", 再见\",\"1\",\"0\",\"10:00:04\",\"10:00:04\"\r\n"
-            "\"2024-05-07\",\"第一行\n第二行\",\"1\",\"0\",\"10:00:05\",\"10:00:05\"\r\n"
-            "\"2024-05-07\",\"线性代数 - 第3章\",\"1\",\"0\",\"10:00:06\",\"10:00:06\"\r\n");
+            "x\"\")\",\"1\",\"0\",\"10:00:00\",\"10:00:00\",\"0.0\",\"0\"\r\n"
+            "\"2024-05-07\",\"'+1\",\"1\",\"0\",\"10:00:01\",\"10:00:01\",\"0.0\",\"0\"\r\n"
+            "\"2024-05-07\",\"'-2\",\"1\",\"0\",\"10:00:02\",\"10:00:02\",\"0.0\",\"0\"\r\n"
+            "\"2024-05-07\",\"'@SUM(A1)\",\"1\",\"0\",\"10:00:03\",\"10:00:03\",\"0.0\",\"0\"\r\n"
+            "\"2024-05-07\",\"说 \"\"好\"\", "
+            "再见\",\"1\",\"0\",\"10:00:04\",\"10:00:04\",\"0.0\",\"0\"\r\n"
+            "\"2024-05-07\",\"第一行\n第二行\",\"1\",\"0\",\"10:00:05\",\"10:00:05\",\"0.0\","
+            "\"0\"\r\n"
+            "\"2024-05-07\",\"线性代数 - "
+            "第3章\",\"1\",\"0\",\"10:00:06\",\"10:00:06\",\"0.0\",\"0\"\r\n");
         QCOMPARE(QString::fromUtf8(csv.mid(3)), expected);
     }
 

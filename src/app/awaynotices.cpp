@@ -15,9 +15,10 @@ AwayNotices::AwayNotices(StudySession* session, const QUrl& phoneAddress, QWidge
     connect(m_phoneNotifier, &PhoneNotifier::failed, this, [this](const QString& reason) {
         emit passingNotice(QStringLiteral("通知未能发送到手机：%1。").arg(reason));
     });
-    connect(session, &StudySession::stuck, this, [this](double quietMinutes) {
-        tellAway(QStringLiteral("连续学习没有进展"), stuckNotice(quietMinutes));
-    });
+    connect(session, &StudySession::stuck, this,
+            [this](double quietMinutes, StudySession::StuckCause cause) {
+                tellAway(QStringLiteral("连续学习没有进展"), stuckNotice(quietMinutes, cause));
+            });
     connect(session, &StudySession::portalOutage, this,
             [this](const LoadFailure& failure, int minutes, bool studyRuns) {
                 tellAway(QStringLiteral("门户无法访问"),
@@ -46,10 +47,12 @@ void AwayNotices::setPhoneAddress(const QUrl& address)
     m_phoneNotifier->setAddress(address);
 }
 
-QString AwayNotices::stuckNotice(double quietMinutes)
+QString AwayNotices::stuckNotice(double quietMinutes, StudySession::StuckCause cause)
 {
-    return QStringLiteral("连续学习已 %1 分钟没有进展：课程可能已学完，或页面需要您处理。")
-        .arg(QString::number(quietMinutes));
+    const QString why = cause == StudySession::StuckCause::MediaCannotPlay
+                            ? QStringLiteral("本节视频无法播放，请您处理。")
+                            : QStringLiteral("课程可能已学完，或页面需要您处理。");
+    return QStringLiteral("连续学习已 %1 分钟没有进展：%2").arg(QString::number(quietMinutes), why);
 }
 
 QString AwayNotices::planCompletedNotice(int count)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "session/studysession.h"
+
 #include <QObject>
 #include <QString>
 
@@ -7,7 +9,6 @@ class DesktopNotifier;
 class PhoneNotifier;
 class QUrl;
 class QWidget;
-class StudySession;
 struct LoadFailure;
 struct SignInGivenBack;
 
@@ -27,7 +28,7 @@ public:
     void tellAway(const QString& title, const QString& notice);
     void setPhoneAddress(const QUrl& address);
 
-    static QString stuckNotice(double quietMinutes);
+    static QString stuckNotice(double quietMinutes, StudySession::StuckCause cause);
     static QString planCompletedNotice(int count);
     static QString portalOutageNotice(const LoadFailure& failure, int minutes, bool studyRuns);
     static QString portalBackNotice(bool studyRuns);

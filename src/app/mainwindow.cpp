@@ -201,9 +201,11 @@ void MainWindow::showSessionReports()
         m_sidePanel->showStudyStarted();
         m_menus->showStudyState(state);
     });
-    connect(m_session, &StudySession::stuck, report, [report](double quietMinutes) {
-        report->studyStuck(AwayNotices::stuckNotice(quietMinutes));
-    });
+    connect(m_session, &StudySession::stuck, report,
+            [report](double quietMinutes, StudySession::StuckCause cause) {
+                report->studyStuck(AwayNotices::stuckNotice(quietMinutes, cause));
+            });
+    connect(m_session, &StudySession::lessonMedia, report, &StatusReport::lessonMediaRead);
     connect(m_session, &StudySession::planMoved, report, &StatusReport::planMoved);
     const QString studyView = m_studyView->objectName();
     connect(m_session, &StudySession::portalUnreachable, report,

@@ -244,6 +244,10 @@ void SettingsDialog::restoreDefaults(SettingKey::Page page)
         if (field.key->page == page)
             field.edit->setText(field.key->textOf(field.key->fallback));
     }
+    for (const Choice& choice : std::as_const(m_choices)) {
+        if (choice.key->page == page)
+            choice.box->setCurrentIndex(choice.box->findData(choice.key->fallback));
+    }
 }
 
 void SettingsDialog::askWhereToExport()
@@ -301,13 +305,35 @@ bool SettingsDialog::importFrom(const QString& path)
                              QStringLiteral("导入")))
         return false;
     for (const PortalDescription::Change& change : changes)
-        fieldOf(change.key).edit->setText(change.text);
+        setTypedText(change.key, change.text);
     return true;
 }
 
 PortalDescription::Texts SettingsDialog::typedTexts() const
 {
-    return [this](const QString& key) { return fieldOf(key).edit->text(); };
+    return [this](const QString& key) { return typedText(key); };
+}
+
+QString SettingsDialog::typedText(const QString& key) const
+{
+    for (const Choice& choice : m_choices) {
+        if (key == QLatin1String(choice.key->name))
+            return choice.box->currentData().toString();
+    }
+    return fieldOf(key).edit->text();
+}
+
+// A description's text was checked as it was read: it names one of the choices.
+void SettingsDialog::setTypedText(const QString& key, const QString& text)
+{
+    for (const Choice& choice : std::as_const(m_choices)) {
+        if (key == QLatin1String(choice.key->name)) {
+            choice.box->setCurrentIndex(
+                choice.box->findData(choice.key->valueFrom(text).value_or(choice.key->fallback)));
+            return;
+        }
+    }
+    fieldOf(key).edit->setText(text);
 }
 
 const SettingsDialog::Field& SettingsDialog::fieldOf(const QString& key) const

@@ -75,6 +75,9 @@ private:
     void askWhatToImport();
     // The field of a key the dialog shows in a text box.
     const Field& fieldOf(const QString& key) const;
+    // A key's text as typed: a field's, or the name of the choice made; and the text put back.
+    QString typedText(const QString& key) const;
+    void setTypedText(const QString& key, const QString& text);
     // The notice address as typed; empty when there is none or it is wrong.
     QUrl typedNoticeUrl() const;
     bool checkAll();

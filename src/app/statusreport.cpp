@@ -2,6 +2,25 @@
 
 #include "portal/loadfailurewords.h"
 
+#include <cmath>
+
+namespace
+{
+
+// 12:03, or 1:02:03 past an hour.
+QString clockOf(double seconds)
+{
+    const qint64 whole = std::isfinite(seconds) && seconds > 0 ? qint64(seconds) : 0;
+    const auto twoDigits = [](qint64 n) { return QString::number(n).rightJustified(2, u'0'); };
+    if (whole < 3600)
+        return QStringLiteral("%1:%2").arg(whole / 60).arg(twoDigits(whole % 60));
+    return QStringLiteral("%1:%2:%3")
+        .arg(whole / 3600)
+        .arg(twoDigits(whole / 60 % 60), twoDigits(whole % 60));
+}
+
+} // namespace
+
 StatusReport::StatusReport(QObject* parent) : QObject(parent), m_shown(text()) {}
 
 QString StatusReport::text() const
@@ -34,8 +53,11 @@ QString StatusReport::studyText() const
         return QStringLiteral("连续学习已暂停：%1").arg(tally());
     if (m_study == State::Running && !m_stuckNotice.isEmpty())
         return QStringLiteral("%1（%2）").arg(m_stuckNotice, tally());
-    if (m_study == State::Running)
-        return QStringLiteral("连续学习中：%1").arg(tally());
+    if (m_study == State::Running) {
+        const QString media = mediaText();
+        return QStringLiteral("连续学习中：%1")
+            .arg(media.isEmpty() ? tally() : media + u'；' + tally());
+    }
     return QStringLiteral("就绪");
 }
 
@@ -69,6 +91,27 @@ void StatusReport::promptAnswered()
 {
     ++m_prompts;
     clicked();
+}
+
+// The media going forward is progress: a stuck notice gives way to it.
+void StatusReport::lessonMediaRead(const LessonMedia::Answer& media, bool waiting)
+{
+    m_media = media;
+    m_waitingForMedia = waiting;
+    if (media.moved)
+        m_stuckNotice.clear();
+    refresh();
+}
+
+QString StatusReport::mediaText() const
+{
+    if (m_media.failing)
+        return QStringLiteral("本节视频无法播放");
+    if (m_media.media == 0)
+        return {};
+    const QString position = QStringLiteral("本节视频 %1 / %2")
+                                 .arg(clockOf(m_media.position), clockOf(m_media.duration));
+    return m_waitingForMedia ? QStringLiteral("等待本节视频播放完，") + position : position;
 }
 
 void StatusReport::studyStuck(const QString& notice)

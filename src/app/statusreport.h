@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browser/loadfailure.h"
+#include "portal/lessonmedia.h"
 #include "session/studysession.h"
 
 #include <QMap>
@@ -10,7 +11,8 @@
 // The status bar's words: what the program is doing now. A running sign-in comes first, then a
 // paused study, then a stuck notice, then the running study's tally; with nothing running it is
 // ready. While the study plan runs, where it is goes before the study's words; while the computer
-// is kept awake for the study, that goes last.
+// is kept awake for the study, that goes last. Where the study waits for the chapter's video, where
+// it stands goes before the tally.
 class StatusReport : public QObject
 {
     Q_OBJECT
@@ -23,6 +25,8 @@ public:
     void studyStateChanged(StudySession::State state);
     void chapterAdvanced();
     void promptAnswered();
+    // What the last tick read of the chapter's media; `waiting`: the next chapter waits for them.
+    void lessonMediaRead(const LessonMedia::Answer& media, bool waiting);
     // Shown until the next click.
     void studyStuck(const QString& notice);
     // Shown while the study stays paused.
@@ -44,6 +48,7 @@ signals:
 private:
     void clicked();
     QString tally() const;
+    QString mediaText() const;
     QString studyText() const;
     QString activity() const;
     void refresh();
@@ -53,6 +58,8 @@ private:
     int m_prompts = 0;
     QTime m_lastClick;
     QString m_stuckNotice;
+    LessonMedia::Answer m_media;
+    bool m_waitingForMedia = false;
     QString m_pauseNotice;
     QTime m_lastSignInAgain;
     bool m_signingIn = false;

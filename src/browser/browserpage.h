@@ -50,6 +50,7 @@ public:
     {
         m_policy->setNewWindowHandler(std::move(handler));
     }
+    void setMediaPlaysUnasked(bool unasked) { m_policy->setMediaPlaysUnasked(unasked); }
 
     // See PageHealth.
     void setHangBound(std::chrono::milliseconds bound) { m_health->setHangBound(bound); }

@@ -2,6 +2,13 @@
 
 #include <QWebEngineLoadingInfo>
 
+bool LoadFailure::wasAborted(const QWebEngineLoadingInfo& loading)
+{
+    // The engine's net::ERR_ABORTED.
+    constexpr int abortedLoad = -3;
+    return loading.errorCode() == abortedLoad;
+}
+
 LoadFailure LoadFailure::of(const QWebEngineLoadingInfo& loading)
 {
     switch (loading.errorDomain()) {

@@ -20,6 +20,9 @@ struct LoadFailure {
 
     // Why the engine could not load a top document, as its error tells.
     static LoadFailure of(const QWebEngineLoadingInfo& loading);
+    // The load was cut short, by the page itself or by a navigation it refused, or left for
+    // another: no failure of the portal, and the document shown, if any, is the page.
+    static bool wasAborted(const QWebEngineLoadingInfo& loading);
 
     explicit operator bool() const { return kind != Kind::None; }
     bool operator==(const LoadFailure&) const = default;

@@ -5,14 +5,6 @@
 #include <QTimer>
 #include <QWebEngineLoadingInfo>
 
-namespace
-{
-
-// A load that the user or the program left for another is not a failure of the portal.
-constexpr int abortedLoad = -3;
-
-} // namespace
-
 PageHealth::PageHealth(QWebEnginePage* page)
     : QObject(page), m_page(page), m_crashRecovery(new CrashRecovery(this))
 {
@@ -27,7 +19,7 @@ void PageHealth::onLoadingChanged(const QWebEngineLoadingInfo& loading)
     if (loading.status() == QWebEngineLoadingInfo::LoadSucceededStatus)
         emit topLoadEnded({});
     else if (loading.status() == QWebEngineLoadingInfo::LoadFailedStatus &&
-             loading.errorCode() != abortedLoad)
+             !LoadFailure::wasAborted(loading))
         emit topLoadEnded(LoadFailure::of(loading));
 }
 

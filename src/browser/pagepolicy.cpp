@@ -47,6 +47,15 @@ bool PagePolicy::silentPrompt(const QString& defaultValue, QString* result) cons
     return true;
 }
 
+void PagePolicy::setMediaPlaysUnasked(bool unasked)
+{
+    QWebEngineSettings* settings = m_page->settings();
+    if (unasked)
+        settings->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
+    else
+        settings->resetAttribute(QWebEngineSettings::PlaybackRequiresUserGesture);
+}
+
 void PagePolicy::setNewWindowHandler(std::function<QWebEnginePage*(const NewWindow&)> handler)
 {
     m_newWindowHandler = std::move(handler);

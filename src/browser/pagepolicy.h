@@ -39,6 +39,10 @@ public:
     // A silent page's answer to a prompt: false for none, else true and `result` set.
     bool silentPrompt(const QString& defaultValue, QString* result) const;
 
+    // Whether the page's video and audio may play without a person's press on the page, as a
+    // lesson studied unattended needs; otherwise the engine's own rule holds, which asks for one.
+    void setMediaPlaysUnasked(bool unasked);
+
     // A window a page asked for: its address, and whether a person's click or key asked.
     struct NewWindow {
         QUrl url;

@@ -31,6 +31,8 @@ LessonTick::Step stepOf(const QVariant& answer)
         return Step::LinkMissing;
     if (step == QLatin1String("failed"))
         return Step::Failed;
+    if (step == QLatin1String("waiting"))
+        return Step::Waiting;
     return Step::Absent;
 }
 
@@ -41,7 +43,8 @@ QString textOf(const QVariant& answer)
 
 } // namespace
 
-QCoro::Task<LessonTick::Answer> LessonTick::ask(BrowserPage* studyPage, PortalWords words)
+QCoro::Task<LessonTick::Answer> LessonTick::ask(BrowserPage* studyPage, PortalWords words,
+                                                bool holdNextChapter)
 {
     Answer answer;
     if (!studyPage->isLoaded())
@@ -50,6 +53,7 @@ QCoro::Task<LessonTick::Answer> LessonTick::ask(BrowserPage* studyPage, PortalWo
     arguments.append(words.toJson());
     arguments.append(QDateTime::currentMSecsSinceEpoch() + lateAfter.count());
     arguments.append(qint64(holdAfterPress.count()));
+    arguments.append(holdNextChapter);
     const QVariantMap reply =
         (co_await PageScript::call(studyPage, QStringLiteral(":/portal/lessontick.js"), arguments,
                                    TextMatch::helpers()))

@@ -24,6 +24,7 @@ public:
         PromptBoxHidden, // shown, but the prompts' box says it is hidden
         LinkMissing,     // shown, but no link has the whole text
         Failed,          // the click could not be made
+        Waiting,         // the next-chapter link is there, held back as asked
     };
 
     enum class Reading {
@@ -45,5 +46,7 @@ public:
         LessonTitles titles;
     };
 
-    static QCoro::Task<Answer> ask(BrowserPage* studyPage, PortalWords words);
+    // With `holdNextChapter` the next-chapter link is left alone: the chapter is not done yet.
+    static QCoro::Task<Answer> ask(BrowserPage* studyPage, PortalWords words,
+                                   bool holdNextChapter = false);
 };

@@ -15,8 +15,9 @@
 // up by its caller, behind a page that was busy: it does nothing and answers {reading: "late"},
 // so that runs queued meanwhile do not press one after another. A lesson document pressed less
 // than `holdMs` ago is left alone, answering {reading: "held"}: the document its press asked for
-// is on its way, and a second press would ask for it again.
-(function (textMatch, words, notAfter, holdMs) {
+// is on its way, and a second press would ask for it again. With `holdNextChapter` the next-chapter
+// link is not pressed: where its text is there, that step answers "waiting".
+(function (textMatch, words, notAfter, holdMs, holdNextChapter) {
     if (Date.now() > notAfter)
         return {reading: "late"};
     // Serialising the body once is the cheapest exact reading of its mark-up: a walk of its nodes
@@ -103,7 +104,9 @@
     }
 
     const answer = {reading: "read"};
-    answer.nextChapter = press(words.nextChapterText, words.nextChapterText, false, false);
+    answer.nextChapter = holdNextChapter && textMatch(words.nextChapterText).isIn(markup)
+                             ? "waiting"
+                             : press(words.nextChapterText, words.nextChapterText, false, false);
     answer.restartPrompt = press(words.restartPromptText, words.restartPromptText, true, true);
     answer.continuePrompt = press(words.continuePromptText, words.continueLinkText, false, true);
     if (titles) {

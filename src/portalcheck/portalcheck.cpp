@@ -16,9 +16,6 @@ namespace
 using namespace std::chrono_literals;
 
 constexpr std::chrono::milliseconds pollInterval = 200ms;
-// The engine's error for a load cut short (by the page itself, or by a navigation it refused) or
-// left for another: the document shown, if any, is the page.
-constexpr int abortedLoad = -3;
 
 QString loadError(const QWebEngineLoadingInfo& info)
 {
@@ -130,10 +127,10 @@ QCoro::Task<PortalFacts::Visit> PortalCheck::open(QUrl url)
                     break;
                 case QWebEngineLoadingInfo::LoadStoppedStatus:
                 case QWebEngineLoadingInfo::LoadFailedStatus:
-                    if (info.errorCode() != abortedLoad)
+                    if (!LoadFailure::wasAborted(info))
                         m_loadError = loadError(info);
                     // A load left for another ends with that one.
-                    m_loadEnded = info.errorCode() != abortedLoad || !m_page->isLoading();
+                    m_loadEnded = !LoadFailure::wasAborted(info) || !m_page->isLoading();
                     break;
                 }
             });

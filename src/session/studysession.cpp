@@ -47,6 +47,8 @@ void StudySession::createStudy()
     connect(m_study, &ContinuousStudy::stateChanged, this, &StudySession::stateChanged);
     connect(m_study, &ContinuousStudy::chapterAdvanced, this, &StudySession::chapterAdvanced);
     connect(m_study, &ContinuousStudy::promptAnswered, this, &StudySession::promptAnswered);
+    connect(m_study, &ContinuousStudy::mediaRead, this, &StudySession::lessonMedia);
+    m_study->setAdvancesAfterMedia(m_settings.advancesAfterMedia());
 }
 
 void StudySession::createSignIn(CredentialsFile credentialsFile, SignIn::EntriesSource entries)
@@ -172,6 +174,7 @@ void StudySession::createSleepInhibitor()
     };
     connect(m_study, &ContinuousStudy::stateChanged, this, goesOn);
     connect(m_study, &ContinuousStudy::advanced, this, goesOn);
+    connect(m_study, &ContinuousStudy::mediaProgressed, this, goesOn);
 }
 
 void StudySession::holdOffSleepWhileStudying()
@@ -215,6 +218,7 @@ void StudySession::applySettings(const PortalSettings& settings)
     const PortalWords words = portalWordsFromSettings(settings);
     m_signIn->setWords(words);
     m_study->setWords(words);
+    m_study->setAdvancesAfterMedia(settings.advancesAfterMedia());
     m_signIn->setNeedsVerificationCode(settings.needsVerificationCode());
     m_stuckWatch->setQuietMinutes(settings.stuckNoticeMinutes());
     m_signOutWatch->setSignInLimit(settings.signInAgainLimit());
@@ -365,25 +369,28 @@ QString StudySession::clearRecord()
 }
 
 // The plan's lesson is over when the study has had nothing to click in it for the quiet time, at
-// a good load of a lesson it could read; anywhere else, the user is told as before. While a load
-// is tried again, or the program signs in again, the quiet time counts anew: an outage and a
-// failed sign-in are told by themselves.
+// a good load of a lesson it could read; anywhere else, the user is told as before. A lesson whose
+// video cannot play is not over: the user is told why. While a load is tried again, or the program
+// signs in again, the quiet time counts anew: an outage and a failed sign-in are told by
+// themselves.
 void StudySession::onQuiet()
 {
     if (!m_loadRetry->isGood() || m_signIn->isRunning())
         m_stuckWatch->restartQuietPeriod();
+    else if (m_study->mediaFails())
+        noticeNoProgress(StuckCause::MediaCannotPlay);
     else if (m_planRun->isStudying(m_studyPage->url()) && m_study->readsLesson())
         m_planRun->finishLesson();
     else
-        noticeNoProgress();
+        noticeNoProgress(StuckCause::NothingToClick);
 }
 
 // A person must act: the computer may sleep until the study goes on.
-void StudySession::noticeNoProgress()
+void StudySession::noticeNoProgress(StuckCause cause)
 {
     m_quietNoticed = true;
     holdOffSleepWhileStudying();
-    emit stuck(m_stuckWatch->quietMinutes());
+    emit stuck(m_stuckWatch->quietMinutes(), cause);
 }
 
 // The plan's lesson is kept as the last one at once: a sign-out before its first click goes back
@@ -398,6 +405,6 @@ void StudySession::studyPlanLesson(const StudyPlan::Lesson& lesson)
 
 void StudySession::recordPlanLesson(StudyRecord::Kind kind, const StudyPlan::Lesson& lesson)
 {
-    m_record->appendNow(kind,
-                        {lesson.title, QString(), lesson.address.toString(QUrl::RemoveUserInfo)});
+    m_record->appendNow(
+        kind, {lesson.title, QString(), lesson.address.toString(QUrl::RemoveUserInfo)}, {});
 }

@@ -32,6 +32,12 @@ class StudySession : public QObject
 
 public:
     using State = ContinuousStudy::State;
+    // Why continuous study made no progress for the quiet time.
+    enum class StuckCause {
+        NothingToClick,
+        MediaCannotPlay, // a video or audio of the chapter it waits for cannot play
+    };
+    Q_ENUM(StuckCause)
 
     // `stateFolder` keeps the record, the last lesson and the plan; `entries` gives what the user
     // typed to sign in with.
@@ -91,8 +97,11 @@ signals:
     void stateChanged(StudySession::State state);
     void chapterAdvanced();
     void promptAnswered();
-    // Continuous study has clicked nothing for the quiet time of `quietMinutes`.
-    void stuck(double quietMinutes);
+    // Continuous study has clicked nothing for the quiet time of `quietMinutes`, for `cause`.
+    void stuck(double quietMinutes, StudySession::StuckCause cause);
+    // What continuous study read of the chapter's video and audio at its last tick, where it
+    // waits for them, and whether the next chapter waits for them to end.
+    void lessonMedia(const LessonMedia::Answer& media, bool waiting);
     void signedInChanged(bool signedIn);
     void signedInAgain();
     // The study was paused because the program could not sign in again: signing in is the
@@ -148,7 +157,7 @@ private:
     void setSignedIn(bool signedIn);
     void takeUpLastLessonIfSet();
     void onQuiet();
-    void noticeNoProgress();
+    void noticeNoProgress(StuckCause cause);
     void studyLesson(const QUrl& lesson);
     void studyPlanLesson(const StudyPlan::Lesson& lesson);
     void recordPlanLesson(StudyRecord::Kind kind, const StudyPlan::Lesson& lesson);

@@ -178,6 +178,12 @@ void PortalSettings::setWhenPlanDone(PlanDoneAction action)
     }
 }
 
+bool PortalSettings::advancesAfterMedia() const
+{
+    return value(SettingsTable::advanceWhen).toString() ==
+           QLatin1String(SettingsTable::advanceWhenMediaEnded);
+}
+
 std::optional<QString> PortalSettings::rejectedText(const QString& key) const
 {
     const auto rejected = m_rejectedTexts.constFind(key);

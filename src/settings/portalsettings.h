@@ -51,6 +51,8 @@ public:
     bool keepAwake() const;
     PlanDoneAction whenPlanDone() const;
     void setWhenPlanDone(PlanDoneAction action);
+    // The next chapter is taken only once the chapter's video and audio have played to their end.
+    bool advancesAfterMedia() const;
     // How long the user has to cancel what is done once the plan is done. Not in the file: the
     // program always gives a minute; tests make it shorter.
     std::chrono::seconds planDoneCountdown() const { return m_planDoneCountdown; }

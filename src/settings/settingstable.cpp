@@ -108,6 +108,15 @@ const QList<SettingKey>& keys()
         OMBRIX_FOR_EACH_PORTAL_WORD(OMBRIX_PORTAL_TEXT_ROW, OMBRIX_PORTAL_FRAME_ROW)
 #undef OMBRIX_PORTAL_TEXT_ROW
 #undef OMBRIX_PORTAL_FRAME_ROW
+        // Portals that count a chapter as studied only once its video has played to its end.
+        {.name = advanceWhen,
+         .type = Type::Choice,
+         .fallback = QString::fromLatin1(advanceWhenShown),
+         .label = QStringLiteral("何时进入下一章节(&A)："),
+         .page = Page::Portal,
+         .describesPortal = true,
+         .choices = {{advanceWhenShown, QStringLiteral("显示后立即进入下一节")},
+                     {advanceWhenMediaEnded, QStringLiteral("视频播放完再进入下一节")}}},
     };
     return table;
 }

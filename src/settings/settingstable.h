@@ -24,6 +24,10 @@ inline constexpr char whenPlanDone[] = "whenPlanDone";
 inline constexpr char planDoneNothing[] = "nothing";
 inline constexpr char planDoneSuspend[] = "suspend";
 inline constexpr char planDonePowerOff[] = "poweroff";
+inline constexpr char advanceWhen[] = "advanceWhen";
+// What advanceWhen may be.
+inline constexpr char advanceWhenShown[] = "shown";
+inline constexpr char advanceWhenMediaEnded[] = "mediaEnded";
 // The portal's words, by the names their rows give them.
 #define OMBRIX_PORTAL_WORD_KEY(name, ...) inline constexpr char name[] = #name;
 OMBRIX_FOR_EACH_PORTAL_WORD(OMBRIX_PORTAL_WORD_KEY, OMBRIX_PORTAL_WORD_KEY)

@@ -14,6 +14,7 @@ StuckWatch::StuckWatch(ContinuousStudy* study, double quietMinutes, std::functio
     connect(study, &ContinuousStudy::stateChanged, this, &StuckWatch::onStateChanged);
     connect(study, &ContinuousStudy::chapterAdvanced, this, &StuckWatch::restartQuietPeriod);
     connect(study, &ContinuousStudy::promptAnswered, this, &StuckWatch::restartQuietPeriod);
+    connect(study, &ContinuousStudy::mediaProgressed, this, &StuckWatch::restartQuietPeriod);
 }
 
 void StuckWatch::setQuietMinutes(double quietMinutes)

@@ -8,8 +8,8 @@
 class ContinuousStudy;
 
 // Tells the user once when continuous study has clicked nothing for the quiet time, and again only
-// after a click and another quiet time. Time spent paused does not count: the quiet time before a
-// pause and after the resume add up.
+// after a click and another quiet time; a lesson's video going forward counts as a click. Time
+// spent paused does not count: the quiet time before a pause and after the resume add up.
 class StuckWatch : public QObject
 {
     Q_OBJECT

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -28,13 +30,22 @@ QString withOffset(const QDateTime& time)
            QTime(0, 0).addSecs(std::abs(offsetSeconds)).toString(QStringLiteral("HH:mm"));
 }
 
+const QString mediaSecondsKey = QStringLiteral("mediaSeconds");
+const QString mediaEndedKey = QStringLiteral("mediaEnded");
+
+// The media's keys only where media played, so that a study without them writes what it always
+// wrote.
 QByteArray lineOf(const StudyRecord::Entry& entry)
 {
-    const QJsonObject object{{QStringLiteral("time"), withOffset(entry.time)},
-                             {QStringLiteral("kind"), StoredNames::nameOf(entry.kind)},
-                             {QStringLiteral("lesson"), entry.titles.lesson},
-                             {QStringLiteral("chapter"), entry.titles.chapter},
-                             {QStringLiteral("address"), entry.titles.address}};
+    QJsonObject object{{QStringLiteral("time"), withOffset(entry.time)},
+                       {QStringLiteral("kind"), StoredNames::nameOf(entry.kind)},
+                       {QStringLiteral("lesson"), entry.titles.lesson},
+                       {QStringLiteral("chapter"), entry.titles.chapter},
+                       {QStringLiteral("address"), entry.titles.address}};
+    if (entry.media.seconds > 0)
+        object.insert(mediaSecondsKey, std::round(entry.media.seconds * 10) / 10);
+    if (entry.media.ended)
+        object.insert(mediaEndedKey, true);
     return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
 }
 
@@ -52,6 +63,8 @@ std::optional<StudyRecord::Entry> entryOf(const QByteArray& line)
     entry.titles.lesson = object.value(QStringLiteral("lesson")).toString();
     entry.titles.chapter = object.value(QStringLiteral("chapter")).toString();
     entry.titles.address = object.value(QStringLiteral("address")).toString();
+    entry.media.seconds = std::max(0.0, object.value(mediaSecondsKey).toDouble());
+    entry.media.ended = object.value(mediaEndedKey).toBool();
     return entry;
 }
 
@@ -83,9 +96,10 @@ bool StudyRecord::append(const Entry& whole)
     return true;
 }
 
-void StudyRecord::appendNow(StudyRecord::Kind kind, const LessonTitles& titles)
+void StudyRecord::appendNow(StudyRecord::Kind kind, const LessonTitles& titles,
+                            const StudyRecord::MediaPlayed& media)
 {
-    append(Entry{QDateTime::currentDateTime(), kind, titles});
+    append(Entry{QDateTime::currentDateTime(), kind, titles, media});
 }
 
 QList<StudyRecord::Entry> StudyRecord::entries() const

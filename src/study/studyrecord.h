@@ -21,10 +21,19 @@ public:
     enum class Kind { Chapter, Prompt, PlanLessonOpened, PlanLessonFinished };
     Q_ENUM(Kind)
 
+    // The chapter's video and audio with a click: the seconds they played since the click before
+    // it, and, for a chapter left, whether every one of them had played to its end. Files from
+    // before the program watched them read as none.
+    struct MediaPlayed {
+        double seconds = 0;
+        bool ended = false;
+    };
+
     struct Entry {
         QDateTime time;
         Kind kind = Kind::Chapter;
         LessonTitles titles;
+        MediaPlayed media = {};
     };
 
     static constexpr qint64 defaultFileLimit = 1024 * 1024;
@@ -42,8 +51,9 @@ public:
 
     // Adds an entry at the end, its texts cut to longestText; false when it could not be written.
     bool append(const Entry& entry);
-    // Adds an entry of the kind with the titles, at the current time.
-    void appendNow(StudyRecord::Kind kind, const LessonTitles& titles);
+    // Adds an entry of the kind with the titles and media, at the current time.
+    void appendNow(StudyRecord::Kind kind, const LessonTitles& titles,
+                   const StudyRecord::MediaPlayed& media);
     // Every entry of the kept files, oldest file first; lines that do not read as an entry are
     // left out.
     QList<Entry> entries() const;

@@ -46,6 +46,9 @@ QList<StudyRecordSummary::Row> StudyRecordSummary::rows(const QList<StudyRecord:
         row.first = std::min(row.first, time);
         row.last = std::max(row.last, time);
         ++(entry.kind == StudyRecord::Kind::Chapter ? row.chapters : row.prompts);
+        row.mediaSeconds += entry.media.seconds;
+        if (entry.kind == StudyRecord::Kind::Chapter && entry.media.ended)
+            ++row.chaptersAfterMedia;
     }
     QList<Row> rows;
     for (const auto& [key, row] : byDayAndLesson)
@@ -63,15 +66,22 @@ QStringList StudyRecordSummary::columnTitles()
             QStringLiteral("进入下一章节次数"),
             QStringLiteral("回答提示次数"),
             QStringLiteral("开始时间"),
-            QStringLiteral("最后时间")};
+            QStringLiteral("最后时间"),
+            QStringLiteral("视频播放分钟数"),
+            QStringLiteral("视频播放完后进入下一章节次数")};
 }
 
 QStringList StudyRecordSummary::cells(const Row& row)
 {
     const QString timeFormat = QStringLiteral("HH:mm:ss");
-    return {row.day.toString(Qt::ISODate),  row.lesson,
-            QString::number(row.chapters),  QString::number(row.prompts),
-            row.first.toString(timeFormat), row.last.toString(timeFormat)};
+    return {row.day.toString(Qt::ISODate),
+            row.lesson,
+            QString::number(row.chapters),
+            QString::number(row.prompts),
+            row.first.toString(timeFormat),
+            row.last.toString(timeFormat),
+            QString::number(row.mediaSeconds / 60, 'f', 1),
+            QString::number(row.chaptersAfterMedia)};
 }
 
 QByteArray StudyRecordSummary::csv(const QList<Row>& rows)

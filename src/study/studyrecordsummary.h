@@ -8,8 +8,11 @@
 #include <QStringList>
 
 // The record by local day and lesson: how often continuous study advanced a chapter and answered
-// a prompt, and when it first and last did so. A lesson is known by its title, or by its address
-// when the page gave no title. Entries of the study plan are left out: they are no clicks.
+// a prompt, and when it first and last did so; then the minutes the lesson's video and audio
+// played, and how many chapters were left once their media had played to the end (the columns
+// come last, so that a reader of the older columns still finds them where they were). A lesson is
+// known by its title, or by its address when the page gave no title. Entries of the study plan are
+// left out: they are no clicks.
 class StudyRecordSummary
 {
 public:
@@ -20,6 +23,8 @@ public:
         int prompts = 0;
         QDateTime first;
         QDateTime last;
+        double mediaSeconds = 0;
+        int chaptersAfterMedia = 0;
     };
 
     // Ordered by day, then by first time.

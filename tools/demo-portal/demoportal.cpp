@@ -45,6 +45,7 @@ constexpr int maxPadBytes = 64 * 1024 * 1024;
 constexpr int codeLength = 4;
 constexpr int maxOutageSeconds = 24 * 60 * 60;
 constexpr int maxFailures = 1000;
+constexpr int maxTrackSeconds = 3600;
 
 void sendPage(httplib::Response& response, const QString& html, int status = 200)
 {
@@ -104,6 +105,45 @@ PortalPages::Lesson lessonOf(const QMap<QString, QString>& query)
             .hangChapter = boundedNumber(query, QStringLiteral("hang"), 0, 0, count),
             .busyChapter = boundedNumber(query, QStringLiteral("busy"), 0, 0, count),
             .markupFile = query.value(QStringLiteral("markup"))};
+}
+
+// ?count=3&seconds=4&tag=video&start=0&prompt=2&broken=3&lies=1 (see PortalPages::MediaLesson).
+PortalPages::MediaLesson mediaLessonOf(const QMap<QString, QString>& query)
+{
+    const int count = boundedNumber(query, QStringLiteral("count"), 3, 1, maxChapters);
+    return {.count = count,
+            .seconds = boundedNumber(query, QStringLiteral("seconds"), 4, 1, maxTrackSeconds),
+            .video = query.value(QStringLiteral("tag")) == QLatin1String("video"),
+            .startsItself = query.value(QStringLiteral("start")) != QLatin1String("0"),
+            .promptChapter = boundedNumber(query, QStringLiteral("prompt"), 0, 0, count),
+            .brokenChapter = boundedNumber(query, QStringLiteral("broken"), 0, 0, count),
+            .lies = query.value(QStringLiteral("lies")) == QLatin1String("1")};
+}
+
+// A track of silence, as small as a WAV file holds it: 8 kHz, 8 bits, one channel.
+std::string silentWav(int seconds)
+{
+    constexpr quint32 rate = 8000;
+    const quint32 samples = rate * quint32(seconds);
+    std::string wav;
+    const auto word = [&wav](quint32 value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            wav.push_back(char((value >> (8 * i)) & 0xff));
+    };
+    wav += "RIFF";
+    word(36 + samples, 4);
+    wav += "WAVEfmt ";
+    word(16, 4);   // the format chunk's size
+    word(1, 2);    // PCM
+    word(1, 2);    // channels
+    word(rate, 4); // samples a second
+    word(rate, 4); // bytes a second
+    word(1, 2);    // bytes a sample
+    word(8, 2);    // bits a sample
+    wav += "data";
+    word(samples, 4);
+    wav.append(samples, char(0x80)); // the middle of unsigned 8-bit samples: silence
+    return wav;
 }
 
 // Letters and digits that no one mistakes for another on a picture.
@@ -191,6 +231,9 @@ struct DemoPortal::Impl {
     void chapter(Exchange& exchange);
     void sendChapter(Exchange& exchange, const PortalPages::Lesson& lesson, int n);
     void outline(Exchange& exchange);
+    void mediaLesson(Exchange& exchange);
+    void mediaChapter(Exchange& exchange);
+    void track(Exchange& exchange);
     void caseLesson(Exchange& exchange);
     void caseChapter(Exchange& exchange);
     void showLogin(Exchange& exchange);
@@ -439,6 +482,9 @@ std::vector<DemoPortal::Impl::Route> DemoPortal::Impl::mainRoutes()
         {"GET", std::regex("/lesson/with-ad"), bound(&Impl::lessonWithAd)},
         {"GET", std::regex("/lesson/chapter"), bound(&Impl::chapter)},
         {"GET", std::regex("/lesson/outline"), bound(&Impl::outline)},
+        {"GET", std::regex("/lesson/media/"), bound(&Impl::mediaLesson)},
+        {"GET", std::regex("/lesson/media/chapter"), bound(&Impl::mediaChapter)},
+        {"GET", std::regex(R"(/media/track\.wav)"), bound(&Impl::track)},
         {"GET", std::regex("/lesson/case/([a-z-]+)"), bound(&Impl::caseLesson)},
         {"GET", std::regex("/lesson/casebody/([a-z-]+)"), bound(&Impl::caseChapter)},
         {"GET", std::regex(R"(/attack/([a-z-]+)\.html)"), bound(&Impl::attack)},
@@ -614,6 +660,32 @@ void DemoPortal::Impl::outline(Exchange& exchange)
     const int count = boundedNumber(exchange.request.query, QStringLiteral("count"),
                                     defaultChapters, 1, maxChapters);
     sendPage(exchange.response, pages.outline(count));
+}
+
+// A portal without frames shows the first chapter as the lesson page itself.
+void DemoPortal::Impl::mediaLesson(Exchange& exchange)
+{
+    const PortalPages::MediaLesson lesson = mediaLessonOf(exchange.request.query);
+    sendPage(exchange.response, pages.look().lessonFrame == 0 ? pages.mediaChapter(1, lesson)
+                                                              : pages.mediaLesson(lesson));
+}
+
+void DemoPortal::Impl::mediaChapter(Exchange& exchange)
+{
+    const PortalPages::MediaLesson lesson = mediaLessonOf(exchange.request.query);
+    sendPage(exchange.response,
+             pages.mediaChapter(
+                 boundedNumber(exchange.request.query, QStringLiteral("n"), 1, 1, lesson.count),
+                 lesson));
+}
+
+// /media/track.wav?seconds=4; httplib answers a range of it where one is asked for.
+void DemoPortal::Impl::track(Exchange& exchange)
+{
+    exchange.response.set_content(
+        silentWav(boundedNumber(exchange.request.query, QStringLiteral("seconds"), 4, 1,
+                                maxTrackSeconds)),
+        "audio/wav");
 }
 
 void DemoPortal::Impl::caseLesson(Exchange& exchange)

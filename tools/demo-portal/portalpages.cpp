@@ -63,6 +63,25 @@ QString chapterPath(int n, const PortalPages::Lesson& lesson)
     return path;
 }
 
+QString mediaChapterPath(int n, const PortalPages::MediaLesson& lesson)
+{
+    QString path = QStringLiteral("/lesson/media/chapter?n=%1&count=%2&seconds=%3")
+                       .arg(n)
+                       .arg(lesson.count)
+                       .arg(lesson.seconds);
+    if (lesson.video)
+        path += QStringLiteral("&tag=video");
+    if (!lesson.startsItself)
+        path += QStringLiteral("&start=0");
+    if (lesson.promptChapter > 0)
+        path += QStringLiteral("&prompt=%1").arg(lesson.promptChapter);
+    if (lesson.brokenChapter > 0)
+        path += QStringLiteral("&broken=%1").arg(lesson.brokenChapter);
+    if (lesson.lies)
+        path += QStringLiteral("&lies=1");
+    return path;
+}
+
 // The look as the templates name it. The login page spells the user name and password boxes' ids
 // in another case than the program, which must compare them in any case.
 PortalPages::Fields fieldsOf(const PortalLook& look)
@@ -259,6 +278,36 @@ QString PortalPages::outline(int count) const
                       {{QStringLiteral("n"), QString::number(n)}});
     return page(QStringLiteral("课程目录"), QStringLiteral("outline"),
                 QStringLiteral("outline.html"), {{QStringLiteral("items"), items}});
+}
+
+QString PortalPages::mediaLesson(const MediaLesson& lesson) const
+{
+    return lessonPage(QStringLiteral("视频课程"), mediaChapterPath(1, lesson), lesson.count,
+                      QString());
+}
+
+QString PortalPages::mediaChapter(int n, const MediaLesson& lesson) const
+{
+    const QString next = n < lesson.count
+                             ? fill(QStringLiteral("parts/chapter-next.html"),
+                                    {{QStringLiteral("href"), mediaChapterPath(n + 1, lesson)}})
+                             : fill(QStringLiteral("parts/chapter-end.html"));
+    const QString track = n == lesson.brokenChapter
+                              ? QStringLiteral("/media/missing.wav")
+                              : QStringLiteral("/media/track.wav?seconds=%1").arg(lesson.seconds);
+    return page(
+        QStringLiteral("第%1章").arg(n), QStringLiteral("chapter"),
+        QStringLiteral("media-chapter.html"),
+        {{QStringLiteral("n"), QString::number(n)},
+         {QStringLiteral("count"), QString::number(lesson.count)},
+         {QStringLiteral("tag"), lesson.video ? QStringLiteral("video") : QStringLiteral("audio")},
+         {QStringLiteral("track"), track},
+         {QStringLiteral("start"),
+          lesson.startsItself ? QStringLiteral("autoplay") : QStringLiteral("preload=\"none\"")},
+         {QStringLiteral("prompts"),
+          n == lesson.promptChapter ? QStringLiteral("true") : QStringLiteral("false")},
+         {QStringLiteral("next"), next}},
+        lesson.lies ? QStringLiteral("parts/media-lies.html") : QString());
 }
 
 QString PortalPages::receivedNotices(const QList<Notice>& notices) const

@@ -48,6 +48,18 @@ public:
         QString markupFile;
     };
 
+    // A video course: each chapter plays a track of its own, its next-chapter link there from its
+    // load.
+    struct MediaLesson {
+        int count = 3;
+        int seconds = 4;          // each chapter's track
+        bool video = false;       // a <video> plays the track, else an <audio>
+        bool startsItself = true; // else its track waits, unloaded, for a play()
+        int promptChapter = 0;    // its track pauses once halfway, with the continue prompt
+        int brokenChapter = 0;    // its track's address answers 404
+        bool lies = false;        // the page's own scripts make every medium seem ended
+    };
+
     explicit PortalPages(const PortalLook& look);
 
     const PortalLook& look() const;
@@ -65,6 +77,8 @@ public:
     QString lesson(const Lesson& lesson, int firstChapter, const QString& adUrl = {}) const;
     QString chapter(int n, const Lesson& lesson, bool hangs) const;
     QString outline(int count) const;
+    QString mediaLesson(const MediaLesson& lesson) const;
+    QString mediaChapter(int n, const MediaLesson& lesson) const;
     // The notices the portal received, newest first.
     QString receivedNotices(const QList<Notice>& notices) const;
 
