@@ -1,53 +1,85 @@
-// How every page script finds an element of the page from a setting of the portal's words.
-// A setting of letters, digits, _ and - alone is a plain word, which every <input> whose
-// `plainAttribute` ("id" or "name") is that word, whole and in any case, answers to, as portals
-// have always been described; "text:…" is the first visible <button>, <a> or button-like <input>
-// whose text (an input's value), blanks removed, is the given text, blanks removed, in any case;
-// anything else is a CSS selector, of which the first visible match counts. A selector the page
-// engine cannot parse throws its SyntaxError to the caller. `matches(element)`: that element is
-// the one the setting finds, so a walk of the page in document order can act where it meets it.
-(function elementFinder(setting, plainAttribute) {
+// How every page script finds an element of a page from a setting of the portal's words, in
+// `inDocument` (this page's document when not given). A setting of letters, digits, _ and - alone
+// is a plain word: with a `plainAttribute` ("id" or "name"), every <input> whose attribute is that
+// word, whole and in any case, answers to it, as portals have always described their login form;
+// without one, as for a lesson's control, it is the id, whole and in any case, of the first
+// visible clickable element that has it. "text:…" is the first visible clickable element whose
+// text (an input's value), blanks removed, is the given text, blanks removed, in any case: the
+// innermost of those that hold one another, as a <span> in a <div onclick>, which a click reaches
+// through the one it is in. Anything else is a CSS selector, of which the first visible match
+// counts. A selector the page engine cannot parse throws its SyntaxError to the caller.
+// Clickable: an <a>, a <button>, a button-like <input>, an element of role button or with an
+// onclick attribute, and, by id, also an element shown with the pointer cursor. Handlers added by
+// addEventListener cannot be seen from this world; and a text is looked for among the elements
+// one query finds, not in the computed style of every element of the page, so a control known by
+// its cursor alone is given by its id or a selector.
+// Answers `matches(element)`, that element is the one the setting finds, so a walk of the page in
+// document order can act where it meets it; and `found`, that element, or null (also for a plain
+// word of an <input>'s attribute, which every box of that word answers).
+(function elementFinder(setting, plainAttribute, inDocument) {
     const given = String(setting).trim();
+    const within = inDocument || document;
+    const clickable = "a, button, input[type=submit], input[type=button], input[type=image], " +
+        "input[type=reset], [role=button], [onclick]";
+    function styleOf(element) {
+        return element.ownerDocument.defaultView.getComputedStyle(element);
+    }
     function isVisible(element) {
-        return element.getClientRects().length > 0 &&
-            window.getComputedStyle(element).visibility !== "hidden";
+        return element.getClientRects().length > 0 && styleOf(element).visibility !== "hidden";
     }
     function withoutBlanks(text) {
         return String(text).replace(/\s+/g, "").toLowerCase();
     }
-    function firstVisible(candidates, accepts) {
+    // The first visible candidate that `accepts`; past it, only those inside the one found may
+    // take its place, and they come right after it in document order.
+    function innermostVisible(candidates, accepts) {
+        let found = null;
         for (const candidate of candidates) {
-            if (isVisible(candidate) && accepts(candidate))
-                return candidate;
+            if (found && !found.contains(candidate))
+                break;
+            if (accepts(candidate) && isVisible(candidate))
+                found = candidate;
         }
-        return null;
+        return found;
+    }
+    function finder(found) {
+        return {
+            found: found,
+            matches: function (element) {
+                return found !== null && element === found;
+            }
+        };
     }
     if (/^[A-Za-z0-9_-]+$/.test(given)) {
         const word = given.toLowerCase();
+        if (!plainAttribute) {
+            // The word is letters, digits, _ and - alone: safe inside the quotes.
+            const byId = within.querySelectorAll('[id="' + word + '" i]');
+            return finder(innermostVisible(byId, function (element) {
+                return element.matches(clickable) || styleOf(element).cursor === "pointer";
+            }));
+        }
         return {
+            found: null,
             matches: function (element) {
                 return element.tagName.toLowerCase() === "input" &&
                     String(element.getAttribute(plainAttribute) || "").toLowerCase() === word;
             }
         };
     }
-    let found;
     if (given.startsWith("text:")) {
         const wanted = withoutBlanks(given.slice("text:".length));
-        const clickable = document.querySelectorAll(
-            "button, a, input[type=submit], input[type=button], input[type=image], input[type=reset]");
-        found = firstVisible(clickable, function (element) {
+        return finder(innermostVisible(within.querySelectorAll(clickable), function (element) {
             const isInput = element.tagName.toLowerCase() === "input";
             return withoutBlanks(isInput ? element.value : element.textContent) === wanted;
-        });
-    } else {
-        found = firstVisible(document.querySelectorAll(given), function () {
-            return true;
-        });
+        }));
     }
-    return {
-        matches: function (element) {
-            return found !== null && element === found;
+    let first = null;
+    for (const candidate of within.querySelectorAll(given)) {
+        if (isVisible(candidate)) {
+            first = candidate;
+            break;
         }
-    };
+    }
+    return finder(first);
 })

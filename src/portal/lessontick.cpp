@@ -2,6 +2,7 @@
 
 #include "browser/browserpage.h"
 #include "browser/pagescript.h"
+#include "elementfinder.h"
 #include "textmatch.h"
 
 #include <QDateTime>
@@ -52,7 +53,7 @@ QCoro::Task<LessonTick::Answer> LessonTick::ask(BrowserPage* studyPage, PortalWo
     arguments.append(qint64(holdAfterPress.count()));
     const QVariantMap reply =
         (co_await PageScript::call(studyPage, QStringLiteral(":/portal/lessontick.js"), arguments,
-                                   TextMatch::helpers()))
+                                   TextMatch::helpers() + ElementFinder::helpers()))
             .toMap();
     const QString reading = reply.value(QStringLiteral("reading")).toString();
     if (reading != QLatin1String("read")) {

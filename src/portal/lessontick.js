@@ -7,28 +7,51 @@
 // the first link whose whole text is the link text. Texts and the prompt box's id are matched as
 // `textMatch` matches them. The prompts are left alone while a div with the prompt box's id has
 // "none" (exact) anywhere in its outer mark-up (taken as a hidden box, though the word may stand
-// in its text or in any attribute).
+// in its text or in any attribute). A portal whose next-chapter or continue control is named
+// (`words.nextChapterControl`, `words.continueControl`) has it found, as `elementFinder` finds a
+// control, in the document of frame number `words.controlFrame`, which may be another than the
+// lesson's: there it is pressed while it is shown, in place of that step's text and link, and
+// whatever the prompt box says.
 // Answers each step: "absent", "pressed", "hidden", "nolink" or "failed"; and the titles of the
 // page (the lesson) and of the lesson's document (the chapter) and the page's address, read just
 // before the first press, only when something was pressed. A lesson that cannot be read answers
 // {reading: "unreadable"}. A run that starts after `notAfter` (ms since the epoch) has been given
 // up by its caller, behind a page that was busy: it does nothing and answers {reading: "late"},
-// so that runs queued meanwhile do not press one after another. A lesson document pressed less
-// than `holdMs` ago is left alone, answering {reading: "held"}: the document its press asked for
-// is on its way, and a second press would ask for it again.
-(function (textMatch, words, notAfter, holdMs) {
+// so that runs queued meanwhile do not press one after another. A lesson document, or the
+// controls' document, pressed less than `holdMs` ago is left alone, answering {reading: "held"}:
+// the document its press asked for is on its way, and a second press would ask for it again. The
+// controls' document is held as well because it may stay while the lesson's frame is replaced,
+// and the new frame's first, empty document is not yet the chapter asked for.
+(function (textMatch, elementFinder, words, notAfter, holdMs) {
     if (Date.now() > notAfter)
         return {reading: "late"};
+    function documentOf(frame) {
+        return frame === 0 ? document : window.frames[frame - 1].document;
+    }
+    // Kept on this world's view of a document, which the page cannot see.
+    function pressedMomentsAgo(pressed) {
+        return Date.now() - (pressed.lastPressedAt || 0) < holdMs;
+    }
+    function isSet(control) {
+        return String(control).trim() !== "";
+    }
+    // Looked for only when a control is named; null when its frame cannot be read, which fails
+    // the steps that look there.
+    let controls = null;
+    if (isSet(words.nextChapterControl) || isSet(words.continueControl)) {
+        try {
+            controls = documentOf(words.controlFrame);
+        } catch (e) {
+        }
+    }
     // Serialising the body once is the cheapest exact reading of its mark-up: a walk of its nodes
     // in script, which could look for a text beyond ASCII where the mark-up holds it, costs the
     // engine several times more.
     let lesson;
     let markup;
     try {
-        const frame = words.lessonFrame;
-        lesson = frame === 0 ? document : window.frames[frame - 1].document;
-        // Kept on this world's view of the document, which the page cannot see.
-        if (Date.now() - (lesson.lastPressedAt || 0) < holdMs)
+        lesson = documentOf(words.lessonFrame);
+        if (pressedMomentsAgo(lesson) || (controls && pressedMomentsAgo(controls)))
             return {reading: "held"};
         markup = lesson.body.outerHTML;
     } catch (e) {
@@ -74,6 +97,27 @@
         return previous;
     }
 
+    function pressed(target) {
+        const before = titles || readTitles();
+        lesson.lastPressedAt = Date.now();
+        if (controls)
+            controls.lastPressedAt = lesson.lastPressedAt;
+        target.click();
+        titles = before;
+        return "pressed";
+    }
+
+    function pressControl(control) {
+        if (!controls)
+            return "failed";
+        try {
+            const found = elementFinder(control, null, controls).found;
+            return found ? pressed(found) : "absent";
+        } catch (e) {
+            return "failed";
+        }
+    }
+
     function press(marker, linkText, pressBefore, respectPromptBox) {
         if (!textMatch(marker).isIn(markup))
             return "absent";
@@ -89,11 +133,7 @@
                     const target = pressBefore ? elementBefore(e) : e;
                     if (!target)
                         return "failed";
-                    const before = titles || readTitles();
-                    lesson.lastPressedAt = Date.now();
-                    target.click();
-                    titles = before;
-                    return "pressed";
+                    return pressed(target);
                 }
             }
             return "nolink";
@@ -103,9 +143,13 @@
     }
 
     const answer = {reading: "read"};
-    answer.nextChapter = press(words.nextChapterText, words.nextChapterText, false, false);
+    answer.nextChapter = isSet(words.nextChapterControl)
+        ? pressControl(words.nextChapterControl)
+        : press(words.nextChapterText, words.nextChapterText, false, false);
     answer.restartPrompt = press(words.restartPromptText, words.restartPromptText, true, true);
-    answer.continuePrompt = press(words.continuePromptText, words.continueLinkText, false, true);
+    answer.continuePrompt = isSet(words.continueControl)
+        ? pressControl(words.continueControl)
+        : press(words.continuePromptText, words.continueLinkText, false, true);
     if (titles) {
         answer.lesson = titles.lesson;
         answer.chapter = titles.chapter;
