@@ -124,6 +124,23 @@ private slots:
         QVERIFY(clicksOn(f.portal(), "pager").isEmpty());
     }
 
+    // A control inside another of the same text, both clickable: the inner one is pressed, and
+    // the click reaches the outer one through it.
+    void innermostControlIsPressed()
+    {
+        PortalFixture f(modernLook());
+        QVERIFY(loadLesson(f.studyView(), f.portal().mainUrl("/lesson/case/control-nested")));
+        const LessonTick::Answer answer =
+            QCoro::waitFor(LessonTick::ask(f.studyPage(), looksWords(f)));
+        QCOMPARE(answer.nextChapter, Step::Pressed);
+        const auto clicked = [&] {
+            QStringList seen = clicksOn(f.portal(), "control-nested");
+            seen.sort();
+            return seen;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(clicked(), (QStringList{"inner", "outer"}), waitTimeoutMs);
+    }
+
     // The press draws a new chapter frame, whose first document is empty: the tick right after
     // leaves the lesson alone, as the page that holds the control was pressed moments ago, where
     // a second press would skip a chapter. Later ticks press the <button>, then the continue box
