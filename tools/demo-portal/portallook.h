@@ -31,7 +31,8 @@ struct PortalLook {
     // link, the one that goes on where the user left off.
     QString resumeLinkText;
     // Not looked for either: the lesson page holds 上一页, 下一页 and the continue box above the
-    // chapter's frame, which it draws anew for each chapter; its chapters hold no link.
+    // chapter's frame, which it draws anew for each chapter, with no outline frame beside it;
+    // its chapters hold no link.
     bool pagedLessons = false;
 
     // Those words and places under the settings' names.
