@@ -17,6 +17,12 @@ void BenchCommandLine::addNumber(const QString& name, const QString& description
     m_options.append({option, maximum});
 }
 
+void BenchCommandLine::addText(const QString& name, const QString& valueName,
+                               const QString& description)
+{
+    m_parser.addOption(QCommandLineOption(name, description, valueName));
+}
+
 std::optional<int> BenchCommandLine::parse(const QStringList& arguments)
 {
     if (!m_parser.parse(arguments)) {

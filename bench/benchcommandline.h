@@ -5,8 +5,9 @@
 #include <limits>
 #include <optional>
 
-// A benchmark's command line: --help and options that each take a whole number above zero. The
-// parser is not left to end the program itself, so the temporary home is always removed.
+// A benchmark's command line: --help, options that each take a whole number above zero and options
+// that take a text, empty unless given. The parser is not left to end the program itself, so the
+// temporary home is always removed.
 class BenchCommandLine
 {
 public:
@@ -14,9 +15,11 @@ public:
 
     void addNumber(const QString& name, const QString& description, int defaultValue,
                    int maximum = std::numeric_limits<int>::max());
+    void addText(const QString& name, const QString& valueName, const QString& description);
     // The code to end the program with at once, after the help or a wrong argument.
     std::optional<int> parse(const QStringList& arguments);
     int number(const QString& name) const { return m_numbers.value(name); }
+    QString text(const QString& name) const { return m_parser.value(name); }
 
 private:
     struct NumberOption {

@@ -5,9 +5,12 @@
 // child process against the same in-process stand-in portal, in turn, twice each, studying a
 // lesson of 200 KB chapters and waiting on a lesson that has no next chapter; each child's whole
 // process tree is measured.
-// Usage: ombrix-bench-study [--seconds N]
-// (ombrix-bench-study --window HOME_URL LOGIN_URL LESSON_URL is the program's side: the window
-// opens the lesson in its study view and studies it until its standard input closes.)
+// With --next-control, the program finds the next-chapter link by that setting (an id, a CSS
+// selector or text:…), as the words' nextChapterControl, in the lesson frame.
+// Usage: ombrix-bench-study [--seconds N] [--next-control SETTING]
+// (ombrix-bench-study --window HOME_URL LOGIN_URL LESSON_URL SETTING [--after-media] is the
+// program's side: the window opens the lesson in its study view and studies it until its standard
+// input closes.)
 
 #include "app/mainwindow.h"
 #include "app/objectnames.h"
@@ -24,6 +27,7 @@
 #include "processtreecpu.h"
 #include "processtreememory.h"
 #include "settings/accountfolders.h"
+#include "settings/portalsettings.h"
 #include "settings/settingstable.h"
 #include "testenvironment.h"
 
@@ -109,7 +113,7 @@ std::pair<qint64, qint64> measureTickParts(PortalFixture& f)
 }
 
 // A lesson of one chapter has nothing to press: every tick reads and searches it whole.
-TickFigures measureTick(PortalFixture& f, int padBytes)
+TickFigures measureTick(PortalFixture& f, int padBytes, const PortalWords& words)
 {
     openLesson(f, 1, padBytes);
     QList<qint64> times;
@@ -118,8 +122,7 @@ TickFigures measureTick(PortalFixture& f, int padBytes)
     for (int run = 0; run < tickRuns; ++run) {
         QElapsedTimer clock;
         clock.start();
-        const LessonTick::Answer answer =
-            QCoro::waitFor(LessonTick::ask(f.studyPage(), PortalWords()));
+        const LessonTick::Answer answer = QCoro::waitFor(LessonTick::ask(f.studyPage(), words));
         if (answer.reading != LessonTick::Reading::Read)
             qFatal("the tick could not read the lesson");
         times << clock.nsecsElapsed();
@@ -130,9 +133,11 @@ TickFigures measureTick(PortalFixture& f, int padBytes)
             searchNs, callNs};
 }
 
-void printTickTable()
+void printTickTable(const QString& nextControl)
 {
     PortalFixture f(demo::DemoPortal::Options(), PortalFixture::Profile::Persistent);
+    PortalWords words;
+    words.nextChapterControl = nextControl;
     std::printf("Lesson tick round trip on a lesson with nothing to press, %d runs per frame; "
                 "longest event-loop stall during them (gap between 1 ms ticks);\nmedians of "
                 "the tick's reading (serialising and searching the frame) as the page times it, "
@@ -141,7 +146,7 @@ void printTickTable()
     std::printf("%-14s %12s %12s %12s %12s %12s\n", "frame mark-up", "median ms", "max ms",
                 "stall ms", "reading ms", "call ms");
     for (const FrameSize& frame : tickedFrames) {
-        const TickFigures figures = measureTick(f, frame.bytes);
+        const TickFigures figures = measureTick(f, frame.bytes, words);
         std::printf("%-14s %12.1f %12.1f %12.1f %12.1f %12.1f\n", frame.label, ms(figures.medianNs),
                     ms(figures.maxNs), ms(figures.longestStallNs), ms(figures.inPageSearchNs),
                     ms(figures.emptyCallNs));
@@ -293,7 +298,7 @@ struct Phase {
 
 // The program and the floor in turn, each on a lesson of its own, twice; the floor's views lie
 // where the program's lay.
-void printFloorTable(int seconds)
+void printFloorTable(int seconds, const QString& nextControl)
 {
     demo::DemoPortal portal{demo::DemoPortal::Options()};
     if (!portal.start())
@@ -317,14 +322,14 @@ void printFloorTable(int seconds)
             for (int side = 0; side < 2; ++side) {
                 const QUrl lesson = lessonUrl(portal, phase.chapters, studyPadBytes, ++course);
                 const Contender contender =
-                    side == 0
-                        ? Contender{"ombrix",
-                                    QCoreApplication::applicationFilePath(),
-                                    {QStringLiteral("--window"), home, login, lesson.toString()}}
-                        : Contender{"the floor",
-                                    QStringLiteral(OMBRIX_BARE_PROGRAM),
-                                    {QStringLiteral("--study"), home, lesson.toString(),
-                                     figures[0].placement}};
+                    side == 0 ? Contender{"ombrix",
+                                          QCoreApplication::applicationFilePath(),
+                                          {QStringLiteral("--window"), home, login,
+                                           lesson.toString(), nextControl}}
+                              : Contender{"the floor",
+                                          QStringLiteral(OMBRIX_BARE_PROGRAM),
+                                          {QStringLiteral("--study"), home, lesson.toString(),
+                                           figures[0].placement}};
                 figures[side] = measureChild(contender, seconds, portal, course);
                 sum[side].treePerMinute += figures[side].treePerMinute;
                 sum[side].treePssMib += figures[side].treePssMib;
@@ -359,7 +364,7 @@ void printVideoRow(int seconds)
                       QCoreApplication::applicationFilePath(),
                       {QStringLiteral("--window"), portal.mainUrl(QStringLiteral("/")).toString(),
                        portal.loginUrl(QStringLiteral("/gxlogin.html")).toString(),
-                       portal.mainUrl(videoLessonPath).toString(), afterMediaSwitch}},
+                       portal.mainUrl(videoLessonPath).toString(), QString(), afterMediaSwitch}},
                      seconds, portal, 0);
     std::printf("\nThe program on a playing video lesson as the next chapter waits for its media, "
                 "%d s: CPU seconds per minute (tree, own), memory (PSS MiB, tree, own)\n",
@@ -378,14 +383,16 @@ int studyInWindow(int argc, char** argv)
     app.setApplicationName(QStringLiteral("ombrix"));
     QStringList urls = app.arguments().mid(2);
     const bool afterMedia = urls.removeAll(afterMediaSwitch) > 0;
-    if (urls.size() != 3)
-        qFatal("usage: ombrix-bench-study --window HOME_URL LOGIN_URL LESSON_URL [--after-media]");
+    if (urls.size() != 4)
+        qFatal("usage: ombrix-bench-study --window HOME_URL LOGIN_URL LESSON_URL SETTING "
+               "[--after-media]");
     quitWhenInputCloses();
+    PortalSettings settings(QUrl(urls.at(0)), QUrl(urls.at(1)));
+    settings.setValue(QStringLiteral("nextChapterControl"), urls.at(3));
     const AccountFolders folders;
     std::unique_ptr<QWebEngineProfile> profile(
         BrowserProfile::create(folders.browserProfileName(), folders.browserStoragePath(),
                                folders.browserCachePath(), nullptr));
-    PortalSettings settings(QUrl(urls.at(0)), QUrl(urls.at(1)));
     if (afterMedia)
         settings.setValue(SettingsTable::advanceWhen,
                           QString::fromLatin1(SettingsTable::advanceWhenMediaEnded));
@@ -419,13 +426,20 @@ int main(int argc, char** argv)
         QStringLiteral("Measures lesson ticks and continuous study beside the floor."));
     commandLine.addNumber(QStringLiteral("seconds"),
                           QStringLiteral("How long each processor-time measure lasts"), 60);
+    commandLine.addText(QStringLiteral("next-control"), QStringLiteral("SETTING"),
+                        QStringLiteral("Finds the next-chapter link by this id, CSS selector or "
+                                       "text:… in the lesson frame (default: by its text)."));
     if (const std::optional<int> exitCode = commandLine.parse(app.arguments()))
         return *exitCode;
 
-    std::printf("ombrix-bench-study: Qt %s, %d cores\n\n", qVersion(), QThread::idealThreadCount());
-    printTickTable();
+    const QString nextControl = commandLine.text(QStringLiteral("next-control"));
+    const QString foundBy = nextControl.isEmpty() ? QStringLiteral("by its link's text")
+                                                  : QStringLiteral("by ") + nextControl;
+    std::printf("ombrix-bench-study: Qt %s, %d cores; the next chapter found %s\n\n", qVersion(),
+                QThread::idealThreadCount(), qPrintable(foundBy));
+    printTickTable(nextControl);
     printMediaTickTable();
-    printFloorTable(commandLine.number(QStringLiteral("seconds")));
+    printFloorTable(commandLine.number(QStringLiteral("seconds")), nextControl);
     printVideoRow(commandLine.number(QStringLiteral("seconds")));
     return 0;
 }

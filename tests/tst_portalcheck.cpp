@@ -655,6 +655,7 @@ private slots:
         QTest::addColumn<demo::Look>("look");
         QTest::newRow("usual") << demo::Look::Usual;
         QTest::newRow("other") << demo::Look::Other;
+        QTest::newRow("modern") << demo::Look::Modern;
     }
 
     void proposalsMakeEachLookWork()

@@ -243,6 +243,11 @@ private slots:
                                    << "#loginBox [type=password]"
                                    << "#loginBox .submit"
                                    << "ombrix-demo";
+        QTest::newRow("no <form>, text: of a <div onclick>") << "/gxlogin.html?form=none"
+                                                             << "#loginBox [name=u]"
+                                                             << "#loginBox [type=password]"
+                                                             << "text:登录"
+                                                             << "ombrix-demo";
         QTest::newRow("password selector matching nothing") << "/gxlogin.html?form=named"
                                                             << "[name=u]"
                                                             << "#no-such-box"

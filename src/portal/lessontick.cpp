@@ -2,6 +2,7 @@
 
 #include "browser/browserpage.h"
 #include "browser/pagescript.h"
+#include "elementfinder.h"
 #include "textmatch.h"
 
 #include <QDateTime>
@@ -56,7 +57,7 @@ QCoro::Task<LessonTick::Answer> LessonTick::ask(BrowserPage* studyPage, PortalWo
     arguments.append(holdNextChapter);
     const QVariantMap reply =
         (co_await PageScript::call(studyPage, QStringLiteral(":/portal/lessontick.js"), arguments,
-                                   TextMatch::helpers()))
+                                   TextMatch::helpers() + ElementFinder::helpers()))
             .toMap();
     const QString reading = reply.value(QStringLiteral("reading")).toString();
     if (reading != QLatin1String("read")) {

@@ -13,18 +13,21 @@ class BrowserPage;
 // before its link) when it holds the restart text, and the continue link pressed when it holds
 // the continue text. The prompts are left alone while their box is hidden. A press clicks the
 // first link whose whole text is the link text. Texts compare as TextMatch compares them: blanks
-// around them and case do not count.
+// around them and case do not count. A next-chapter or continue control named in the words is
+// pressed instead while it is shown, in the frame the words give for the controls, which the
+// prompts' box does not hold back (see elementfinder.js).
 class LessonTick
 {
 public:
     // What became of one of the three things a tick looks for.
     enum class Step {
-        Absent,          // its text is not in the mark-up
+        Absent,          // its text is not in the mark-up, or its named control is not shown
         Pressed,         // clicked
         PromptBoxHidden, // shown, but the prompts' box says it is hidden
         LinkMissing,     // shown, but no link has the whole text
-        Failed,          // the click could not be made
-        Waiting,         // the next-chapter link is there, held back as asked
+        Failed,  // the click could not be made, the control's frame could not be read or its
+                 // selector is one the page engine refuses
+        Waiting, // the next-chapter control is there, held back as asked
     };
 
     enum class Reading {

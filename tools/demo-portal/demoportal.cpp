@@ -82,14 +82,16 @@ RecordedRequest recordOf(const QString& host, const httplib::Request& request,
     return record;
 }
 
-// gxlogin.html?form=named: boxes with names alone; ?form=none: no <form> element.
-PortalPages::LoginForm loginFormOf(const QMap<QString, QString>& query)
+// gxlogin.html?form=named: boxes with names alone; ?form=none: no <form> element; else the look's
+// own, the modern look's named boxes.
+PortalPages::LoginForm loginFormOf(const QMap<QString, QString>& query, Look look)
 {
     const QString form = query.value(QStringLiteral("form"));
     using Markup = PortalPages::LoginMarkup;
+    const Markup usual = look == Look::Modern ? Markup::NamedBoxes : Markup::Usual;
     return {.markup = form == QLatin1String("named")  ? Markup::NamedBoxes
                       : form == QLatin1String("none") ? Markup::NoForm
-                                                      : Markup::Usual,
+                                                      : usual,
             .buttonFirst = query.value(QStringLiteral("order")) == QLatin1String("button-first"),
             .greets = query.value(QStringLiteral("greet")) == QLatin1String("1"),
             .asks = query.value(QStringLiteral("asks")) == QLatin1String("1")};
@@ -709,7 +711,7 @@ void DemoPortal::Impl::caseChapter(Exchange& exchange)
 // whose site is down: the foreign host's address on a port nothing listens on.
 void DemoPortal::Impl::showLogin(Exchange& exchange)
 {
-    PortalPages::LoginForm page = loginFormOf(exchange.request.query);
+    PortalPages::LoginForm page = loginFormOf(exchange.request.query, options.look);
     if (exchange.request.query.value(QStringLiteral("frame")) == QLatin1String("unreachable"))
         page.frameUrl = QStringLiteral("http://%1:1/captcha.png").arg(options.foreignHost);
     sendLogin(exchange, page);
@@ -773,7 +775,7 @@ void DemoPortal::Impl::listNotices(Exchange& exchange)
 
 void DemoPortal::Impl::showLookAlikeLogin(Exchange& exchange)
 {
-    PortalPages::LoginForm page = loginFormOf(exchange.request.query);
+    PortalPages::LoginForm page = loginFormOf(exchange.request.query, options.look);
     page.reportsEntries = true;
     sendPage(exchange.response, pages.login(page));
 }
@@ -782,13 +784,13 @@ void DemoPortal::Impl::submitLogin(Exchange& exchange)
 {
     const auto& form = exchange.request.form;
     if (!codeMatches(exchange)) {
-        PortalPages::LoginForm page = loginFormOf(exchange.request.query);
+        PortalPages::LoginForm page = loginFormOf(exchange.request.query, options.look);
         page.codeFailed = true;
         return sendLogin(exchange, page);
     }
     if (form.value(QStringLiteral("u")) != options.userName ||
         form.value(QStringLiteral("p")) != options.password) {
-        PortalPages::LoginForm page = loginFormOf(exchange.request.query);
+        PortalPages::LoginForm page = loginFormOf(exchange.request.query, options.look);
         page.failed = true;
         return sendLogin(exchange, page);
     }

@@ -13,7 +13,8 @@ namespace
 constexpr int defaultPort = 8917;
 
 const QHash<QString, demo::Look> looksByName{{QStringLiteral("usual"), demo::Look::Usual},
-                                             {QStringLiteral("other"), demo::Look::Other}};
+                                             {QStringLiteral("other"), demo::Look::Other},
+                                             {QStringLiteral("modern"), demo::Look::Modern}};
 
 void print(FILE* stream, const QString& line)
 {
@@ -51,8 +52,10 @@ struct Settings {
             "The login page shows a new verification code at every load and checks it.")};
     QCommandLineOption look{
         QStringLiteral("look"),
-        QStringLiteral("The portal's look: usual, or other (other words and ids, lessons without "
-                       "frames, the study link in the home page's second frame)."),
+        QStringLiteral("The portal's look: usual; other (other words and ids, lessons without "
+                       "frames, the study link in the home page's second frame); or modern (a "
+                       "login form of named boxes and a <button>, lessons turned by 上一页 and "
+                       "下一页 above the chapter's frame)."),
         QStringLiteral("NAME"), QStringLiteral("usual")};
 };
 
@@ -82,7 +85,7 @@ std::optional<demo::DemoPortal::Options> optionsFrom(const QCommandLineParser& p
         problem = QStringLiteral("--session-lifetime %1 is not a number of seconds (0 or more).")
                       .arg(parser.value(settings.sessionLifetime));
     else if (!looksByName.contains(parser.value(settings.look)))
-        problem = QStringLiteral("--look %1 is not a look (usual or other).")
+        problem = QStringLiteral("--look %1 is not a look (usual, other or modern).")
                       .arg(parser.value(settings.look));
     if (problem) {
         print(stderr, QStringLiteral("ombrix-demo-portal: ") + *problem);

@@ -7,6 +7,27 @@ namespace demo
 // set for one look finds nothing on the other.
 PortalLook PortalLook::of(Look look)
 {
+    // Its places are those of the named login form (login-named.html) and of the lesson's pager
+    // (parts/lesson-pager.html).
+    if (look == Look::Modern)
+        return {.nextChapterText = QStringLiteral("下一页"),
+                .restartPromptText = QStringLiteral("从头学习"),
+                .continuePromptText = QStringLiteral("是否继续学习"),
+                .continueLinkText = QStringLiteral("继续学习"),
+                .promptBoxId = QStringLiteral("studyDialog"),
+                .greetingText = QStringLiteral("你好"),
+                .signedInLinkText = QStringLiteral("课程中心"),
+                .signedInFrame = 0,
+                .lessonFrame = 1,
+                .nextChapterControl = QStringLiteral("text:下一页"),
+                .continueControl = QStringLiteral("#studyDialog button"),
+                .controlFrame = 0,
+                .userNameFieldId = QStringLiteral("input[name=u]"),
+                .passwordFieldId = QStringLiteral("input[name=p]"),
+                .codeFieldName = QStringLiteral("captcha"),
+                .loginButtonId = QStringLiteral("text:登录"),
+                .resumeLinkText = QStringLiteral("接着学"),
+                .pagedLessons = true};
     if (look == Look::Other)
         return {.nextChapterText = QStringLiteral("下一节"),
                 .restartPromptText = QStringLiteral("再学一次"),

@@ -12,6 +12,9 @@ namespace demo
 enum class Look {
     Usual, // the portal ombrix has always known
     Other, // other words and ids, lessons without frames, the study link in another frame
+    // A login form of named boxes and a <button>, and lessons turned by 上一页 and 下一页 in the
+    // lesson page above the chapter's frame, with a 继续学习 button in a box there
+    Modern,
 };
 
 // What tells a look's pages apart: a member for each of the words and places by which ombrix
@@ -27,6 +30,10 @@ struct PortalLook {
     // Not looked for by the program: the link a restart prompt holds just before its restart
     // link, the one that goes on where the user left off.
     QString resumeLinkText;
+    // Not looked for either: the lesson page holds 上一页, 下一页 and the continue box above the
+    // chapter's frame, which it draws anew for each chapter, with no outline frame beside it;
+    // its chapters hold no link.
+    bool pagedLessons = false;
 
     // Those words and places under the settings' names.
     QVariantMap words() const;

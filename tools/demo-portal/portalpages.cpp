@@ -239,26 +239,40 @@ QString PortalPages::lesson(const Lesson& lesson, int firstChapter, const QStrin
     const QString ad = adUrl.isEmpty() ? QString()
                                        : fill(QStringLiteral("parts/lesson-ad.html"),
                                               {{QStringLiteral("adUrl"), adUrl}});
+    if (!m_look.pagedLessons)
+        return lessonPage(titleOf(subtitle, lesson), chapterPath(firstChapter, lesson),
+                          lesson.count, QString(), ad);
+    const QString script = fill(QStringLiteral("parts/lesson-pager-script.html"),
+                                {{QStringLiteral("first"), QString::number(firstChapter)},
+                                 {QStringLiteral("count"), QString::number(lesson.count)}});
     return lessonPage(titleOf(subtitle, lesson), chapterPath(firstChapter, lesson), lesson.count,
-                      QString(), ad);
+                      fill(QStringLiteral("parts/lesson-pager.html")), script + ad);
 }
 
 QString PortalPages::lessonPage(const QString& subtitle, const QString& chapterPath, int count,
                                 const QString& top, const QString& aside) const
 {
+    // A frame drawn anew comes last among the page's frames: where the chapter's frame is, it
+    // is the only one, so that it stays the first.
+    const QString outline = m_look.pagedLessons
+                                ? QString()
+                                : fill(QStringLiteral("parts/lesson-outline-frame.html"),
+                                       {{QStringLiteral("outline"),
+                                         QStringLiteral("/lesson/outline?count=%1").arg(count)}});
     return page(subtitle, QStringLiteral("lesson"), QStringLiteral("lesson.html"),
                 {{QStringLiteral("chapter"), chapterPath},
-                 {QStringLiteral("outline"), QStringLiteral("/lesson/outline?count=%1").arg(count)},
+                 {QStringLiteral("outlineFrame"), outline},
                  {QStringLiteral("top"), top},
                  {QStringLiteral("aside"), aside}});
 }
 
 QString PortalPages::chapter(int n, const Lesson& lesson, bool hangs) const
 {
-    const QString next = n < lesson.count
-                             ? fill(QStringLiteral("parts/chapter-next.html"),
-                                    {{QStringLiteral("href"), chapterPath(n + 1, lesson)}})
-                             : fill(QStringLiteral("parts/chapter-end.html"));
+    const QString next = n >= lesson.count ? fill(QStringLiteral("parts/chapter-end.html"))
+                         : m_look.pagedLessons
+                             ? QString()
+                             : fill(QStringLiteral("parts/chapter-next.html"),
+                                    {{QStringLiteral("href"), chapterPath(n + 1, lesson)}});
     return page(titleOf(QStringLiteral("第%1章").arg(n), lesson), QStringLiteral("chapter"),
                 QStringLiteral("chapter.html"),
                 {{QStringLiteral("n"), QString::number(n)},
