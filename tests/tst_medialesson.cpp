@@ -24,14 +24,16 @@ namespace
 constexpr double quietMinutes = 0.05; // 3 s
 
 // The window's study made quick, its quiet time short, the next chapter waiting for the media
-// when `afterMedia`.
-void quicken(PortalFixture& f, bool afterMedia = true)
+// when `afterMedia`, the portal's words changed by `words`.
+void quicken(PortalFixture& f, bool afterMedia = true, const QVariantMap& words = {})
 {
     PortalSettings settings(f.settings().portalHomeUrl(), f.settings().portalLoginUrl(),
                             quietMinutes);
     settings.setValue(SettingsTable::advanceWhen,
                       QString::fromLatin1(afterMedia ? SettingsTable::advanceWhenMediaEnded
                                                      : SettingsTable::advanceWhenShown));
+    for (auto word = words.cbegin(); word != words.cend(); ++word)
+        settings.setValue(word.key(), word.value());
     f.applySettings(settings);
     f.quickenWatches();
 }
@@ -100,19 +102,28 @@ private slots:
     // Three chapters of 3 s tracks, the second pausing halfway with the continue prompt: every
     // chapter is reached, none left before its track stood within a second of its end, the prompt
     // answered and the paused track played on. The status bar and the record follow. A track that
-    // the page leaves unloaded until it is played, its duration unknown, is played and waited for.
+    // the page leaves unloaded until it is played, its duration unknown, is played and waited for;
+    // a next chapter found by a control setting, in the lesson's own frame, is held back as its
+    // link is.
     void leavesEachChapterOnceItsTrackEnded_data()
     {
         QTest::addColumn<QString>("query");
-        QTest::newRow("audio") << "";
-        QTest::newRow("video") << "&tag=video";
-        QTest::newRow("not started by the page") << "&start=0";
+        QTest::addColumn<QVariantMap>("words");
+        QTest::newRow("audio") << "" << QVariantMap();
+        QTest::newRow("video") << "&tag=video" << QVariantMap();
+        QTest::newRow("not started by the page") << "&start=0" << QVariantMap();
+        QTest::newRow("next chapter by a control")
+            << ""
+            << QVariantMap{{SettingsTable::nextChapterControl, "text:进入下一章节"},
+                           {SettingsTable::controlFrame,
+                            demo::PortalLook::of(demo::Look::Usual).lessonFrame}};
     }
     void leavesEachChapterOnceItsTrackEnded()
     {
         QFETCH(QString, query);
+        QFETCH(QVariantMap, words);
         PortalFixture f;
-        quicken(f);
+        quicken(f, true, words);
         QSignalSpy statusTexts(f.statusReport(), &StatusReport::textChanged);
         QSignalSpy answered(&f.session(), &StudySession::promptAnswered);
         QVERIFY(loadLesson(f.studyView(), mediaLesson(f, "count=3&seconds=3&prompt=2" + query)));

@@ -5,6 +5,7 @@
 #include "portal/portalwordsfromsettings.h"
 #include "portalcheck/portalcheck.h"
 #include "portalcheck/portalreportwriter.h"
+#include "portalcheck/proposeddescription.h"
 #include "portalfixture.h"
 #include "programrun.h"
 #include "session/studysession.h"
@@ -268,7 +269,9 @@ private slots:
 
     // What the check proposes for what it could not find, from the pages' visible elements: the
     // boxes of the password's form, never a decoy of another form, a hidden or an optional box, a
-    // 上一… control or a link to another site; nothing for what it found.
+    // 上一… control or a link to another site; nothing for what it found. A video lesson whose
+    // next chapter's link is there at its load is waited for, unless the study already does;
+    // a lesson without media is not.
     void proposesWhatWouldFindIt_data()
     {
         QTest::addColumn<demo::Look>("look");
@@ -343,6 +346,19 @@ private slots:
                            {"signedInLinkText", "在学课程"},
                            {"greetingText", "欢迎您"},
                            {"signedInFrame", "2"}};
+        const QString videoLesson = QStringLiteral("/lesson/media/?count=3&seconds=4");
+        QTest::newRow("video lesson") << usual << login << videoLesson << QVariantMap()
+                                      << QVariantMap{{"advanceWhen", "mediaEnded"}};
+        QTest::newRow("video lesson, in a <video>")
+            << usual << login << videoLesson + "&tag=video" << QVariantMap()
+            << QVariantMap{{"advanceWhen", "mediaEnded"}};
+        QTest::newRow("video lesson, waited for")
+            << usual << login << videoLesson << QVariantMap{{"advanceWhen", "mediaEnded"}}
+            << QVariantMap();
+        // Until the study finds its next chapter, nothing would leave a chapter too soon.
+        QTest::newRow("video lesson, its link not found")
+            << usual << login << videoLesson << QVariantMap{{"nextChapterText", "下一章"}}
+            << QVariantMap{{"nextChapterText", "进入下一章节"}};
     }
 
     void proposesWhatWouldFindIt()
@@ -375,6 +391,8 @@ private slots:
             QVERIFY(!proposal.reason.isEmpty());
         }
         QCOMPARE(made, proposed);
+        // Each a value of its key, as 采用建议, --suggest and --import-portal take them.
+        QCOMPARE(ProposedDescription::of(checked, report->proposals).wrongKey, QString());
         QCOMPARE(submitsAndClicks(portal), QStringList());
     }
 

@@ -7,13 +7,14 @@
 // "invalid" for a selector the page engine cannot parse, "noFrame" for a frame the page lacks or
 // "unreadable" for one of another origin; the texts of the lesson's first `maxTexts` links, each
 // cut to `maxTextLength`, and whether its mark-up shows each prompt (the restart prompt, then the
-// continue prompt) now, matched as the study matches them. Where the next chapter's control is
-// not found, it proposes one: the first visible clickable element (of the page, then of each
-// frame that can be read) whose text begins with 下一 (or 进入下一) or "next", never a link to
-// another origin;
-// as the next chapter's text when it is a link of the lesson, else as its place (`proposePlace`,
-// by its text first) and frame; and the lesson frame 0 where the page lacks that frame. `settled` is false while the
-// page or the lesson is still loading.
+// continue prompt) now, matched as the study matches them; and whether it shows video or audio
+// with a source (a src or a <source>) where the study waits for media to end: in the lesson's
+// document, the control frame's and the frames inside them that can be read. Where the next
+// chapter's control is not found, it proposes one: the first visible clickable element (of the
+// page, then of each frame that can be read) whose text begins with 下一 (or 进入下一) or "next",
+// never a link to another origin; as the next chapter's text when it is a link of the lesson,
+// else as its place (`proposePlace`, by its text first) and frame; and the lesson frame 0 where
+// the page lacks that frame. `settled` is false while the page or the lesson is still loading.
 (function (textMatch, pageElements, elementFinder, proposePlace, words, maxTexts, maxTextLength) {
     const frameNumber = words.lessonFrame;
     const controlSet = String(words.nextChapterControl).trim() !== "";
@@ -21,7 +22,7 @@
     const prompts = [words.restartPromptText, words.continuePromptText];
     const answer = {settled: document.readyState === "complete", frameCount: window.frames.length,
                     readable: false, nextChapter: "missing", linkTexts: [], promptsShown: [],
-                    proposals: []};
+                    showsMedia: false, proposals: []};
     const inPage = frameNumber === 0 || frameNumber > answer.frameCount;
     let lessonDocument = null;
     try {
@@ -65,13 +66,40 @@
             answer.nextChapter = "unreadable";
         } else {
             try {
-                const found = elementFinder(words.nextChapterControl, null, d).found;
+                const found = elementFinder(pageElements, words.nextChapterControl, null, d).found;
                 answer.nextChapter = found ? "found" : "missing";
             } catch (e) {
                 answer.nextChapter = "invalid";
             }
         }
     }
+    // A medium counts by its source alone: the check plays nothing, and a page may leave its
+    // media unloaded until they are played.
+    function holdsMedia(d, seen) {
+        if (!d || seen.includes(d))
+            return false;
+        seen.push(d);
+        const media = [...d.getElementsByTagName("video"), ...d.getElementsByTagName("audio")];
+        const withSource = media.some(function (medium) {
+            return String(medium.getAttribute("src") || "").trim() !== "" ||
+                medium.getElementsByTagName("source").length > 0;
+        });
+        if (withSource)
+            return true;
+        const inner = d.defaultView ? d.defaultView.frames : [];
+        for (let i = 0; i < inner.length; i++) {
+            try {
+                if (holdsMedia(inner[i].document, seen))
+                    return true;
+            } catch (e) {
+                // Another origin's frame: nothing of it can be read.
+            }
+        }
+        return false;
+    }
+    const seen = [];
+    answer.showsMedia =
+        holdsMedia(lessonDocument, seen) || holdsMedia(documentOf(words.controlFrame), seen);
     function propose(key, proposed, reason) {
         if (proposed !== String(words[key]))
             answer.proposals.push({key: key, current: String(words[key]), proposed: proposed,

@@ -14,7 +14,7 @@
     const all = Array.from(document.getElementsByTagName("*"));
     function finding(setting, plainAttribute) {
         try {
-            const finder = elementFinder(setting, plainAttribute);
+            const finder = elementFinder(pageElements, setting, plainAttribute);
             const element = all.find(finder.matches);
             return {state: element ? "found" : "missing", element: element};
         } catch (e) {

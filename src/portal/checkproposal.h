@@ -6,7 +6,8 @@
 
 // A value the check of the portal proposes for a setting whose element or text it could not find:
 // the key, its value now and the proposed one as ombrix.conf holds them, and why, in the user's
-// words. The page scripts propose; nothing takes a proposal by itself.
+// words. The page checks propose, from what their scripts read; nothing takes a proposal by
+// itself.
 struct CheckProposal {
     QString key;
     QString current;

@@ -8,28 +8,19 @@
 // innermost of those that hold one another, as a <span> in a <div onclick>, which a click reaches
 // through the one it is in. Anything else is a CSS selector, of which the first visible match
 // counts. A selector the page engine cannot parse throws its SyntaxError to the caller.
-// Clickable: an <a>, a <button>, a button-like <input>, an element of role button or with an
-// onclick attribute, and, by id, also an element shown with the pointer cursor. Handlers added by
-// addEventListener cannot be seen from this world; and a text is looked for among the elements
-// one query finds, not in the computed style of every element of the page, so a control known by
-// its cursor alone is given by its id or a selector.
+// Visible, clickable and an element's text are as `pageElements` (pageelements.js, which the
+// caller passes on) tells them; by id, an element shown with the pointer cursor is clickable too.
+// Handlers added by addEventListener cannot be seen from this world; and a text is looked for
+// among the elements one query finds, not in the computed style of every element of the page, so
+// a control known by its cursor alone is given by its id or a selector.
 // Answers `matches(element)`, that element is the one the setting finds, so a walk of the page in
 // document order can act where it meets it; and `found`, that element, or null (also for a plain
 // word of an <input>'s attribute, which every box of that word answers).
-(function elementFinder(setting, plainAttribute, inDocument) {
+(function elementFinder(pageElements, setting, plainAttribute, inDocument) {
     const given = String(setting).trim();
     const within = inDocument || document;
-    const clickable = "a, button, input[type=submit], input[type=button], input[type=image], " +
-        "input[type=reset], [role=button], [onclick]";
-    function styleOf(element) {
-        return element.ownerDocument.defaultView.getComputedStyle(element);
-    }
-    function isVisible(element) {
-        return element.getClientRects().length > 0 && styleOf(element).visibility !== "hidden";
-    }
-    function withoutBlanks(text) {
-        return String(text).replace(/\s+/g, "").toLowerCase();
-    }
+    const elements = pageElements(within);
+    const isVisible = elements.isVisible;
     // The first visible candidate that `accepts`; past it, only those inside the one found may
     // take its place, and they come right after it in document order.
     function innermostVisible(candidates, accepts) {
@@ -56,7 +47,8 @@
             // The word is letters, digits, _ and - alone: safe inside the quotes.
             const byId = within.querySelectorAll('[id="' + word + '" i]');
             return finder(innermostVisible(byId, function (element) {
-                return element.matches(clickable) || styleOf(element).cursor === "pointer";
+                return elements.isClickable(element) ||
+                    element.ownerDocument.defaultView.getComputedStyle(element).cursor === "pointer";
             }));
         }
         return {
@@ -68,10 +60,9 @@
         };
     }
     if (given.startsWith("text:")) {
-        const wanted = withoutBlanks(given.slice("text:".length));
-        return finder(innermostVisible(within.querySelectorAll(clickable), function (element) {
-            const isInput = element.tagName.toLowerCase() === "input";
-            return withoutBlanks(isInput ? element.value : element.textContent) === wanted;
+        const wanted = elements.withoutBlanks(given.slice("text:".length));
+        return finder(innermostVisible(elements.clickables(), function (element) {
+            return elements.bareText(element) === wanted;
         }));
     }
     let first = null;

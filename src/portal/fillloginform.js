@@ -6,14 +6,14 @@
 // top-level document of the login page's origin, checked here, in the same run that writes, so
 // no navigation can come in between. Answers "walked", "foreign" for a document of another
 // origin, or "error" at the first failure, a selector the page engine cannot parse among them.
-(function (elementFinder, words, userName, password, code, loginOrigin) {
+(function (pageElements, elementFinder, words, userName, password, code, loginOrigin) {
     try {
         if (window.top !== window || window.location.origin !== loginOrigin)
             return "foreign";
-        const userNameBox = elementFinder(words.userNameFieldId, "id");
-        const passwordBox = elementFinder(words.passwordFieldId, "id");
-        const codeBox = elementFinder(words.codeFieldName, "name");
-        const button = elementFinder(words.loginButtonId, "id");
+        const userNameBox = elementFinder(pageElements, words.userNameFieldId, "id");
+        const passwordBox = elementFinder(pageElements, words.passwordFieldId, "id");
+        const codeBox = elementFinder(pageElements, words.codeFieldName, "name");
+        const button = elementFinder(pageElements, words.loginButtonId, "id");
         const all = document.all;
         const n = all.length;
         for (let i = 0; i < n; i++) {

@@ -3,13 +3,29 @@
 #include "browser/pagescript.h"
 #include "checkreading.h"
 #include "elementfinder.h"
+#include "settings/settingstable.h"
 #include "textmatch.h"
 
 #include <QJsonArray>
 #include <QVariantMap>
 
-QCoro::Task<std::optional<LessonPageCheck::Answer>> LessonPageCheck::ask(BrowserPage* lessonPage,
-                                                                         PortalWords words)
+namespace
+{
+
+// The study would press the next chapter's control as soon as the chapter shows, before its
+// video has played.
+CheckProposal waitingForMedia()
+{
+    return {QString::fromLatin1(SettingsTable::advanceWhen),
+            QString::fromLatin1(SettingsTable::advanceWhenShown),
+            QString::fromLatin1(SettingsTable::advanceWhenMediaEnded),
+            QStringLiteral("课程页有视频或音频，下一章节控件一载入就在：看完视频再进入下一节")};
+}
+
+} // namespace
+
+QCoro::Task<std::optional<LessonPageCheck::Answer>>
+LessonPageCheck::ask(BrowserPage* lessonPage, PortalWords words, bool advancesAfterMedia)
 {
     const QJsonArray arguments = {words.toJson(), CheckReading::maxTexts,
                                   CheckReading::maxTextLength};
@@ -29,6 +45,9 @@ QCoro::Task<std::optional<LessonPageCheck::Answer>> LessonPageCheck::ask(Browser
     answer.linkTexts = reply.value(QStringLiteral("linkTexts")).toStringList();
     answer.showsRestartPrompt = promptsShown.value(0).toBool();
     answer.showsContinuePrompt = promptsShown.value(1).toBool();
+    answer.showsMedia = reply.value(QStringLiteral("showsMedia")).toBool();
     answer.proposals = CheckProposal::listFrom(reply.value(QStringLiteral("proposals")));
+    if (answer.showsMedia && answer.nextChapter == PlaceFinding::Found && !advancesAfterMedia)
+        answer.proposals.append(waitingForMedia());
     co_return answer;
 }

@@ -13,7 +13,9 @@ class BrowserPage;
 // What the lesson shows of what the study presses, read for the check of the portal without
 // changing anything, and found as the study finds it: the next chapter's link by its text in the
 // lesson, or its control where one is set, in the control frame. The lesson is the document of the
-// lesson frame, or the page itself when there is none or the page lacks it.
+// lesson frame, or the page itself when there is none or the page lacks it. A lesson with video
+// or audio whose next chapter's control is there at its load is one to wait for its media in:
+// unless the study already does, advanceWhen=mediaEnded is proposed.
 class LessonPageCheck
 {
 public:
@@ -29,10 +31,14 @@ public:
         // Whether the mark-up shows the prompt now.
         bool showsRestartPrompt = false;
         bool showsContinuePrompt = false;
+        // Video or audio with a source, in the lesson's or the controls' frame or a frame inside.
+        bool showsMedia = false;
         // For what was not found, from the page's and its frames' visible elements.
         QList<CheckProposal> proposals;
     };
 
-    // nullopt when the page gave no answer.
-    static QCoro::Task<std::optional<Answer>> ask(BrowserPage* lessonPage, PortalWords words);
+    // nullopt when the page gave no answer. `advancesAfterMedia`: whether the study waits for the
+    // media already (advanceWhen).
+    static QCoro::Task<std::optional<Answer>> ask(BrowserPage* lessonPage, PortalWords words,
+                                                  bool advancesAfterMedia);
 };

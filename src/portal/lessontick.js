@@ -24,7 +24,7 @@
 // and the new frame's first, empty document is not yet the chapter asked for. With
 // `holdNextChapter` the next-chapter control is not pressed: where it is there, that step answers
 // "waiting".
-(function (textMatch, elementFinder, words, notAfter, holdMs, holdNextChapter) {
+(function (textMatch, pageElements, elementFinder, words, notAfter, holdMs, holdNextChapter) {
     if (Date.now() > notAfter)
         return {reading: "late"};
     function documentOf(frame) {
@@ -116,7 +116,7 @@
         if (!controls)
             return "failed";
         try {
-            const found = elementFinder(control, null, controls).found;
+            const found = elementFinder(pageElements, control, null, controls).found;
             return found ? pressed(found, held) : "absent";
         } catch (e) {
             return "failed";

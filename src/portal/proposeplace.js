@@ -13,7 +13,7 @@
     const plainWord = /^[A-Za-z0-9_-]+$/;
     function findsItAlone(setting) {
         try {
-            const finder = elementFinder(setting, plainAttribute, d);
+            const finder = elementFinder(pageElements, setting, plainAttribute, d);
             const found = all.filter(finder.matches);
             return found.length === 1 && found[0] === element;
         } catch (e) {

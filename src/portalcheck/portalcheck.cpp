@@ -98,7 +98,9 @@ QCoro::Task<> PortalCheck::visitLesson(PortalFacts& facts)
     facts.lesson = co_await open(m_lessonUrl);
     if (!facts.lesson.hasLoaded() || facts.lesson.atLoginPage)
         co_return;
-    const auto ask = [this] { return LessonPageCheck::ask(m_page, m_words); };
+    const auto ask = [this] {
+        return LessonPageCheck::ask(m_page, m_words, m_settings.advancesAfterMedia());
+    };
     facts.lessonPage = co_await untilSettled(ask, m_loadBound, this);
     lookWhereShown(facts.lesson);
 }
