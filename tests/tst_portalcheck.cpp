@@ -331,6 +331,9 @@ private slots:
                                 << QVariantMap{{"userNameFieldId", "[name=account]"},
                                                {"passwordFieldId", "[name=secret]"},
                                                {"loginButtonId", ".go"}};
+        // A page of no frames that leads nowhere is no lesson: its missing frame proposes nothing.
+        QTest::newRow("the welcome page for a lesson")
+            << usual << login << "/welcome.html" << QVariantMap() << QVariantMap();
         // By its words, which stay when the page draws its control anew, before its id.
         QTest::newRow("next page among others, in the lesson frame")
             << usual << login << "/lesson/case/next-among-others" << QVariantMap()

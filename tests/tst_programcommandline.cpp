@@ -65,22 +65,14 @@ private slots:
         QFETCH(QString, expectedOutput);
         QFETCH(QString, errorStart);
 
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-            environment.remove(name);
-        QProcess program;
-        program.setProcessEnvironment(environment);
-        program.start(OMBRIX_PROGRAM, arguments);
-        QVERIFY(program.waitForFinished(30000));
-        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-        const QString error = QString::fromLocal8Bit(program.readAllStandardError());
-        QCOMPARE(QString::fromLocal8Bit(program.readAllStandardOutput()), expectedOutput);
-        QCOMPARE(program.exitCode(), exitStatus);
+        const ProgramRun run = runProgram(arguments);
+        QCOMPARE(QString::fromLocal8Bit(run.printed), expectedOutput);
+        QCOMPARE(run.exitCode, exitStatus);
         if (errorStart.isEmpty()) {
-            QCOMPARE(error, QString());
+            QCOMPARE(run.told, QString());
         } else {
-            QVERIFY2(error.startsWith(errorStart), qPrintable(error));
-            QCOMPARE(error.count('\n'), 1);
+            QVERIFY2(run.told.startsWith(errorStart), qPrintable(run.told));
+            QCOMPARE(run.told.count('\n'), 1);
         }
     }
 

@@ -105,8 +105,14 @@
             answer.proposals.push({key: key, current: String(words[key]), proposed: proposed,
                                    reason: reason});
     }
-    if (frameNumber > answer.frameCount)
-        propose("lessonFrame", "0", "课程页没有这个框架，课程就是页面本身");
+    // A page without the lesson's frame is the lesson itself only where it leads on to a next
+    // chapter: a welcome page or a list of courses has no such frame either.
+    function proposeLessonInPage() {
+        if (frameNumber > answer.frameCount)
+            propose("lessonFrame", "0", "课程页没有这个框架，课程就是页面本身");
+    }
+    if (answer.nextChapter === "found")
+        proposeLessonInPage();
     if (answer.nextChapter === "found" || answer.nextChapter === "unreadable")
         return answer;
     function leadsElsewhere(e, d) {
@@ -150,6 +156,8 @@
         const d = documentOf(number);
         const control = d && d.body ? nextChapterControlOf(d) : undefined;
         if (control !== undefined) {
+            if (number === 0)
+                proposeLessonInPage();
             proposeNextChapter(control, d, number);
             break;
         }
