@@ -207,9 +207,12 @@ private slots:
         QCOMPARE(settings.save(account.settingsFilePath()), QString());
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("门户描述.json"));
-        QVERIFY(testfiles::write(path, descriptionStart + R"("settings": {
-            "portalLoginUrl": "http://127.0.0.3:1/gxlogin.html", "userNameFieldId": "[name=u]",
-            "lessonFrame": 0, "greetingText": "您好"}})"));
+        // One raw string a line: moc of Qt 6.8 cannot read one that runs over lines.
+        QVERIFY(testfiles::write(
+            path, descriptionStart + R"("settings": {)"
+                                     R"("portalLoginUrl": "http://127.0.0.3:1/gxlogin.html", )"
+                                     R"("userNameFieldId": "[name=u]", )"
+                                     R"("lessonFrame": 0, "greetingText": "您好"}})"));
 
         ProgramRun run = runProgram({"--import-portal", path, "--profile", "imported"});
         QVERIFY2(run.exitCode == 0, qPrintable(run.told));
