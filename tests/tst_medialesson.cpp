@@ -91,13 +91,7 @@ class TestMediaLesson : public QObject
     Q_OBJECT
 
 private slots:
-    void cleanup()
-    {
-        const QString stateFolder = AccountFolders().stateFolder();
-        QFile::remove(StudyPlan(stateFolder).filePath());
-        QFile::remove(LastLesson(stateFolder).filePath());
-        StudyRecord(stateFolder).clear();
-    }
+    void cleanup() { fixture::forgetStudyState(); }
 
     // Three chapters of 3 s tracks, the second pausing halfway with the continue prompt: every
     // chapter is reached, none left before its track stood within a second of its end, the prompt

@@ -163,13 +163,7 @@ class TestStudyPlan : public QObject
     }
 
 private slots:
-    void cleanup()
-    {
-        const QString stateFolder = AccountFolders().stateFolder();
-        QFile::remove(StudyPlan(stateFolder).filePath());
-        QFile::remove(LastLesson(stateFolder).filePath());
-        StudyRecord(stateFolder).clear();
-    }
+    void cleanup() { fixture::forgetStudyState(); }
 
     // The order, the moves, the removal and the states are kept in the file, which is private
     // to the user, and read back as they were.

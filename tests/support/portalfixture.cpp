@@ -5,7 +5,10 @@
 #include "browser/browserprofile.h"
 #include "browser/browserview.h"
 #include "browser/pagescript.h"
+#include "session/lastlesson.h"
+#include "session/studyplan.h"
 #include "settings/accountfolders.h"
+#include "study/studyrecord.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -297,6 +300,14 @@ bool waitForUserFrameReloads(const PortalFixture& f, int reloads)
     const int asked = f.requestCount(QStringLiteral("main"), userFrame);
     return waitUntil(
         [&] { return f.requestCount(QStringLiteral("main"), userFrame) >= asked + reloads; });
+}
+
+void forgetStudyState()
+{
+    const QString stateFolder = AccountFolders().stateFolder();
+    QFile::remove(StudyPlan(stateFolder).filePath());
+    QFile::remove(LastLesson(stateFolder).filePath());
+    StudyRecord(stateFolder).clear();
 }
 
 } // namespace fixture

@@ -132,6 +132,9 @@ bool load(BrowserView* view, const QUrl& url, int timeoutMs = waitTimeoutMs);
 bool loadLesson(BrowserView* view, const QUrl& url, int timeoutMs = waitTimeoutMs);
 // Waits until every handler that a document complete started has finished its page read.
 void settle(BrowserView* view);
+
+// Forgets the account's study plan, last lesson and study record, which outlive a test's window.
+void forgetStudyState();
 // Waits until the stand-in home page's user frame, which reloads itself every second, has been
 // asked for `reloads` more times; each request after the first shows that the load before it
 // has ended.
